@@ -1,0 +1,2 @@
+// Placeholder main until the backends are in.
+int main() { return 0; }

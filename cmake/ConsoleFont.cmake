@@ -1,0 +1,2 @@
+# Placeholder: replaced by the font build step.
+set(CONSOLE_FONT_SOURCE "")

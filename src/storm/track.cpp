@@ -1,0 +1,35 @@
+#include "storm/track.h"
+
+#include <cassert>
+
+namespace galeplot {
+
+Observation &StormTrack::slot(int number) {
+  assert(number >= 1 && number <= MAX_OBSERVATIONS);
+  return observations_[static_cast<std::size_t>(number - 1)];
+}
+
+const Observation &StormTrack::slot(int number) const {
+  assert(number >= 1 && number <= MAX_OBSERVATIONS);
+  return observations_[static_cast<std::size_t>(number - 1)];
+}
+
+StormTrack &stormTrack() {
+  static StormTrack track;
+  return track;
+}
+
+bool isStormPresent(const StormTrack &track) { return !track.name.empty() && track.count != 0; }
+
+const char *oppositeDirection(std::string_view code) {
+  for (const DirectionCode &entry : DIRECTION_CODES)
+    if (code == entry.code)
+      return entry.opposite;
+  return nullptr;
+}
+
+std::string windFieldDisplay(const std::string &field) {
+  return field.substr(0, 5) + "-" + (field.size() > 5 ? field.substr(5, 5) : std::string());
+}
+
+} // namespace galeplot

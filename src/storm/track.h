@@ -1,0 +1,59 @@
+// The one storm in memory: its name, up to 150 observations in slots numbered 1 to 150, and
+// whether anything confirmed since the last load or save would be lost.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace galeplot {
+
+constexpr int MAX_OBSERVATIONS = 150;
+constexpr float END_OF_TRACK_LATITUDE = 999.0f; // a file may mark the end of the plottable track
+
+// One advisory. Numbers are single precision; longitudes are degrees west, positive.
+struct Observation {
+  std::string date;           // "MMDDYY"
+  float time = 0;             // HHMM as a number: 1800 is 18:00
+  float latitude = 0;         // degrees north
+  float longitude = 0;        // degrees west
+  float windSpeed = 0;        // as the user gives it (mph or knots)
+  float pressure = 0;         // millibars; 0 (or anything not above 0) means not given
+  std::string hurricaneField; // a WindField text, empty or 10 characters
+  std::string stormField;     // a WindField text, empty or 10 characters
+};
+
+struct StormTrack {
+  std::string name;
+  int count = 0;
+  bool unsavedChanges = false;
+
+  // Slots are numbered 1 to 150, as the user sees them.
+  Observation &slot(int number);
+  const Observation &slot(int number) const;
+  const Observation &latest() const { return slot(count); }
+
+private:
+  std::array<Observation, MAX_OBSERVATIONS> observations_{};
+};
+
+// The storm of the whole run.
+StormTrack &stormTrack();
+
+// A name and at least one observation: what the menu calls a storm being present.
+bool isStormPresent(const StormTrack &track);
+
+// Wind-field texts, "RRRDDrrrdd": radius and code of a northern quadrant, radius and code of
+// the opposite quadrant. The five northern codes and the opposite stored with each.
+struct DirectionCode {
+  const char *code;     // "WE", "NW", "NO", "NE", "EA"
+  const char *opposite; // "EA", "SE", "SO", "SW", "WE"
+};
+inline constexpr DirectionCode DIRECTION_CODES[] = {
+    {"WE", "EA"}, {"NW", "SE"}, {"NO", "SO"}, {"NE", "SW"}, {"EA", "WE"},
+};
+// The opposite code of a northern code, or nullptr when it is none of the five.
+const char *oppositeDirection(std::string_view code);
+// "150NE100SW" shown as "150NE-100SW".
+std::string windFieldDisplay(const std::string &field);
+
+} // namespace galeplot

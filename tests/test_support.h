@@ -1,0 +1,55 @@
+// Shared test fixture: a fresh program state, a console on the headless backend fed by a key
+// script, and helpers to run a command until the script is used up.
+#pragma once
+
+#include "shell/errors.h"
+#include "shell/headless.h"
+#include "shell/screen.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace galeplot::testing {
+
+// Virtual clock of every test run: 09-01-1989 12:00:00.
+double testStartTime();
+
+class ScriptedConsole {
+public:
+  explicit ScriptedConsole(const std::string &script = {}, HeadlessOptions options = {});
+  ~ScriptedConsole();
+  Console &console() { return *console_; }
+  HeadlessBackend &backend() { return *backend_; }
+  // Runs a piece of the program; gives how it ended: "done" when it returned, "keys" when the
+  // script ran out, "end" when the program ended, or "error N" for a run-time error.
+  std::string run(const std::function<void()> &body);
+  // Every row of the current screen, joined by line ends.
+  std::string screenText() const;
+
+private:
+  std::unique_ptr<HeadlessBackend> backend_;
+  std::unique_ptr<Console> console_;
+  std::unique_ptr<ConsoleScope> scope_;
+};
+
+// A fresh empty directory made the working directory for the test's lifetime.
+class TempWorkDir {
+public:
+  TempWorkDir();
+  ~TempWorkDir();
+  const std::filesystem::path &path() const { return path_; }
+  void write(const std::string &name, const std::string &contents) const;
+  std::string read(const std::string &name) const;
+  // Copies the shipped data files (data/) here.
+  void copyShippedData() const;
+
+private:
+  std::filesystem::path path_;
+  std::filesystem::path previous_;
+};
+
+std::filesystem::path sourceDir();
+
+} // namespace galeplot::testing
