@@ -17,6 +17,7 @@ constexpr ErrorEntry ERROR_TABLE[] = {
     {ERR_OVERFLOW, "overflow"},
     {ERR_OUT_OF_MEMORY, "out of memory"},
     {ERR_DIVISION_BY_ZERO, "division by zero"},
+    {ERR_TYPE_MISMATCH, "type mismatch"},
     {ERR_DEVICE_TIMEOUT, "device timeout"},
     {ERR_DEVICE_FAULT, "device fault"},
     {ERR_OUT_OF_PAPER, "out of paper"},

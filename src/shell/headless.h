@@ -48,6 +48,7 @@ public:
   double now() override { return clock_; }
   void pumpEvents(Console &console) override;
   void waitForInput(Console &console, double seconds) override;
+  void idle(Console &console) override;
   void pause(Console &console, double seconds) override;
   void beep(Console &console) override;
   void tone(Console &console, double hz, double ticks) override;

@@ -78,6 +78,10 @@ public:
   // pushed or `seconds` have passed (seconds <= 0: no limit). A headless backend whose key
   // script is used up throws ProgramEnd when there is no limit.
   virtual void waitForInput(Console &console, double seconds) = 0;
+  // The program polls for a key in a loop and has just found none: show the screen and let a
+  // little time pass (the window sleeps a few milliseconds; the headless backend presses its
+  // next script key at once, after its {WAIT}, or throws ProgramEnd when the script is used up).
+  virtual void idle(Console &console) = 0;
   // Let `seconds` pass with no regard to keys (a sounding tone).
   virtual void pause(Console &console, double seconds) = 0;
   virtual void beep(Console &console) = 0;
@@ -85,6 +89,8 @@ public:
   virtual void tone(Console &console, double hz, double ticks) = 0;
   // One whole line to the printer; throws RuntimeError(25) when the printer is not ready.
   virtual void printLine(Console &console, const std::string &line) = 0;
+  // The lines printed since the last call form one job (the window hands it to the spooler).
+  virtual void endPrintJob(Console &) {}
 };
 
 // A value for printFormatted: a number or a text.
@@ -154,6 +160,7 @@ public:
   // speaker and returns at once.
   void tone(double hz, double ticks);
   void printerLine(std::string_view line);
+  void endPrintJob();
   std::string dateText(); // "MM-DD-YYYY"
   std::string timeText(); // "HH:MM:SS", 24-hour
   // Shows the working directory's names that match a pattern such as "*.STM" (without
