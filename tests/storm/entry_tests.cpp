@@ -1,4 +1,5 @@
 #include "storm/entry.h"
+#include "storm/track.h"
 
 #include "shell/startup_menu.h"
 #include "test_support.h"
