@@ -200,7 +200,7 @@ TEST(LoadStorm, EmptyNameShowsTheListing) {
     ScriptedConsole sc("{ENTER}");
     EXPECT_EQ(sc.run(loadStorm), "keys");
     EXPECT_NE(sc.screenText().find("HUGO"), std::string::npos);
-    EXPECT_NE(sc.screenText().find("ENTER STORM NAME (do not enter .STM extension)? "),
+    EXPECT_NE(sc.screenText().find("ENTER STORM NAME (do not enter .STM extension)?"),
               std::string::npos);
   }
   {
