@@ -155,13 +155,17 @@ TEST(LoadStorm, AFailedLoadLeavesTheStormAsItWas) {
   TempWorkDir dir;
   dir.write("CUT.STM", "\"090189\",1800,25.4,57.5\r\n");
   dir.write("BAD.STM", "\"090189\",1800,25.4,57.5,95,nine,\"\",\"\"\r\n");
+  std::string tooMany;
+  for (int i = 0; i <= MAX_OBSERVATIONS; ++i)
+    tooMany += std::string(HUGO_1800_LINE) + "\r\n";
+  dir.write("TOOMANY.STM", tooMany);
   std::filesystem::create_directory(dir.path() / "sub");
   dir.write("sub/HUGO.STM", std::string(HUGO_1800_LINE) + "\r\n");
   struct Case {
     const char *name;
     std::string expected;
   } cases[] = {
-      {"NOSUCH", "error 53"}, {"CUT", "error 62"},      {"BAD", "error 13"},
+      {"NOSUCH", "error 53"}, {"CUT", "error 62"},      {"BAD", "error 13"}, {"TOOMANY", "error 6"},
       {"sub/HUGO", "error 64"}, {"../HUGO", "error 64"}, {"..", "error 64"},
   };
   for (const Case &c : cases) {
