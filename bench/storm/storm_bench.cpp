@@ -13,8 +13,14 @@ StormTrack fullTrack() {
   track.name = "HUGO";
   for (track.count = 0; track.count < MAX_OBSERVATIONS;) {
     int i = ++track.count;
-    track.slot(i) = Observation{"090189", static_cast<float>(i * 6 % 2400), 12 + i * 0.2f,
-                                30 + i * 0.3f, 95, 976, "060NE040SW", "150NE100SW"};
+    track.slot(i) = Observation{"090189",
+                                static_cast<float>(i * 6 % 2400),
+                                12 + i * 0.2f,
+                                30 + i * 0.3f,
+                                95,
+                                976,
+                                "060NE040SW",
+                                "150NE100SW"};
   }
   return track;
 }

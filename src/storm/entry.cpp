@@ -120,7 +120,8 @@ void askPressure(Observation &work) {
   for (;;) {
     screen.setColour(COLOUR_OPTIONAL);
     screen.printLine();
-    auto pressure = static_cast<float>(screen.inputNumber("ENTER CENTRAL PRESSURE (MB (850 -1020))"));
+    auto pressure =
+        static_cast<float>(screen.inputNumber("ENTER CENTRAL PRESSURE (MB (850 -1020))"));
     // At most 1 means not given.
     if (pressure > 1020 || (pressure > 1 && pressure < 850))
       continue;

@@ -84,17 +84,16 @@ std::optional<StormFileError> parseStormFile(std::string contents, StormTrack &i
   auto readNumber = [&](float &field) {
     if (!itemFollows())
       return;
-    int line = reader.lineNumber();
     if (std::optional<double> number = reader.nextNumber())
       field = static_cast<float>(*number);
     else
-      error = StormFileError{ERR_TYPE_MISMATCH, "not a number, line " + std::to_string(line)};
+      error = StormFileError{ERR_TYPE_MISMATCH,
+                             "an item of record " + std::to_string(count + 1) + " is not a number"};
   };
 
   do {
     if (count == MAX_OBSERVATIONS)
-      return StormFileError{ERR_OVERFLOW, "more than 150 records, line " +
-                                              std::to_string(reader.lineNumber())};
+      return StormFileError{ERR_OVERFLOW, "more than 150 records"};
     Observation o;
     readText(o.date);
     for (float *number : {&o.time, &o.latitude, &o.longitude, &o.windSpeed, &o.pressure})

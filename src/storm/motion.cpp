@@ -38,9 +38,9 @@ std::optional<float> hourOfYear(const Observation &observation) {
 Motion motionBetween(const Observation &previous, const Observation &current) {
   auto dLat = static_cast<float>(static_cast<double>(current.latitude) - previous.latitude);
   auto dLon = static_cast<float>(static_cast<double>(current.longitude) - previous.longitude);
-  auto milesPerDegreeLon = static_cast<float>(
-      std::cos(static_cast<double>(current.latitude) * DEGREES_TO_RADIANS) *
-      MILES_PER_DEGREE_LATITUDE);
+  auto milesPerDegreeLon =
+      static_cast<float>(std::cos(static_cast<double>(current.latitude) * DEGREES_TO_RADIANS) *
+                         MILES_PER_DEGREE_LATITUDE);
   auto north = static_cast<float>(static_cast<double>(dLat) * MILES_PER_DEGREE_LATITUDE);
   auto west = static_cast<float>(static_cast<double>(dLon) * milesPerDegreeLon);
 

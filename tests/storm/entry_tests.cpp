@@ -23,8 +23,8 @@ std::string typed(const Answers &answers) {
 }
 
 // Date, time, latitude, longitude, wind, pressure, then the two wind fields.
-const Answers HUGO_ANSWERS = {"0901", "1800", "25.4", "57.5", "95",
-                              "976",  "060NE", "040", "150NE", "100"};
+const Answers HUGO_ANSWERS = {"0901", "1800",  "25.4", "57.5",  "95",
+                              "976",  "060NE", "040",  "150NE", "100"};
 const Observation HUGO_1800{"090189", 1800, 25.4f, 57.5f, 95, 976, "060NE040SW", "150NE100SW"};
 
 constexpr const char *WIND_FIELD_MESSAGES[] = {
@@ -188,7 +188,7 @@ TEST(EnterObservation, DatesDoNotGoBackAndTimesRiseOnTheSameDate) {
 TEST(EnterObservation, WindFieldChecksAndRestarts) {
   struct Case {
     const char *wind;
-    Answers fields; // answers from the hurricane field on
+    Answers fields;      // answers from the hurricane field on
     const char *message; // nullptr: none shown
     const char *hurricane;
     const char *storm;
@@ -199,30 +199,71 @@ TEST(EnterObservation, WindFieldChecksAndRestarts) {
       {"95", {"", ""}, nullptr, "", ""},
       {"95", {"", "000NE", "000"}, nullptr, "", "000NE000SW"},
       {"73", {"450NE", "300"}, nullptr, "", "450NE300SW"},
-      {"74", {"010NE", "010", "", }, nullptr, "010NE010SW", ""},
-      {"95", {"150N", "060NE", "040", "150NE", "100"}, WIND_FIELD_MESSAGES[0], "060NE040SW",
+      {"74",
+       {
+           "010NE",
+           "010",
+           "",
+       },
+       nullptr,
+       "010NE010SW",
+       ""},
+      {"95",
+       {"150N", "060NE", "040", "150NE", "100"},
+       WIND_FIELD_MESSAGES[0],
+       "060NE040SW",
        "150NE100SW"},
-      {"95", {"060NE", "40", "040", "150NE", "100"}, WIND_FIELD_MESSAGES[1], "060NE040SW",
+      {"95",
+       {"060NE", "40", "040", "150NE", "100"},
+       WIND_FIELD_MESSAGES[1],
+       "060NE040SW",
        "150NE100SW"},
-      {"95", {"150XX", "060NE", "040", "150NE", "100"}, WIND_FIELD_MESSAGES[2], "060NE040SW",
+      {"95",
+       {"150XX", "060NE", "040", "150NE", "100"},
+       WIND_FIELD_MESSAGES[2],
+       "060NE040SW",
        "150NE100SW"},
-      {"95", {"401NE", "060NE", "040", "150NE", "100"}, WIND_FIELD_MESSAGES[3], "060NE040SW",
+      {"95",
+       {"401NE", "060NE", "040", "150NE", "100"},
+       WIND_FIELD_MESSAGES[3],
+       "060NE040SW",
        "150NE100SW"},
-      {"95", {"060NE", "401", "040", "150NE", "100"}, WIND_FIELD_MESSAGES[3], "060NE040SW",
+      {"95",
+       {"060NE", "401", "040", "150NE", "100"},
+       WIND_FIELD_MESSAGES[3],
+       "060NE040SW",
        "150NE100SW"},
-      {"95", {"060NE", "040", "150SW", "150NE", "100"}, WIND_FIELD_MESSAGES[2], "060NE040SW",
+      {"95",
+       {"060NE", "040", "150SW", "150NE", "100"},
+       WIND_FIELD_MESSAGES[2],
+       "060NE040SW",
        "150NE100SW"},
-      {"95", {"060NE", "040", "600NE", "150NE", "100"}, WIND_FIELD_MESSAGES[3], "060NE040SW",
+      {"95",
+       {"060NE", "040", "600NE", "150NE", "100"},
+       WIND_FIELD_MESSAGES[3],
+       "060NE040SW",
        "150NE100SW"},
-      {"95", {"060NE", "040", "150NE", "10", "100"}, WIND_FIELD_MESSAGES[1], "060NE040SW",
+      {"95",
+       {"060NE", "040", "150NE", "10", "100"},
+       WIND_FIELD_MESSAGES[1],
+       "060NE040SW",
        "150NE100SW"},
-      {"95", {"060NE", "040", "150NE", "501", "100"}, WIND_FIELD_MESSAGES[3], "060NE040SW",
+      {"95",
+       {"060NE", "040", "150NE", "501", "100"},
+       WIND_FIELD_MESSAGES[3],
+       "060NE040SW",
        "150NE100SW"},
       // A storm radius below the hurricane radius starts both fields over.
-      {"95", {"150NE", "100", "120NE", "150NE", "100", "150NE", "100"}, WIND_FIELD_MESSAGES[4],
-       "150NE100SW", "150NE100SW"},
-      {"95", {"150NE", "100", "150NE", "090", "140NE", "090", "150NE", "090"},
-       WIND_FIELD_MESSAGES[4], "140NE090SW", "150NE090SW"},
+      {"95",
+       {"150NE", "100", "120NE", "150NE", "100", "150NE", "100"},
+       WIND_FIELD_MESSAGES[4],
+       "150NE100SW",
+       "150NE100SW"},
+      {"95",
+       {"150NE", "100", "150NE", "090", "140NE", "090", "150NE", "090"},
+       WIND_FIELD_MESSAGES[4],
+       "140NE090SW",
+       "150NE090SW"},
       {"73", {"-10NE", "450NE", "300"}, WIND_FIELD_MESSAGES[4], "", "450NE300SW"},
   };
   for (const Case &c : cases) {
@@ -294,10 +335,10 @@ TEST(EnterObservation, ConfirmationShowsTheObservationAndWaitsForYOrN) {
     // Optional data not given are not shown.
     EntryRun run(typed({"0901", "1800", "25.4", "57.5", "40", "", ""}));
     ASSERT_EQ(run.sc.run(addObservations), "keys");
-    EXPECT_EQ(topRows(run.sc, 7),
-              (std::vector<std::string>{"DATE      :  090189", "TIME      :  1800",
-                                        "LATITUDE  :  25.4", "LONGITUDE :  57.5",
-                                        "WIND SPEED:  40", "", "OK: Y OR N"}));
+    EXPECT_EQ(
+        topRows(run.sc, 7),
+        (std::vector<std::string>{"DATE      :  090189", "TIME      :  1800", "LATITUDE  :  25.4",
+                                  "LONGITUDE :  57.5", "WIND SPEED:  40", "", "OK: Y OR N"}));
   }
   {
     // Other keys are ignored; N types the same slot afresh.

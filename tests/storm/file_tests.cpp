@@ -16,8 +16,8 @@ namespace {
 using testing::ScriptedConsole;
 using testing::TempWorkDir;
 
-Observation observation(const char *date, float time, float latitude, float longitude,
-                        float wind, float pressure, const char *hurricane, const char *storm) {
+Observation observation(const char *date, float time, float latitude, float longitude, float wind,
+                        float pressure, const char *hurricane, const char *storm) {
   return Observation{date, time, latitude, longitude, wind, pressure, hurricane, storm};
 }
 
@@ -56,7 +56,7 @@ TEST(StormFileFormat, NumbersHaveNoBlanksNoTrailingZerosAndNoLeadingZero) {
   struct Case {
     float value;
     const char *text;
-  } cases[] = {{1200, "1200"}, {0, "0"},     {25.3f, "25.3"}, {0.5f, ".5"},
+  } cases[] = {{1200, "1200"},  {0, "0"},       {25.3f, "25.3"}, {0.5f, ".5"},
                {-1.5f, "-1.5"}, {-0.5f, "-.5"}, {57.5f, "57.5"}, {1013.2f, "1013.2"}};
   for (const Case &c : cases)
     EXPECT_EQ(fileNumberText(c.value), c.text) << c.value;
@@ -71,7 +71,9 @@ TEST(StormFileFormat, WritesQuotedTextsAndCrLfLines) {
 
 TEST(StormFileFormat, RoundTripKeepsEveryFieldIncludingEmptyOnes) {
   StormTrack written;
-  setTrack(written, "", {HUGO_1800, HUGO_WEAK, observation("090389", 30, 0.5f, 109.9f, 250, 1, "", "500EA499WE")});
+  setTrack(
+      written, "",
+      {HUGO_1800, HUGO_WEAK, observation("090389", 30, 0.5f, 109.9f, 250, 1, "", "500EA499WE")});
   StormTrack read;
   ASSERT_FALSE(parseStormFile(stormFileText(written), read));
   expectSameStorm(read, written);
@@ -85,10 +87,12 @@ TEST(StormFileFormat, ReadsHandWrittenFiles) {
     int records;
   } cases[] = {
       {"last record without a line end", line + "\r\n" + line, 2},
-      {"a record over two lines", "\"090189\",1800,25.4,57.5\r\n95,976,\"060NE040SW\",\"150NE100SW\"\r\n", 1},
+      {"a record over two lines",
+       "\"090189\",1800,25.4,57.5\r\n95,976,\"060NE040SW\",\"150NE100SW\"\r\n", 1},
       {"blanks before items, unquoted texts, LF line ends",
        " 090189 , 1800 ,  25.4,57.5 ,95,976,  060NE040SW ,150NE100SW  \n", 1},
-      {"other number forms", "\"090189\",+1800,2.54E1,57.50,95.0,0976,\"060NE040SW\",\"150NE100SW\"", 1},
+      {"other number forms",
+       "\"090189\",+1800,2.54E1,57.50,95.0,0976,\"060NE040SW\",\"150NE100SW\"", 1},
       {"blank lines and an end-of-file byte after the last record",
        line + "\r\n" + line + "\r\n\r\n  \r\n\x1a", 2},
   };
@@ -132,8 +136,8 @@ TEST(StormFileFormat, RefusesFilesThatCannotBeReadCompletely) {
 TEST(StormFileNames, OnlyPlainNamesInTheWorkingDirectory) {
   for (const char *good : {"HUGO", "hugo 89", "A.B", "..."})
     EXPECT_TRUE(isValidStormName(good)) << good;
-  for (const char *bad : {"", ".", "..", "../HUGO", "sub/HUGO", "/tmp/X", "..\\HUGO", "A\tB",
-                          "A\x7f", "A\nB"})
+  for (const char *bad :
+       {"", ".", "..", "../HUGO", "sub/HUGO", "/tmp/X", "..\\HUGO", "A\tB", "A\x7f", "A\nB"})
     EXPECT_FALSE(isValidStormName(bad)) << bad;
 }
 
@@ -165,8 +169,9 @@ TEST(LoadStorm, AFailedLoadLeavesTheStormAsItWas) {
     const char *name;
     std::string expected;
   } cases[] = {
-      {"NOSUCH", "error 53"}, {"CUT", "error 62"},      {"BAD", "error 13"}, {"TOOMANY", "error 6"},
-      {"sub/HUGO", "error 64"}, {"../HUGO", "error 64"}, {"..", "error 64"},
+      {"NOSUCH", "error 53"}, {"CUT", "error 62"},      {"BAD", "error 13"},
+      {"TOOMANY", "error 6"}, {"sub/HUGO", "error 64"}, {"../HUGO", "error 64"},
+      {"..", "error 64"},
   };
   for (const Case &c : cases) {
     ScriptedConsole sc(std::string("Y{ENTER}") + c.name + "{ENTER}");

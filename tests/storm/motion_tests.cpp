@@ -49,8 +49,8 @@ TEST(MotionBetween, CourseAndSpeedByDirectionAndElapsedTime) {
     double course; // NO_MOTION when not shown
     double speed;
   } cases[] = {
-      {"due north 1 degree in 6 hours", at("090189", 1200, 25, 60), at("090189", 1800, 26, 60),
-       360, north6h},
+      {"due north 1 degree in 6 hours", at("090189", 1200, 25, 60), at("090189", 1800, 26, 60), 360,
+       north6h},
       {"due west at 25 N", at("090189", 1200, 25, 60), at("090189", 1800, 25, 61), 270, west25},
       {"due east", at("090189", 1200, 25, 61), at("090189", 1800, 25, 60), 90, west25},
       {"due south", at("090189", 1200, 26, 60), at("090189", 1800, 25, 60), 180, north6h},

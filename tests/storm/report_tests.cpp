@@ -21,13 +21,16 @@ TEST(ReportRow, ColumnsForColumn) {
     Motion motion;
     std::string row;
   } cases[] = {
-      {FULL, {360, 11.51f},
+      {FULL,
+       {360, 11.51f},
        "090189  1800 25.4  57.5  95   976     360    12    060NE-040SW     150NE-100SW"},
       // Without pressure, motion or wind fields the row ends after the hurricane columns.
       {BARE, {NO_MOTION, NO_MOTION}, "090189   600 25.3  80.0  40" + std::string(35, ' ')},
-      {BARE, {NO_MOTION, 0}, "090189   600 25.3  80.0  40" + std::string(14, ' ') + "     0" +
-                                 std::string(15, ' ')},
-      {STORM_ONLY, {92.6f, 10.4f},
+      {BARE,
+       {NO_MOTION, 0},
+       "090189   600 25.3  80.0  40" + std::string(14, ' ') + "     0" + std::string(15, ' ')},
+      {STORM_ONLY,
+       {92.6f, 10.4f},
        "090189   600 25.3  80.0  40  1005      93    10" + std::string(15, ' ') +
            "     150NE-100SW"},
   };

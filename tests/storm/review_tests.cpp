@@ -40,8 +40,9 @@ TEST(ChangeStormData, ReplacesTheChosenRecordOnConfirmation) {
 }
 
 TEST(ChangeStormData, LeavingOrDecliningKeepsTheRecords) {
-  for (const char *script : {"1n{ENTER}2", "1Y{ENTER}0{ENTER}2", "1y{ENTER}2{ENTER}0903{ENTER}OUT{ENTER}2",
-                             "1Y{ENTER}1{ENTER}E{ENTER}2"}) {
+  for (const char *script :
+       {"1n{ENTER}2", "1Y{ENTER}0{ENTER}2", "1y{ENTER}2{ENTER}0903{ENTER}OUT{ENTER}2",
+        "1Y{ENTER}1{ENTER}E{ENTER}2"}) {
     ReviewRun run(script);
     ASSERT_EQ(run.sc.run(changeStormData), "done") << script;
     EXPECT_EQ(stormTrack().slot(1), FIRST) << script;
