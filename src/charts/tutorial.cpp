@@ -4,6 +4,7 @@
 // legend below instead of waiting for keys.
 #include "charts/tutorial.h"
 
+#include "charts/cities.h"
 #include "charts/selection.h"
 #include "charts/viewer.h"
 #include "shell/help.h"
@@ -11,11 +12,6 @@
 #include "shell/startup_menu.h"
 #include "storm/file.h"
 #include "storm/track.h"
-
-#if __has_include("charts/cities.h")
-#include "charts/cities.h"
-#define GALEPLOT_HAVE_CITY_NAMES 1
-#endif
 
 #include <span>
 #include <string>
@@ -270,9 +266,7 @@ void showChartLegend() {
   con.tone(100, 5);
   con.waitForKey(0);
 
-#ifdef GALEPLOT_HAVE_CITY_NAMES
   letterCityNames();
-#endif
 
   con.setColour(5);
   bottomPrompt(20, "<ENTER> FOR MORE HELP INFORMATION", 27);
