@@ -144,6 +144,15 @@ constexpr PageLine INTRO_3_CLOSING[] = {
     {PROMPT, 20, "<ENTER> TO CONTINUE", 0, false},
 };
 
+// On the blue of the normal-mode menu, from row 10.
+constexpr PageLine UNSAVED_WARNING[] = {
+    {30, 7, "YOU PRESENTLY HAVE UNSAVED DATA WHICH YOU HAVE ENTERED"},
+    {KEEP, 0, ""},
+    {KEEP, 3, "Selecting OPTION 8 in the HELP mode will remove any storm data you"},
+    {KEEP, 21, "presently have in memory."},
+    {KEEP, 0, ""},
+};
+
 // key (unused), rows, title colour, title blanks, title, body, closing
 constexpr HelpPage INTRO_PAGES[] = {
     {' ', 25, TITLE, 22, "H E L P", INTRO_1_BODY, INTRO_1_CLOSING},

@@ -74,6 +74,9 @@ TEST(HelpMode, AnswerToTheWarningDecidesWhetherHelpModeStarts) {
 }
 
 TEST(HelpMode, IntroductionPagesInTheirSizesAndColours) {
+  // The sentence runs on into row 4; "highlighted" alone is bright.
+  const std::string SENTENCE =
+      "In non-help mode the valid menu options are highlighted while options which are";
   struct Case {
     std::string keys;
     int rows;
@@ -85,21 +88,17 @@ TEST(HelpMode, IntroductionPagesInTheirSizesAndColours) {
       {"H", 25, 1, 23, std::string(22, ' ') + "H E L P", 0x0E},
       {"H", 25, 3, 1, "The GALEPLOT program is designed to chart the progress of any", 0x0A},
       {"H{ENTER}", 50, 1, 1, "SYSTEM FILES:", 0x0F},
-      {"H{ENTER}", 50, 4, 9, std::string(8, ' ') + "DO NOT ERASE EXAMPLE.STM!!", 0x0A},
+      {"H{ENTER}", 50, 6, 9, std::string(8, ' ') + "DO NOT ERASE EXAMPLE.STM!!", 0x0A},
       {"H{ENTER}{ENTER}", 25, 1, 1, "MAIN MENU:", 0x0E},
-      {"H{ENTER}{ENTER}", 25, 3, 45,
-       "In non-help mode the valid menu options are highlighted while options which are n",
-       0x0F},
-      {"H{ENTER}{ENTER}", 25, 3, 1,
-       "In non-help mode the valid menu options are highlighted while options which are n",
-       0x07},
+      {"H{ENTER}{ENTER}", 25, 3, 45, SENTENCE, 0x0F},
+      {"H{ENTER}{ENTER}", 25, 3, 57, SENTENCE, 0x07},
   };
   for (const Case &c : cases) {
     ScriptedConsole sc(c.keys);
     ASSERT_EQ(runMenu(sc), "keys") << c.keys;
     Console &screen = sc.console();
     EXPECT_EQ(screen.rows(), c.rows) << c.keys;
-    EXPECT_EQ(screen.rowText(c.row).substr(0, 81), c.rowText.substr(0, 81)) << c.keys;
+    EXPECT_EQ(screen.rowText(c.row), c.rowText) << c.keys;
     EXPECT_EQ(attrAt(screen, c.row, c.column), c.attr) << c.keys << " row " << c.row;
   }
   // The closing prompts stay on screen while the page waits.

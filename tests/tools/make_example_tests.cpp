@@ -142,8 +142,9 @@ TEST(ExampleStorm, LoadsAsHugoFromGenesisToLandfallEverySixHours) {
     const bool nextDay = before.time == 2200;
     EXPECT_EQ(obs.time, nextDay ? 400 : before.time + 600) << slot;
     EXPECT_EQ(obs.date > before.date, nextDay) << slot;
-    if (slot < track.count)
+    if (slot < track.count) {
       EXPECT_TRUE(obs.hurricaneField.empty() && obs.stormField.empty()) << slot;
+    }
   }
 }
 
