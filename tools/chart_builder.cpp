@@ -21,7 +21,6 @@
 #include "charts/background.h"
 #include "charts/catalogue.h"
 #include "shell/errors.h"
-#include "shell/headless.h"
 #include "shell/png.h"
 #include "shell/screen.h"
 #include "shell/startup_menu.h"
@@ -150,30 +149,35 @@ int writeCatalogue(const std::string &path) {
 struct Point {
   double x = 0, y = 0;
 };
-using Polyline = std::vector<Point>;
+struct Polyline {
+  std::vector<Point> points;
+  int level = 0; // GSHHG level of a shoreline: 1 land, 2 lake, 3 island in a lake, 4 pond
+};
 
-// GMT multi-segment text: "lon lat" lines, a ">" line between segments.
+// GMT multi-segment text: "lon lat" lines, a ">" line (naming the level) before each segment.
 std::vector<Polyline> readSegments(const std::filesystem::path &path) {
   std::vector<Polyline> segments;
   std::ifstream in(path);
   std::string line;
   Polyline current;
   auto flush = [&] {
-    if (current.size() >= 2)
+    if (current.points.size() >= 2)
       segments.push_back(current);
-    current.clear();
+    current.points.clear();
   };
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#')
       continue;
     if (line[0] == '>') {
       flush();
+      std::size_t at = line.find("Level ");
+      current.level = at == std::string::npos ? 0 : std::atoi(line.c_str() + at + 6);
       continue;
     }
     std::istringstream fields(line);
     double lon = 0, lat = 0;
     if (fields >> lon >> lat)
-      current.push_back({lon, lat});
+      current.points.push_back({lon, lat});
   }
   flush();
   return segments;
@@ -195,7 +199,7 @@ double distanceToSegment(const Point &p, const Point &a, const Point &b) {
 }
 
 // Douglas-Peucker without recursion.
-Polyline simplify(const Polyline &line, double tolerance) {
+std::vector<Point> simplify(const std::vector<Point> &line, double tolerance) {
   if (line.size() <= 2)
     return line;
   std::vector<bool> keep(line.size(), false);
@@ -219,7 +223,7 @@ Polyline simplify(const Polyline &line, double tolerance) {
       stack.push_back({worstAt, last});
     }
   }
-  Polyline out;
+  std::vector<Point> out;
   for (std::size_t i = 0; i < line.size(); ++i)
     if (keep[i])
       out.push_back(line[i]);
@@ -246,8 +250,9 @@ struct Outline {
 // Projects, simplifies to the chart's pixels and truncates as the program's projection does.
 void addPolylines(const std::vector<Polyline> &segments, const ChartProjection &projection, bool shore,
                   Outline &outline) {
-  for (const Polyline &segment : segments) {
-    Polyline pixels;
+  for (const Polyline &polyline : segments) {
+    const std::vector<Point> &segment = polyline.points;
+    std::vector<Point> pixels;
     pixels.reserve(segment.size());
     for (const Point &p : segment)
       pixels.push_back(toPixels(projection, p.x, p.y));
@@ -261,14 +266,18 @@ void addPolylines(const std::vector<Polyline> &segments, const ChartProjection &
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
       }
-      if (maxX - minX < 2.0 && maxY - minY < 2.0) {
+      bool water = polyline.level == 2 || polyline.level == 4;
+      // A lake too small to outline is left out: a black dot would read as an island.
+      if (water && maxX - minX < 4.0 && maxY - minY < 4.0)
+        continue;
+      if (!water && maxX - minX < 2.0 && maxY - minY < 2.0) {
         double cx = std::trunc((minX + maxX) / 2), cy = std::trunc((minY + maxY) / 2);
         if (onScreen(cx, cy))
           outline.dots.push_back({6, 0, 0, cx, cy});
         continue;
       }
     }
-    Polyline simple = simplify(pixels, 0.5);
+    std::vector<Point> simple = simplify(pixels, 0.5);
     std::vector<Point> whole;
     for (const Point &p : simple) {
       Point t{std::trunc(p.x), std::trunc(p.y)};
@@ -395,8 +404,21 @@ void addGraticule(const ChartPlan &plan, const ChartProjection &p, std::vector<R
 
 // ---- drawing with the program's graphics layer ----------------------------------------------
 
+// The tool only draws: no keys, no clock, no sound.
+class DrawingBackend : public Backend {
+public:
+  double now() override { return 0; }
+  void pumpEvents(Console &) override {}
+  void waitForInput(Console &, double) override { throw ProgramEnd{EndReason::KeysExhausted}; }
+  void idle(Console &) override { throw ProgramEnd{EndReason::KeysExhausted}; }
+  void pause(Console &, double) override {}
+  void beep(Console &) override {}
+  void tone(Console &, double, double) override {}
+  void printLine(Console &, const std::string &) override {}
+};
+
 struct Screen {
-  HeadlessBackend backend{{}, {}};
+  DrawingBackend backend;
   Console console{backend};
   ConsoleScope scope{console};
   Screen() { console.selectGraphicsScreen(); }
@@ -552,7 +574,7 @@ void writeStrips(const std::uint8_t *pixels, const std::filesystem::path &dir, c
 }
 
 struct ChartDrawing {
-  std::vector<Record> lines, seeds, overlay; // overlay: graticule, dots, labels
+  std::vector<Record> lines, seeds, dashes, dots, labels;
 };
 
 ChartDrawing buildChart(int n, const std::filesystem::path &work, bool report) {
@@ -571,6 +593,14 @@ ChartDrawing buildChart(int n, const std::filesystem::path &work, bool report) {
   Screen scratch;
   for (const Record &r : outline.lines)
     draw(scratch.console, r);
+  // A dot beside a drawn line adds nothing.
+  std::erase_if(outline.dots, [&](const Record &dot) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (scratch.console.pixel(static_cast<int>(dot.x2) + dx, static_cast<int>(dot.y2) + dy) == 10)
+          return true;
+    return false;
+  });
   FillResult fills = findWaterSeeds(scratch.console, mask);
   if (report)
     reportAgreement(n, scratch.console, mask, fills);
@@ -578,11 +608,8 @@ ChartDrawing buildChart(int n, const std::filesystem::path &work, bool report) {
   ChartDrawing drawing;
   drawing.lines = std::move(outline.lines);
   drawing.seeds = std::move(fills.seeds);
-  std::vector<Record> dashes, labels;
-  addGraticule(plan, projection, dashes, labels);
-  drawing.overlay = dashes;
-  drawing.overlay.insert(drawing.overlay.end(), outline.dots.begin(), outline.dots.end());
-  drawing.overlay.insert(drawing.overlay.end(), labels.begin(), labels.end());
+  addGraticule(plan, projection, drawing.dashes, drawing.labels);
+  drawing.dots = std::move(outline.dots);
   return drawing;
 }
 
@@ -590,7 +617,7 @@ int buildChartFiles(int n, const std::filesystem::path &work, const std::filesys
   ChartDrawing drawing = buildChart(n, work, true);
   const ChartPlan &plan = CHART_PLAN[n - 1];
   std::string llc;
-  for (const auto *part : {&drawing.lines, &drawing.seeds, &drawing.overlay})
+  for (const auto *part : {&drawing.lines, &drawing.seeds, &drawing.dashes, &drawing.dots, &drawing.labels})
     for (const Record &r : *part)
       llc += recordText(r);
   std::filesystem::path llcPath = out / (std::string(plan.stem) + ".LLC");
@@ -612,8 +639,10 @@ int buildChartFiles(int n, const std::filesystem::path &work, const std::filesys
   writeStrips(screen.console.pixels(), out, plan.stem,
               {std::string("A") + suffix, std::string("B") + suffix, std::string("C") + suffix,
                std::string("D") + suffix});
-  std::printf("chart %2d %-8s %zu line records, %zu fills, %zu graticule/dot/label records, %zu bytes\n", n,
-              plan.stem, drawing.lines.size(), drawing.seeds.size(), drawing.overlay.size(), llc.size());
+  std::printf("chart %2d %-8s %zu line records, %zu fills, %zu graticule dashes, %zu island dots, %zu label "
+              "strokes, %zu bytes\n",
+              n, plan.stem, drawing.lines.size(), drawing.seeds.size(), drawing.dashes.size(), drawing.dots.size(),
+              drawing.labels.size(), llc.size());
   return 0;
 }
 
@@ -630,9 +659,8 @@ int buildIntro(const std::filesystem::path &work, const std::filesystem::path &o
   for (std::uint8_t &p : pixels)
     p = p == 11 ? 14 : p == 10 ? 12 : 15; // water white, coasts dark green, land pale green
   Screen overlay;
-  for (const Record &r : drawing.overlay)
-    if (r.code == 1 && (r.x1 == r.x2 || r.y1 == r.y2) && std::abs(r.x1 - r.x2) + std::abs(r.y1 - r.y2) <= 3)
-      draw(overlay.console, r); // the graticule dashes, in light grey
+  for (const Record &r : drawing.dashes)
+    draw(overlay.console, r); // the graticule, in light grey
   for (int i = 0; i < 640 * 480; ++i)
     if (overlay.console.pixels()[i] == 10 && pixels[static_cast<std::size_t>(i)] != 12)
       pixels[static_cast<std::size_t>(i)] = 13;

@@ -36,6 +36,8 @@ while read -r n stem res states margin_region region; do
   # tiles into closed polygons and open coasts; borders are cut by chart_builder.
   gmt coast "$margin_region" -D"$res" -W -M > "$work/$n.raw"
   gmt connect "$work/$n.raw" -T1e-6 -fg > "$work/$n.shore"
+  # connect writes nothing when every piece is already a closed polygon
+  [ -s "$work/$n.shore" ] || cp "$work/$n.raw" "$work/$n.shore"
   gmt coast "$margin_region" -D"$res" -N1 -M > "$work/$n.border"
   if [ "$states" = 1 ]; then
     gmt coast "$margin_region" -D"$res" -N2 -M > "$work/$n.states"
