@@ -134,9 +134,11 @@ TEST(ChartBackground, PaletteIsBlackedOutOnlyBeforePictures) {
     runValues().startupPhase = c.phase;
     chartProjection().chart = c.chart;
     picturesPresent() = c.pictures;
-    screen.setPaletteEntry(11, 63);
     ASSERT_EQ(sc.run(setUpGraphics), "done");
-    EXPECT_EQ(screen.paletteLevels(11)[0], c.blackedOut ? 0 : 63) << c.phase << " chart " << c.chart;
+    bool allBlack = true;
+    for (int colour = 0; colour < 16; ++colour)
+      allBlack = allBlack && screen.paletteLevels(colour) == std::array<std::uint8_t, 3>{0, 0, 0};
+    EXPECT_EQ(allBlack, c.blackedOut) << c.phase << " chart " << c.chart;
     EXPECT_TRUE(screen.isGraphics());
   }
 }
@@ -170,7 +172,7 @@ TEST(ChartBackground, BrokenStripsAreRefused) {
       {"shorter than its header", good.substr(0, 6), "error 54", 0},
       {"ends inside its block", good.substr(0, good.size() - 1), "error 54", 0},
       {"block larger than the buffer", stripFile(160, 480, 9, static_cast<int>(PICTURE_BLOCK_BYTES) + 2), "error 54", 0},
-      {"block reaching past the screen", stripFile(168, 480, 9), "error 5", 0},
+      {"block reaching past the screen", stripFile(168, 400, 9), "error 5", 0},
       {"trailing end-of-file byte", good + "\x1A", "done", 9},
       {"smaller block", stripFile(80, 100, 9), "done", 0},
   };
@@ -287,7 +289,7 @@ TEST(ShippedCharts, LandAndWaterWhereTheyBelong) {
     const char *what;
   } places[] = {
       // Points off the graticule lines, which would be black.
-      {1, 38, 58, 11, "open Atlantic"},       {1, 36, 88, 0, "Tennessee"},
+      {1, 38, 58, 11, "open Atlantic"},       {1, 35.5f, 86.5f, 0, "Tennessee"},
       {1, 26, 91, 11, "Gulf of Mexico"},      {1, 4.5f, 59, 0, "Guyana"},
       {10, 28.5f, 81.4f, 0, "Orlando"},       {10, 26.5f, 84.3f, 11, "eastern Gulf"},
       {10, 26.95f, 80.8f, 11, "Lake Okeechobee"},
