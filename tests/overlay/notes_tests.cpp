@@ -92,12 +92,17 @@ TEST_F(NotesOnChartTest, SkipAlternatesAcrossPositionsAndDrawings) {
   EXPECT_EQ(latestCentrePixel(), 6) << "an un-noted latest position gets its marker";
 }
 
-TEST_F(NotesOnChartTest, EveryPositionNotedWithoutSkip) {
+// Without the skip every note leaves the flag set, so switching the skip on passes over the
+// next drawing's first note.
+TEST_F(NotesOnChartTest, EveryPositionNotedWithoutSkipAndTheFlagStaysSet) {
   displaySettings().noteScale = 3;
   setColumnOfPositions(4);
   drawOnce();
   drawOnce();
   EXPECT_EQ(positionsWithNotes(), (std::vector<int>{1, 2, 3, 4}));
+  displaySettings().notesSkip = "ON";
+  drawOnce();
+  EXPECT_EQ(positionsWithNotes(), (std::vector<int>{2, 4}));
 }
 
 TEST_F(NotesOnChartTest, NotesOffLettersNothingAndKeepsTheAlternation) {

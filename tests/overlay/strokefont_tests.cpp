@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"oddLengthCentred", "---", {}, {200, 100}, false, {188, 193, 198}, 100},
         PlacementCase{"noGlyphLeavesAGap", "-a,-", {50, 60}, {}, false, {45, 60}, 60},
         PlacementCase{"clippedAtTheRightEdge", "-----", {630, 60}, {}, false, {625, 630, 635}, 60}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 // A glyph whose reference point lies off the screen is left out even where it would show.
 TEST_F(StrokeTest, ReferencePointOffTheScreenLeavesTheCharacterOut) {
@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         PenCase{"blindAndReturningMoveDoesNothing", "BM10,10BNR5R1", {{10, 10}, {11, 10}}},
         PenCase{"zeroLengthMoveSetsOnePixel", "BM10,10R0", {{10, 10}}},
         PenCase{"colourCommand", "C3BM10,10R0C0BM20,20R0", {{10, 10}}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(StrokeTest, PenKeepsScaleColourAndPositionFromOneStringToTheNext) {
   StrokePen pen;

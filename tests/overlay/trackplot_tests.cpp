@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         WindFieldCase{"unknownCodeOnTheStorm", "", "100XX050YY", 3, 0, 0, 21},
         WindFieldCase{"stormFieldBesideHurricaneField", "100NE050SW", "200NE100SW", 3, 11, -10,
                       43}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 struct ColourCase {
   float olderWind, newerWind;
