@@ -2,12 +2,15 @@
 // without its background files.
 #pragma once
 
+#include "charts/background.h"
 #include "charts/catalogue.h"
 #include "shell/screen.h"
 #include "storm/track.h"
 
 #include <algorithm>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace galeplot::testing {
 
@@ -77,6 +80,40 @@ inline Box boundsOfColour(const Console &screen, int colour) {
         box.bottom = std::max(box.bottom, y);
       }
   return box;
+}
+
+// The charts the chart display menu offers, at places like the real ones: 1 the entire
+// western Atlantic (60 degrees), 5 the eastern Caribbean (20), 10 Florida and 13 the northeast
+// coast (10 each); the entries between them are 10-degree charts out in the ocean.
+inline void defineMenuCharts() {
+  for (int number = 2; number <= 13; ++number)
+    defineChart(number, 40, 60, 10, 64);
+  defineChart(1, 50, 100, 60, 10.667f);
+  defineChart(5, 25, 75, 20, 32);
+  defineChart(10, 31, 88, 10, 64);
+  defineChart(13, 45, 78, 10, 64);
+}
+
+// Blank picture strips for chart 1 and empty outlines for the others, so that the chart
+// background draws a cleared screen with the chart palette.
+inline void writeBlankChartFiles() {
+  std::vector<char> strip(7 + PICTURE_BLOCK_BYTES, 0);
+  strip[0] = static_cast<char>(0xFD);
+  strip[5] = static_cast<char>(PICTURE_BLOCK_BYTES & 0xFF);
+  strip[6] = static_cast<char>(PICTURE_BLOCK_BYTES >> 8);
+  strip[7] = static_cast<char>(160);
+  strip[9] = static_cast<char>(480 & 0xFF);
+  strip[10] = static_cast<char>(480 >> 8);
+  const ChartCatalogue &catalogue = chartCatalogue();
+  for (int number = 1; number <= catalogue.count; ++number) {
+    const std::string &stem = catalogue.chart(number).fileStem;
+    if (number == 1)
+      for (const char *letter : {"A", "B", "C", "D"})
+        std::ofstream(stem + letter + ".PIM", std::ios::binary).write(strip.data(),
+                                                                     static_cast<long>(strip.size()));
+    else
+      std::ofstream(stem + ".LLC", std::ios::binary);
+  }
 }
 
 } // namespace galeplot::testing
