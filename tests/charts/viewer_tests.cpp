@@ -222,7 +222,12 @@ TEST_F(ViewChartTest, TutorialFirstViewsReturnAfterThePrompt) {
   EXPECT_EQ(tutorialMode(), "1");
 }
 
-TEST_F(ViewChartTest, TutorialLastViewEndsAfterTheLegend) {
+class ViewChartLegend : public ViewChartTest {
+protected:
+  ViewChartLegend() : ViewChartTest(std::string(40, 'x')) {}
+};
+
+TEST_F(ViewChartLegend, TutorialLastViewEndsAfterTheLegend) {
   tutorialMode() = "Y";
   EXPECT_EQ(view(5), "done");
   EXPECT_EQ(tutorialMode(), "N");
