@@ -27,7 +27,8 @@ inline Console &fuzzConsole() {
   return screen;
 }
 
-// A fresh directory made the working directory once per process.
+// A fresh directory made the working directory once per process (so corpus and artifact paths
+// given to such a target must be absolute).
 inline void enterFuzzWorkDir() {
   static bool entered = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "galeplot-fuzz-XXXXXX").string();

@@ -14,6 +14,8 @@ set -euo pipefail
 
 SOURCE_DIR=$(cd "$(dirname "$0")/.." && pwd)
 BUILD_DIR=${FUZZ_BUILD:-$SOURCE_DIR/build-fuzz}
+# Absolute: the targets that read files by name work in a directory of their own.
+mkdir -p "$BUILD_DIR" && BUILD_DIR=$(cd "$BUILD_DIR" && pwd)
 SECONDS_EACH=${FUZZ_SECONDS:-15}
 RUNS=${FUZZ_RUNS:--1}
 JOBS=${FUZZ_JOBS:-8}
