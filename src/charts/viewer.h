@@ -5,4 +5,7 @@ namespace galeplot {
 
 void viewChart(int chartNumber);
 
+// "     CHART NOT AVAILIABLE " on a cleared screen, a low tone and a short wait: chart 0.
+void showChartNotAvailable();
+
 } // namespace galeplot

@@ -202,6 +202,10 @@ private:
   void newLine();
   void scrollUp();
   void drawCellGlyph(int row, int column);
+  void eraseLastEcho();
+  // Attribute of a printed character, and of the blanks that clearing and scrolling leave.
+  unsigned char currentAttribute() const;
+  unsigned char blankAttribute() const;
   void touch() { ++revision_; }
 
   Backend *backend_;
@@ -219,6 +223,9 @@ private:
   std::array<std::uint8_t, GRAPHICS_WIDTH * GRAPHICS_HEIGHT> pixels_{};
   std::array<std::array<std::uint8_t, 3>, 16> palette_{};
   std::uint64_t revision_ = 0;
+  // Scratch space of the flood fill, kept to spare an allocation per fill.
+  std::vector<std::uint8_t> fillVisited_;
+  std::vector<int> fillQueue_;
 };
 
 // ---- numbers as the console prints and reads them ------------------------------------------

@@ -1,0 +1,50 @@
+// Stroke lettering: a small pen-command language (StrokePen) and the 40-glyph font written in it
+// (StrokeFont), for text lettered at any pixel position of the graphics screen.
+//
+// Usage: StrokeFont::letter("090189/0000 70  995", 4, 14, {x, y}, {}, false);
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace galeplot {
+
+struct PenPoint {
+  int x = 0;
+  int y = 0;
+};
+
+// Runs command strings such as "S4;C14;BM95,50ND3U3R3D3NL3D3" on the graphics screen. Pen
+// position, scale and colour carry over from one string to the next.
+class StrokePen {
+public:
+  void run(std::string_view commands);
+
+  PenPoint position() const { return position_; }
+  int scale() const { return scale_; }
+  int colour() const { return colour_; }
+
+private:
+  void moveBy(int dx, int dy);
+  void moveTo(PenPoint target);
+  int unitsToPixels(int units) const { return units * scale_ / 4; } // truncates toward zero
+
+  PenPoint position_{};
+  int scale_ = 4;    // one unit is scale / 4 pixels
+  int colour_ = 15;  // every string the font runs sets its own colour
+  bool blind_ = false;      // B: the next move does not draw
+  bool returning_ = false;  // N: the pen comes back after the next move
+};
+
+class StrokeFont {
+public:
+  // The character's strokes (empty for the blank), or none when the font has no glyph for it.
+  static std::optional<std::string_view> glyphFor(char ch);
+
+  // Letters text at scale (3 to 7 for notes, 4 for names) in colour. A centre with both
+  // coordinates above 0 centres the text on it; otherwise the text runs from start.
+  static void letter(std::string_view text, int scale, int colour, PenPoint start, PenPoint centre,
+                     bool wideSpacing);
+};
+
+} // namespace galeplot

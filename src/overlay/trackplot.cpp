@@ -1,0 +1,163 @@
+// Every named quantity is kept in single precision and each formula evaluated in double from the
+// stored values, then made whole by truncation, so the overlay lands on the same pixels as the
+// charts were drawn for.
+#include "overlay/trackplot.h"
+
+#include "charts/catalogue.h"
+#include "overlay/notes.h"
+#include "shell/screen.h"
+#include "shell/startup_menu.h"
+#include "storm/track.h"
+
+#include <cmath>
+#include <string>
+#include <string_view>
+
+namespace galeplot {
+
+namespace {
+
+constexpr int WEAK_COLOUR = 9;         // black: up to 74
+constexpr int HURRICANE_COLOUR = 5;    // dark red: above 74
+constexpr int INTENSE_COLOUR = 15;     // near-white: above 154
+constexpr int RING_COLOUR = 6;         // red: markers, eye, eye wall, hurricane-force field
+constexpr int STORM_FIELD_COLOUR = 3;  // yellow
+constexpr int MORNING_FILL = 14;       // marker at 1000
+constexpr int EVENING_FILL = 5;        // marker at 2200
+
+float fix(double value) { return static_cast<float>(std::trunc(value)); }
+
+// Which way a wind-field circle's centre moves for each northern code, as multiples of the
+// offset across (east positive) and up; diagonals take cos 45 degrees of it on each axis.
+struct CentreShift {
+  const char *code;
+  int across;
+  int up;
+};
+constexpr CentreShift CENTRE_SHIFTS[] = {
+    {"NO", 0, 1}, {"EA", 1, 0}, {"WE", -1, 0}, {"NE", 1, 1}, {"NW", -1, 1},
+};
+
+// "RRRDDrrrdd": radius toward the code, the code, radius the opposite way.
+struct WindFieldReading {
+  float nearMiles = 0;
+  std::string code;
+  float farMiles = 0;
+};
+
+std::string_view columns(std::string_view text, std::size_t first, std::size_t count) {
+  return first < text.size() ? text.substr(first, count) : std::string_view();
+}
+
+WindFieldReading readWindField(std::string_view field) {
+  return {static_cast<float>(textToNumber(columns(field, 0, 3))),
+          std::string(columns(field, 3, 2)),
+          static_cast<float>(textToNumber(columns(field, 5, 3)))};
+}
+
+} // namespace
+
+bool TrackPlotter::plotTrack(const StormTrack &track, const ChartProjection &projection,
+                             float chartScale, const DisplaySettings &settings) {
+  track_ = &track;
+  projection_ = &projection;
+  settings_ = &settings;
+  const double milesPerDegree = MILES_PER_DEGREE;
+  eyeRadius = fix(double{chartScale} / milesPerDegree * 10);
+  wallRadius = fix(double{chartScale} / milesPerDegree * 20);
+  markerRadius = static_cast<float>(double{wallRadius} / 4);
+  firstPosition = true;
+  for (int number = 1; number <= track.count; ++number) {
+    if (track.slot(number).latitude == END_OF_TRACK_LATITUDE)
+      return true;
+    plotPosition(number);
+  }
+  return false;
+}
+
+void TrackPlotter::plotPosition(int number) {
+  const Observation &observation = track_->slot(number);
+  const bool latest = number == track_->count;
+  const PixelPoint point = projection_->project(observation.latitude, observation.longitude);
+  const float x = static_cast<float>(point.x);
+  const float y = static_cast<float>(point.y);
+  Console &screen = console();
+
+  // The first segment has no length: it sets the single pixel of the first position.
+  if (firstPosition) {
+    prevX = x;
+    prevY = y;
+    firstPosition = false;
+  }
+  // A segment takes the colour of its newer end.
+  trackColour = WEAK_COLOUR;
+  if (observation.windSpeed > 74)
+    trackColour = HURRICANE_COLOUR;
+  if (observation.windSpeed > 154)
+    trackColour = INTENSE_COLOUR;
+  screen.line(prevX, prevY, x, y, trackColour);
+
+  if (latest) {
+    // The ring between eye and eye wall is filled solid; the eye shows the chart.
+    screen.circle(x, y, eyeRadius, RING_COLOUR);
+    screen.circle(x, y, wallRadius, RING_COLOUR);
+    screen.floodFill(double{x} + wallRadius - 1, y, RING_COLOUR, RING_COLOUR);
+  }
+  milesPerDegreeLongitude = static_cast<float>(
+      std::cos(double{observation.latitude} * double{PI_VALUE} / 180) * double{MILES_PER_DEGREE});
+  if (latest)
+    drawWindFields(observation, x, y);
+
+  const int noteScale = static_cast<int>(settings_->noteScale);
+  const bool noted = ChartNotes::letterNote(*settings_, observation, static_cast<int>(x),
+                                            static_cast<int>(y), wallRadius, noteScale);
+  if (!(latest && noted)) {
+    screen.circle(x, y, markerRadius, RING_COLOUR);
+    if (observation.time == 1000)
+      screen.floodFill(x, y, MORNING_FILL, RING_COLOUR);
+    else if (observation.time == 2200)
+      screen.floodFill(x, y, EVENING_FILL, RING_COLOUR);
+  }
+  prevX = x;
+  prevY = y;
+}
+
+void TrackPlotter::drawWindFields(const Observation &observation, float x, float y) {
+  const double pixelsPerDegree = projection_->pixelsPerDegree;
+  const double milesPerDegree = MILES_PER_DEGREE;
+  const double milesPerLongitude = milesPerDegreeLongitude;
+  const float diagonal = static_cast<float>(std::cos(double{PI_VALUE} * 0.25));
+
+  struct Field {
+    const std::string &text;
+    int colour;
+  };
+  for (const Field &field : {Field{observation.hurricaneField, RING_COLOUR},
+                             Field{observation.stormField, STORM_FIELD_COLOUR}}) {
+    if (field.text.empty())
+      continue;
+    const WindFieldReading reading = readWindField(field.text);
+    const float radiusMiles = fix((double{reading.nearMiles} + reading.farMiles) / 2);
+    const float radiusPixels = fix(double{radiusMiles} * pixelsPerDegree / milesPerDegree);
+    // Positive toward the code when its radius is the larger, negative away from it.
+    const float offsetMiles = static_cast<float>((double{reading.nearMiles} - reading.farMiles) / 2);
+
+    // A code none of the five (only from a hand-edited file) leaves the circle on the storm.
+    float cx = x;
+    float cy = y;
+    for (const CentreShift &shift : CENTRE_SHIFTS) {
+      if (reading.code != shift.code)
+        continue;
+      const double share = shift.across != 0 && shift.up != 0 ? double{diagonal} : 1.0;
+      if (shift.across != 0)
+        cx = static_cast<float>(
+            x + shift.across * fix(double{offsetMiles} * pixelsPerDegree * share / milesPerLongitude));
+      if (shift.up != 0)
+        cy = static_cast<float>(
+            y - fix(double{offsetMiles} * pixelsPerDegree * share / milesPerDegree));
+    }
+    console().circle(cx, cy, radiusPixels, field.colour);
+  }
+}
+
+} // namespace galeplot
