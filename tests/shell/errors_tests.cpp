@@ -92,10 +92,11 @@ TEST(EndProgram, AsksWithUnsavedDataAndEndsOnlyOnASingleY) {
     ScriptedConsole sc(c.answer + "{ENTER}");
     stormTrack().unsavedChanges = true;
     EXPECT_EQ(sc.run([] { endProgram(); }), c.outcome) << c.answer;
-    if (c.outcome == "done")
+    if (c.outcome == "done") {
       EXPECT_EQ(sc.console().rowText(1),
                 "STORM DATA NOT SAVED, DO YOU WANT TO END WITHOUT SAVING ? (Y OR N)? " + c.answer)
           << c.answer;
+    }
   }
 }
 
