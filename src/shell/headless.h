@@ -7,14 +7,28 @@
 // the next key arrives.
 //
 // A script key is pressed only when the program waits for one (a poll loop's idle, a wait, a
-// line input) and no key is pending. Waits advance the virtual clock at once.
+// line input) and no key is pending. Waits advance the virtual clock at once. A {WAIT n} starts
+// counting when the backend first reaches it while looking for the next key.
+//
+// Trace format, one record after another:
+//   --- text 80x25 @ MM-DD-YYYY HH:MM:SS      (or text 80x50, text 40x25)
+//   one line per row: its characters, trailing blanks cut, bytes outside 32..126 as '?'
+//   then one line per row: the attribute bytes, two upper-case hex digits per cell, every
+//   cell of the row, no separators (an 80-column row gives 160 digits)
+//   --- graphics @ MM-DD-YYYY HH:MM:SS [shot FILE]
+//   30 lines of the graphics screen's text grid, as above, without attribute lines
+//   --- beep | --- tone F Hz T ticks | --- printer: TEXT
+//   --- end of program | --- end of keys      (the last line)
+// A screen record is written each time the program waits for a key and the screen changed.
 #pragma once
 
+#include "shell/errors.h"
 #include "shell/screen.h"
 
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -28,6 +42,10 @@ struct ScriptItem {
 // The parsed script, or a message saying what is wrong and where.
 std::variant<std::vector<ScriptItem>, std::string> parseKeyScript(std::string_view script);
 
+// The clock counts local wall-clock seconds since the epoch: the local date and time taken as
+// if they were UTC, so that the console shows them with no time zone rules.
+double localSecondsNow();
+
 // "MM-DD-YYYY HH:MM:SS" as local seconds since the epoch.
 std::optional<double> parseClockText(std::string_view text);
 
@@ -38,6 +56,8 @@ struct HeadlessOptions {
   std::string printerPath;              // empty: printed lines only go to the trace
   bool printerOffline = false;          // printing raises error 25
   bool keepTraceInMemory = true;        // tests read trace() afterwards
+  std::string lastScreenPath;           // non-empty: a PNG of the screen at every record, so
+                                        // the file ends up holding the last screen shown
 };
 
 class HeadlessBackend : public Backend {
@@ -59,12 +79,15 @@ public:
   const std::string &trace() const { return trace_; }
   const std::vector<std::string> &printed() const { return printed_; }
   bool scriptUsedUp() const;
+  // Whether the run stopped because the script had no key left for a wait.
+  bool keysRanOut() const { return keysRanOut_; }
   int shotCount() const { return shots_; }
 
 private:
   void recordScreen(Console &console);
   void append(const std::string &text);
   bool pressNextKey(Console &console, double limitSeconds);
+  [[noreturn]] void endOfKeys();
 
   std::vector<ScriptItem> script_;
   std::size_t next_ = 0;
@@ -76,6 +99,7 @@ private:
   std::vector<std::string> printed_;
   std::uint64_t lastRecordedRevision_ = ~0ULL;
   int shots_ = 0;
+  bool keysRanOut_ = false;
 };
 
 // The trace's picture of the current screen: header line and rows (and attribute rows on

@@ -1,0 +1,15 @@
+// Hands a print job to the system's print spooler.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace galeplot {
+
+// Starts the command (by default `lp`, found on the PATH, run without a shell), writes the
+// lines to its standard input, one per line, and waits for it. A command that cannot be
+// started or that fails raises RuntimeError(ERR_DEVICE_FAULT).
+void spoolPrintJob(const std::vector<std::string> &lines,
+                   const std::vector<std::string> &command = {"lp"});
+
+} // namespace galeplot
