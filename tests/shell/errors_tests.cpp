@@ -93,9 +93,11 @@ TEST(EndProgram, AsksWithUnsavedDataAndEndsOnlyOnASingleY) {
     stormTrack().unsavedChanges = true;
     EXPECT_EQ(sc.run([] { endProgram(); }), c.outcome) << c.answer;
     if (c.outcome == "done") {
-      EXPECT_EQ(sc.console().rowText(1),
-                "STORM DATA NOT SAVED, DO YOU WANT TO END WITHOUT SAVING ? (Y OR N)? " + c.answer)
-          << c.answer;
+      std::string expected =
+          "STORM DATA NOT SAVED, DO YOU WANT TO END WITHOUT SAVING ? (Y OR N)? " + c.answer;
+      expected.erase(expected.find_last_not_of(' ') + 1);
+      EXPECT_EQ(sc.console().rowText(1), expected) << c.answer;
+      EXPECT_EQ(sc.console().cell(1, 1).attr, 0x47) << c.answer; // asked on red
     }
   }
 }

@@ -28,7 +28,7 @@ TEST(MainMenu, DrawsEveryRowAtItsColumnWithItsColour) {
   EXPECT_EQ(screen.columns(), 80);
   // The clock shows the virtual time over the blank ends of the title line.
   EXPECT_EQ(screen.rowText(1), "09-01-1989             GALEWATCH PLOTTER     (Version 3.0)"
-                               "                 12:00:00");
+                               "              12:00:00");
   EXPECT_EQ(screen.rowText(2), std::string(80, '-'));
   EXPECT_EQ(screen.rowText(3), std::string(24, ' ') + "1- START STORM");
   EXPECT_EQ(screen.rowText(13), std::string(24, ' ') + "Q- FULL WESTERN ATLANTIC CHART (quick path)");
