@@ -125,13 +125,10 @@ std::variant<std::vector<ScriptItem>, std::string> parseKeyScript(std::string_vi
   return items;
 }
 
-double localSecondsNow() {
+double systemClockNow() {
   timespec stamp{};
   clock_gettime(CLOCK_REALTIME, &stamp);
-  std::tm local{};
-  localtime_r(&stamp.tv_sec, &local);
-  return static_cast<double>(stamp.tv_sec) + static_cast<double>(local.tm_gmtoff) +
-         static_cast<double>(stamp.tv_nsec) / 1e9;
+  return static_cast<double>(stamp.tv_sec) + static_cast<double>(stamp.tv_nsec) / 1e9;
 }
 
 std::optional<double> parseClockText(std::string_view text) {
@@ -156,7 +153,6 @@ std::optional<double> parseClockText(std::string_view text) {
   if (year < 1970 || month < 1 || month > 12 || day < 1 || day > DAYS_IN_MONTH[month - 1] ||
       (month == 2 && day == 29 && !leap) || hour > 23 || minute > 59 || second > 59)
     return std::nullopt;
-  // The clock counts local wall-clock seconds, so the fields are taken as they stand.
   std::tm fields{};
   fields.tm_year = year - 1900;
   fields.tm_mon = month - 1;
@@ -164,7 +160,8 @@ std::optional<double> parseClockText(std::string_view text) {
   fields.tm_hour = hour;
   fields.tm_min = minute;
   fields.tm_sec = second;
-  return static_cast<double>(timegm(&fields));
+  fields.tm_isdst = -1; // whatever daylight saving the local rules give that day
+  return static_cast<double>(std::mktime(&fields));
 }
 
 std::string screenRecord(const Console &console, const std::string &timeStamp,

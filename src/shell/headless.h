@@ -42,11 +42,10 @@ struct ScriptItem {
 // The parsed script, or a message saying what is wrong and where.
 std::variant<std::vector<ScriptItem>, std::string> parseKeyScript(std::string_view script);
 
-// The clock counts local wall-clock seconds since the epoch: the local date and time taken as
-// if they were UTC, so that the console shows them with no time zone rules.
-double localSecondsNow();
+// The system clock: seconds since the epoch, with fractions (the console shows it in local time).
+double systemClockNow();
 
-// "MM-DD-YYYY HH:MM:SS" as local seconds since the epoch.
+// "MM-DD-YYYY HH:MM:SS", a local date and time, as seconds since the epoch.
 std::optional<double> parseClockText(std::string_view text);
 
 struct HeadlessOptions {

@@ -334,7 +334,7 @@ WindowBackend::~WindowBackend() = default;
 double WindowBackend::now() {
   if (impl_->clockStart)
     return *impl_->clockStart + static_cast<double>(SDL_GetTicks64() - impl_->ticksAtStart) / 1000.0;
-  return localSecondsNow();
+  return systemClockNow();
 }
 
 void WindowBackend::pumpEvents(Console &console) {

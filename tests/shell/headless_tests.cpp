@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,7 +21,7 @@ namespace {
 
 using testing::TempWorkDir;
 
-const double START = 620654400; // 09-01-1989 12:00:00
+const double START = *parseClockText("09-01-1989 12:00:00");
 
 std::vector<ScriptItem> parsed(const std::string &script) {
   auto result = parseKeyScript(script);
@@ -124,9 +125,17 @@ TEST(KeyScript, RefusesBadScriptsNamingThePlace) {
 }
 
 TEST(ClockText, ReadsLocalDateAndTime) {
-  EXPECT_EQ(parseClockText("09-01-1989 12:00:00"), START);
-  EXPECT_EQ(parseClockText("01-02-1970 00:00:01"), 86401.0);
-  EXPECT_EQ(parseClockText("02-29-2000 23:59:59"), 951868799.0);
+  for (const char *text : {"09-01-1989 12:00:00", "02-29-2000 23:59:59", "12-31-1999 00:00:07"}) {
+    auto seconds = parseClockText(text);
+    ASSERT_TRUE(seconds) << text;
+    std::time_t stamp = static_cast<std::time_t>(*seconds);
+    std::tm local{};
+    localtime_r(&stamp, &local);
+    char shown[32];
+    std::strftime(shown, sizeof shown, "%m-%d-%Y %H:%M:%S", &local);
+    EXPECT_STREQ(shown, text);
+  }
+  EXPECT_EQ(*parseClockText("09-02-1989 12:00:01") - START, 86401.0);
   for (const char *bad : {"9-01-1989 12:00:00", "09/01/1989 12:00:00", "09-01-1989 12:00",
                           "13-01-1989 12:00:00", "02-29-1900 00:00:00", "04-31-1989 00:00:00",
                           "09-01-1989 24:00:00", "09-01-1989 12:60:00", "00-10-1989 12:00:00",
@@ -286,8 +295,9 @@ TEST(Trace, HeadersNameEachScreenAndGraphicsShotsAreWritten) {
     ASSERT_EQ(lines.size(), 1 + c.rowLines) << c.header;
     EXPECT_EQ(lines[0], c.header);
     EXPECT_EQ(lines[1], "TOP");
-    if (c.rowLines > 30) // attribute rows: two digits for every cell
+    if (c.rowLines > 30) { // attribute rows: two digits for every cell
       EXPECT_EQ(lines.back().size(), 2u * static_cast<std::size_t>(run.console.columns()));
+    }
   }
   EXPECT_EQ(run.backend.shotCount(), 1);
 
