@@ -133,6 +133,17 @@ TEST(StormFileFormat, RefusesFilesThatCannotBeReadCompletely) {
   }
 }
 
+TEST(StormFileFormat, TheShippedExampleReadsAndWritesBackByteForByte) {
+  TempWorkDir dir;
+  dir.copyShippedData();
+  std::string shipped = dir.read("EXAMPLE.STM");
+  StormTrack track;
+  std::optional<StormFileError> error = parseStormFile(shipped, track);
+  ASSERT_FALSE(error) << error->detail;
+  EXPECT_GT(track.count, 1);
+  EXPECT_EQ(stormFileText(track), shipped);
+}
+
 TEST(StormFileNames, OnlyPlainNamesInTheWorkingDirectory) {
   for (const char *good : {"HUGO", "hugo 89", "A.B", "..."})
     EXPECT_TRUE(isValidStormName(good)) << good;
