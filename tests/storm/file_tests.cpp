@@ -264,15 +264,18 @@ TEST(SaveStorm, OverwritesTheFileWhoseNameMatchesIgnoringCase) {
   EXPECT_EQ(dir.read("HUGO.STM"), std::string(HUGO_1800_LINE) + "\r\n");
 }
 
-TEST(SaveStorm, RefusesANameOutsideTheWorkingDirectory) {
+TEST(SaveStorm, RefusesANameThatCannotBeAFileHere) {
   TempWorkDir dir;
   std::filesystem::create_directory(dir.path() / "sub");
-  ScriptedConsole sc;
-  setTrack(stormTrack(), "sub/HUGO", {HUGO_1800});
-  stormTrack().unsavedChanges = true;
-  EXPECT_EQ(sc.run(saveStorm), "error 64");
+  for (const std::string &name : {std::string("sub/HUGO"), std::string(300, 'A')}) {
+    ScriptedConsole sc;
+    setTrack(stormTrack(), name, {HUGO_1800});
+    stormTrack().unsavedChanges = true;
+    EXPECT_EQ(sc.run(saveStorm), "error 64") << name;
+    EXPECT_TRUE(stormTrack().unsavedChanges);
+  }
+  EXPECT_EQ(directoryNames(dir), std::vector<std::string>{"sub"});
   EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "sub"));
-  EXPECT_TRUE(stormTrack().unsavedChanges);
 }
 
 // A full disk, made by a file size limit (which holds for root too).
