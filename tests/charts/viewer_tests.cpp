@@ -123,6 +123,7 @@ TEST_F(ViewChartKeys, NotesSwitchedOffShowAtTheNextDrawing) {
   EXPECT_EQ(displaySettings().noteScale, 3);
   EXPECT_EQ(sc.console().rowText(30), FULL_PROMPT + "ON");
   EXPECT_EQ(countOnScreen(14), 0);
+  EXPECT_NE(sc.backend().trace().find("--- tone 100 Hz 3 ticks"), std::string::npos);
 }
 
 class ViewChartToggle : public ViewChartTest {
@@ -212,6 +213,7 @@ TEST_F(ViewChartTest, ChartZeroIsNotAvailable) {
   EXPECT_EQ(view(0), "done");
   EXPECT_EQ(sc.console().rowText(2), "     CHART NOT AVAILIABLE");
   EXPECT_EQ(sc.console().cursorRow(), 3);
+  EXPECT_NE(sc.backend().trace().find("--- tone 100 Hz 10 ticks"), std::string::npos);
 }
 
 TEST_F(ViewChartTest, TutorialFirstViewsReturnAfterThePrompt) {
