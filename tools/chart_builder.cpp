@@ -448,11 +448,10 @@ std::vector<std::uint8_t> readMask(const std::filesystem::path &path) {
 
 struct FillResult {
   std::vector<Record> seeds;
-  int waterAreas = 0, landAreas = 0, pocketsLeft = 0;
+  int waterAreas = 0, landAreas = 0;
 };
 
 constexpr std::uint8_t SCRATCH_LAND = 1;
-constexpr int SMALLEST_WATER_AREA = 3; // pixels; smaller pockets between lines stay land colour
 
 // Floods every area the lines enclose, one at a time, and keeps a seed for each water area.
 FillResult findWaterSeeds(Console &c, const std::vector<std::uint8_t> &mask) {
@@ -482,16 +481,13 @@ FillResult findWaterSeeds(Console &c, const std::vector<std::uint8_t> &mask) {
       for (int i : changed)
         water += mask[static_cast<std::size_t>(i)] == 0;
       bool isWater = water * 2 > static_cast<long>(changed.size());
-      if (isWater && static_cast<int>(changed.size()) >= SMALLEST_WATER_AREA) {
+      if (isWater) {
         result.seeds.push_back({4, 0, 0, double(x), double(y)});
         ++result.waterAreas;
         for (int i : changed)
           before[static_cast<std::size_t>(i)] = 11;
       } else {
-        if (isWater)
-          ++result.pocketsLeft;
-        else
-          ++result.landAreas;
+        ++result.landAreas;
         for (int i : changed) {
           c.setPixel(i % 640, i / 640, SCRATCH_LAND);
           before[static_cast<std::size_t>(i)] = SCRATCH_LAND;
@@ -529,10 +525,9 @@ void reportAgreement(int n, const Console &c, const std::vector<std::uint8_t> &m
       ++far;
   }
   std::printf("chart %2d %-8s land/water agree with grdlandmask on %.3f%% of %ld pixels, %ld differ more "
-              "than 2 px from a line; %d water areas filled, %d land areas, %d pockets under %d px left; "
-              "water %.1f%%\n",
+              "than 2 px from a line; %d water areas filled, %d land areas; water %.1f%%\n",
               n, CHART_PLAN[n - 1].stem, 100.0 * static_cast<double>(agree) / static_cast<double>(compared),
-              compared, far, fills.waterAreas, fills.landAreas, fills.pocketsLeft, SMALLEST_WATER_AREA,
+              compared, far, fills.waterAreas, fills.landAreas,
               100.0 * static_cast<double>(waterPixels) / static_cast<double>(compared));
 }
 
