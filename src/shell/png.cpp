@@ -79,18 +79,24 @@ RgbImage renderText(const Console &console) {
 
 void pixelsToRgb(const std::uint8_t *pixels, const std::array<std::array<std::uint8_t, 3>, 16> &levels,
                  std::uint8_t *rgbOut) {
-  std::uint8_t table[16][3];
+  // Two pixels at a time through a table of all 256 pairs: one eight-byte store for six bytes
+  // of picture, the next store overwriting the two spare bytes. The last pair is cut to size.
+  std::uint8_t single[16][3];
   for (int a = 0; a < 16; ++a)
     for (int c = 0; c < 3; ++c)
-      table[a][c] = levelTo8Bit(levels[static_cast<std::size_t>(a)][static_cast<std::size_t>(c)]);
+      single[a][c] = levelTo8Bit(levels[static_cast<std::size_t>(a)][static_cast<std::size_t>(c)]);
+  std::uint8_t pairs[256][8] = {};
+  for (int first = 0; first < 16; ++first)
+    for (int second = 0; second < 16; ++second) {
+      std::memcpy(pairs[first * 16 + second], single[first], 3);
+      std::memcpy(pairs[first * 16 + second] + 3, single[second], 3);
+    }
   constexpr int count = GRAPHICS_WIDTH * GRAPHICS_HEIGHT;
-  for (int i = 0; i < count; ++i) {
-    const std::uint8_t *colour = table[pixels[i] & 15];
-    rgbOut[0] = colour[0];
-    rgbOut[1] = colour[1];
-    rgbOut[2] = colour[2];
-    rgbOut += 3;
+  for (int i = 0; i < count - 2; i += 2) {
+    std::memcpy(rgbOut, pairs[((pixels[i] & 15) << 4) | (pixels[i + 1] & 15)], 8);
+    rgbOut += 6;
   }
+  std::memcpy(rgbOut, pairs[((pixels[count - 2] & 15) << 4) | (pixels[count - 1] & 15)], 6);
 }
 
 RgbImage renderScreen(const Console &console) {

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <numbers>
@@ -566,9 +567,8 @@ std::array<std::uint8_t, 3> Console::paletteLevels(int attribute) const {
 }
 
 void Console::setPixel(int x, int y, int attribute) {
-  if (x < 0 || y < 0 || x >= GRAPHICS_WIDTH || y >= GRAPHICS_HEIGHT)
-    return;
-  pixels_[static_cast<std::size_t>(y * GRAPHICS_WIDTH + x)] = static_cast<std::uint8_t>(attribute & 15);
+  plot(x, y, attribute);
+  touch();
 }
 
 int Console::pixel(int x, int y) const {
@@ -593,7 +593,7 @@ void Console::line(double x1, double y1, double x2, double y2, int attribute) {
   const int stepY = y < yEnd ? 1 : -1;
   long error = static_cast<long>(dx) + dy;
   for (;;) {
-    setPixel(x, y, attribute);
+    plot(x, y, attribute);
     if (x == xEnd && y == yEnd)
       break;
     long twice = 2 * error;
@@ -614,6 +614,8 @@ void Console::rectangle(double x1, double y1, double x2, double y2, int attribut
   line(x2, y2, x1, y2, attribute);
   line(x1, y2, x1, y1, attribute);
 }
+
+namespace {
 
 // Midpoint circle: walks one octant and mirrors it; `plot` gets offsets from the centre with
 // y down the screen.
@@ -644,6 +646,8 @@ template <typename Plot> void walkCircle(int radius, Plot plot) {
   }
 }
 
+} // namespace
+
 void Console::circle(double cx, double cy, double radius, int attribute) {
   const int x0 = toPixel(cx);
   const int y0 = toPixel(cy);
@@ -651,7 +655,7 @@ void Console::circle(double cx, double cy, double radius, int attribute) {
   touch();
   if (r < 0)
     return;
-  walkCircle(r, [&](int dx, int dy) { setPixel(x0 + dx, y0 + dy, attribute); });
+  walkCircle(r, [&](int dx, int dy) { plot(x0 + dx, y0 + dy, attribute); });
 }
 
 void Console::arc(double cx, double cy, double radius, int attribute, double startRadians,
@@ -677,7 +681,7 @@ void Console::arc(double cx, double cy, double radius, int attribute, double sta
     double angle = (dx == 0 && dy == 0) ? start : normalised(std::atan2(-dy, dx));
     bool inside = start <= end ? (angle >= start && angle <= end) : (angle >= start || angle <= end);
     if (inside)
-      setPixel(x0 + dx, y0 + dy, attribute);
+      plot(x0 + dx, y0 + dy, attribute);
   });
 }
 
@@ -685,48 +689,80 @@ void Console::floodFill(double x, double y, int fillAttribute, int borderAttribu
   const int seedX = toPixel(x);
   const int seedY = toPixel(y);
   const std::uint8_t border = static_cast<std::uint8_t>(borderAttribute & 15);
-  const std::uint8_t fill = static_cast<std::uint8_t>(fillAttribute & 15);
   if (seedX < 0 || seedY < 0 || seedX >= GRAPHICS_WIDTH || seedY >= GRAPHICS_HEIGHT)
     return;
   std::uint8_t *px = pixels_.data();
   if (px[seedY * GRAPHICS_WIDTH + seedX] == border)
     return;
   touch();
-  // The visited mask lets the fill run through pixels that already have the fill colour.
-  fillVisited_.assign(pixels_.size(), 0);
-  std::uint8_t *visited = fillVisited_.data();
+  // Filled pixels carry a visited mark in bit 4 (attributes use bits 0-3) until the fill ends,
+  // so the fill runs through pixels that already have the fill colour without looping.
+  constexpr std::uint8_t VISITED = 0x10;
+  const std::uint8_t filled = static_cast<std::uint8_t>((fillAttribute & 15) | VISITED);
+  auto open = [px, border](int at) {
+    const std::uint8_t value = px[at];
+    return value != border && !(value & VISITED);
+  };
+  // Eight pixels at a time: whether all are open, or all already visited.
+  constexpr std::uint64_t ONES = 0x0101010101010101ULL;
+  const std::uint64_t borderBytes = ONES * border;
+  auto word = [px](int at) {
+    std::uint64_t value;
+    std::memcpy(&value, px + at, sizeof value);
+    return value;
+  };
+  auto allOpen8 = [&](int at) {
+    const std::uint64_t value = word(at);
+    const std::uint64_t matches = value ^ borderBytes; // a zero byte is a border pixel
+    const bool anyBorder = ((matches - ONES) & ~matches & (ONES * 0x80)) != 0;
+    return !anyBorder && (value & (ONES * VISITED)) == 0;
+  };
+  auto allVisited8 = [&](int at) { return (word(at) & (ONES * VISITED)) == ONES * VISITED; };
+
   fillQueue_.clear();
   fillQueue_.push_back(seedY * GRAPHICS_WIDTH + seedX);
-  auto open = [&](int at) { return !visited[at] && px[at] != border; };
   for (std::size_t next = 0; next < fillQueue_.size(); ++next) {
     const int at = fillQueue_[next];
     if (!open(at))
       continue;
     const int rowStart = at - at % GRAPHICS_WIDTH;
+    const int rowEnd = rowStart + GRAPHICS_WIDTH - 1;
     int left = at;
+    while (left - 8 >= rowStart && allOpen8(left - 8))
+      left -= 8;
     while (left > rowStart && open(left - 1))
       --left;
     int right = at;
-    while (right < rowStart + GRAPHICS_WIDTH - 1 && open(right + 1))
+    while (right + 8 <= rowEnd && allOpen8(right + 1))
+      right += 8;
+    while (right < rowEnd && open(right + 1))
       ++right;
-    for (int i = left; i <= right; ++i) {
-      visited[i] = 1;
-      px[i] = fill;
-    }
+    std::fill(px + left, px + right + 1, filled);
     // Seed the first pixel of every open run just above and below the span.
-    for (int neighbourRow : {rowStart - GRAPHICS_WIDTH, rowStart + GRAPHICS_WIDTH}) {
-      if (neighbourRow < 0 || neighbourRow >= static_cast<int>(pixels_.size()))
+    for (int offset : {-GRAPHICS_WIDTH, GRAPHICS_WIDTH}) {
+      const int neighbourRow = rowStart + offset;
+      if (neighbourRow < 0 || neighbourRow >= GRAPHICS_WIDTH * GRAPHICS_HEIGHT)
         continue;
-      const int offset = neighbourRow - rowStart;
-      bool inRun = false;
-      for (int i = left + offset; i <= right + offset; ++i) {
-        bool isOpen = open(i);
-        if (isOpen && !inRun)
-          fillQueue_.push_back(i);
-        inRun = isOpen;
+      const int last = right + offset;
+      for (int i = left + offset; i <= last;) {
+        while (i + 7 <= last && allVisited8(i))
+          i += 8;
+        if (i > last)
+          break;
+        if (!open(i)) {
+          ++i;
+          continue;
+        }
+        fillQueue_.push_back(i);
+        while (i + 7 <= last && allOpen8(i))
+          i += 8;
+        while (i <= last && open(i))
+          ++i;
       }
     }
   }
+  for (std::uint8_t &value : pixels_)
+    value &= 15;
 }
 
 void Console::putPixelBlock(std::span<const std::uint8_t> block, int x, int y) {

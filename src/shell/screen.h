@@ -203,6 +203,11 @@ private:
   void scrollUp();
   void drawCellGlyph(int row, int column);
   void eraseLastEcho();
+  // setPixel without the change count, for primitives that count once per figure.
+  void plot(int x, int y, int attribute) {
+    if (x >= 0 && y >= 0 && x < GRAPHICS_WIDTH && y < GRAPHICS_HEIGHT)
+      pixels_[static_cast<std::size_t>(y * GRAPHICS_WIDTH + x)] = static_cast<std::uint8_t>(attribute & 15);
+  }
   // Attribute of a printed character, and of the blanks that clearing and scrolling leave.
   unsigned char currentAttribute() const;
   unsigned char blankAttribute() const;
@@ -224,7 +229,6 @@ private:
   std::array<std::array<std::uint8_t, 3>, 16> palette_{};
   std::uint64_t revision_ = 0;
   // Scratch space of the flood fill, kept to spare an allocation per fill.
-  std::vector<std::uint8_t> fillVisited_;
   std::vector<int> fillQueue_;
 };
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -43,6 +44,29 @@ TEST(RenderScreen, GraphicsThroughThePalette) {
   EXPECT_EQ(rgbAt(image, 0, 0), (std::array<std::uint8_t, 3>{0, 0, 170}));
   EXPECT_EQ(rgbAt(image, 639, 479), (std::array<std::uint8_t, 3>{4, 130, 255}));
   EXPECT_EQ(rgbAt(image, 1, 0), (std::array<std::uint8_t, 3>{0, 0, 0}));
+}
+
+TEST(RenderScreen, EveryPixelThroughItsOwnColour) {
+  QuietBackend backend;
+  auto screen = std::make_unique<Console>(backend);
+  screen->selectGraphicsScreen();
+  for (int a = 0; a < 16; ++a)
+    screen->setPaletteEntry(a, 65536L * a + 256 * (63 - a) + a * 4 % 64);
+  for (int y = 0; y < GRAPHICS_HEIGHT; ++y)
+    for (int x = 0; x < GRAPHICS_WIDTH; ++x)
+      screen->setPixel(x, y, (x * 7 + y * 3) % 16);
+  RgbImage image = renderScreen(*screen);
+  int wrong = 0;
+  for (int y = 0; y < GRAPHICS_HEIGHT; ++y)
+    for (int x = 0; x < GRAPHICS_WIDTH; ++x) {
+      auto levels = screen->paletteLevels(screen->pixel(x, y));
+      std::array<std::uint8_t, 3> expected{};
+      for (int c = 0; c < 3; ++c)
+        expected[static_cast<std::size_t>(c)] =
+            static_cast<std::uint8_t>(std::lround(levels[static_cast<std::size_t>(c)] * 255.0 / 63));
+      wrong += rgbAt(image, x, y) != expected;
+    }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(RenderScreen, TextScreensWithTheirFontAndColours) {

@@ -11,6 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <numbers>
 #include <random>
 
@@ -492,6 +493,53 @@ TEST_F(GraphicsTest, FloodFillStaysInsideItsBorder) {
   EXPECT_EQ(count(1) + count(6) + count(4), GRAPHICS_WIDTH * GRAPHICS_HEIGHT);
 }
 
+TEST_F(GraphicsTest, FloodFillMatchesAPlainSearchOnRandomScreens) {
+  // Random borders, fill-coloured and other pixels; the fill must reach exactly the pixels a
+  // 4-connected search from the seed reaches.
+  std::mt19937 random(11);
+  for (int round = 0; round < 4; ++round) {
+    const int borderShare = 30 + round * 8; // percent
+    std::vector<std::uint8_t> start(GRAPHICS_WIDTH * GRAPHICS_HEIGHT);
+    for (int y = 0; y < GRAPHICS_HEIGHT; ++y)
+      for (int x = 0; x < GRAPHICS_WIDTH; ++x) {
+        int roll = static_cast<int>(random() % 100);
+        int attribute = roll < borderShare ? 4 : roll < borderShare + 10 ? 6 : static_cast<int>(random() % 4);
+        con().setPixel(x, y, attribute);
+        start[static_cast<std::size_t>(y * GRAPHICS_WIDTH + x)] = static_cast<std::uint8_t>(attribute);
+      }
+    const int seedX = 37 + round * 131, seedY = 200 + round * 17;
+    con().setPixel(seedX, seedY, 0);
+    start[static_cast<std::size_t>(seedY * GRAPHICS_WIDTH + seedX)] = 0;
+
+    std::vector<std::uint8_t> expected = start;
+    std::vector<bool> seen(start.size());
+    std::vector<int> stack = {seedY * GRAPHICS_WIDTH + seedX};
+    seen[static_cast<std::size_t>(stack[0])] = true;
+    while (!stack.empty()) {
+      int at = stack.back();
+      stack.pop_back();
+      expected[static_cast<std::size_t>(at)] = 6;
+      int x = at % GRAPHICS_WIDTH, y = at / GRAPHICS_WIDTH;
+      const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+      for (const auto &step : steps) {
+        int nx = x + step[0], ny = y + step[1];
+        if (nx < 0 || ny < 0 || nx >= GRAPHICS_WIDTH || ny >= GRAPHICS_HEIGHT)
+          continue;
+        std::size_t n = static_cast<std::size_t>(ny * GRAPHICS_WIDTH + nx);
+        if (!seen[n] && start[n] != 4) {
+          seen[n] = true;
+          stack.push_back(static_cast<int>(n));
+        }
+      }
+    }
+    con().floodFill(seedX, seedY, 6, 4);
+    int wrong = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      wrong += screen->pixels()[i] != expected[i];
+    EXPECT_EQ(wrong, 0) << "border share " << borderShare;
+  }
+}
+
 std::vector<std::uint8_t> planarBlock(int width, int height, const std::vector<int> &colours) {
   const int bytes = (width + 7) / 8;
   std::vector<std::uint8_t> block = {static_cast<std::uint8_t>(width & 255), static_cast<std::uint8_t>(width >> 8),
@@ -567,6 +615,26 @@ TEST_F(GraphicsTest, TextPaintsWholeCellsAndFillsTheGrid) {
   EXPECT_EQ(con().pixel(16 + 1, 2), glyph[2] & 0x40 ? 14 : 0);
   for (int x = 0; x < GRAPHICS_WIDTH; ++x)
     ASSERT_EQ(con().pixel(x, 479), 0);
+}
+
+TEST_F(GraphicsTest, EveryVisibleChangeRaisesTheRevision) {
+  // Backends redraw and the headless trace records a screen only when the revision rises.
+  const std::vector<std::pair<const char *, std::function<void(Console &)>>> changes = {
+      {"setPixel", [](Console &c) { c.setPixel(1, 1, 2); }},
+      {"line", [](Console &c) { c.line(0, 0, 5, 5, 3); }},
+      {"circle", [](Console &c) { c.circle(50, 50, 5, 3); }},
+      {"arc", [](Console &c) { c.arc(50, 50, 9, 3, 0, 1); }},
+      {"fill", [](Console &c) { c.floodFill(300, 300, 5, 15); }},
+      {"palette", [](Console &c) { c.setPaletteEntry(2, 7); }},
+      {"print", [](Console &c) { c.print("x"); }},
+      {"clear", [](Console &c) { c.clearScreen(); }},
+      {"text screen", [](Console &c) { c.selectTextScreen(80, 25); }},
+  };
+  for (const auto &[name, change] : changes) {
+    const std::uint64_t before = con().revision();
+    change(con());
+    EXPECT_GT(con().revision(), before) << name;
+  }
 }
 
 TEST(Font, GlyphsComeFromTheConsoleFont) {
