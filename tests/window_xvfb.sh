@@ -150,4 +150,21 @@ wait "$window_pid"
 status=$?
 window_pid=""
 (( status == 0 )) || fail "the program ended with status $status"
+
+# Closing the window with nothing unsaved ends the program at once. SDL turns SIGTERM into the
+# same quit request as the window's close button.
+"$binary" --clock "$clock" >window.log 2>&1 &
+window_pid=$!
+timeout 20 xdotool search --sync --onlyvisible --name '^GALEPLOT$' >/dev/null || fail "no second window appeared"
+sleep 1.5
+kill -TERM "$window_pid"
+for _ in $(seq 50); do
+  kill -0 "$window_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$window_pid" 2>/dev/null && fail "closing the window did not end the program"
+wait "$window_pid"
+status=$?
+window_pid=""
+(( status == 0 )) || fail "closing the window ended the program with status $status"
 echo "PASS"
