@@ -1,17 +1,213 @@
-// Placeholder until this unit is built; every command returns at once.
+// Drawing a chart's background: four picture strips placed side by side, or the replay of the
+// chart's outline file; and the one palette every chart is seen through.
 #include "charts/background.h"
 
+#include "charts/catalogue.h"
+#include "shell/errors.h"
+#include "shell/item_reader.h"
+#include "shell/screen.h"
+#include "shell/startup_menu.h"
+
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <span>
+#include <string>
+#include <system_error>
+#include <vector>
+
 namespace galeplot {
+
+namespace {
+
+struct PaletteEntry {
+  int colour;
+  int red, green, blue; // levels 0 to 63
+};
+
+// In the order the entries are set.
+constexpr PaletteEntry CHART_PALETTE[] = {
+    {0, 50, 40, 15},  // cleared screen, land
+    {10, 0, 0, 0},    // foreground: outline lines and text
+    {11, 27, 38, 32}, // water
+    {5, 47, 0, 0},    // rim of outline dots
+    {1, 25, 25, 25},  {2, 15, 15, 15},
+    {3, 63, 63, 25},  // city names
+    {4, 15, 35, 15},
+    {6, 47, 16, 10},  // fill of outline dots
+    {7, 40, 60, 40},  {8, 63, 10, 10}, {9, 0, 0, 1},
+    {12, 20, 30, 20}, // picker borders
+    {13, 55, 55, 55}, {14, 63, 63, 63},
+    {15, 50, 63, 50}, // highlighted border, legend labels
+};
+
+constexpr std::array<int, 4> STRIP_X = {0, 160, 320, 480};
+constexpr std::array<char, 4> STRIP_LETTERS = {'A', 'B', 'C', 'D'};
+
+char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size())
+    return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (upperAscii(a[i]) != upperAscii(b[i]))
+      return false;
+  return true;
+}
+
+std::filesystem::path requireFile(const std::string &name) {
+  std::optional<std::filesystem::path> path = findFileIgnoringCase(name);
+  if (!path)
+    throw RuntimeError(ERR_FILE_NOT_FOUND, name);
+  return *path;
+}
+
+// Reads one strip file into the buffer and gives the length of its block.
+std::size_t loadStrip(const std::string &name, std::vector<std::uint8_t> &buffer) {
+  std::ifstream in(requireFile(name), std::ios::binary);
+  if (!in)
+    throw RuntimeError(ERR_FILE_NOT_FOUND, name);
+  std::array<std::uint8_t, PICTURE_HEADER_BYTES> header{};
+  in.read(reinterpret_cast<char *>(header.data()), static_cast<std::streamsize>(header.size()));
+  if (in.gcount() != static_cast<std::streamsize>(header.size()) || header[0] != PICTURE_MARK)
+    throw RuntimeError(ERR_BAD_FILE_MODE, name + " is not a picture strip");
+  std::size_t blockBytes = static_cast<std::size_t>(header[5]) | (static_cast<std::size_t>(header[6]) << 8);
+  if (blockBytes > buffer.size())
+    throw RuntimeError(ERR_BAD_FILE_MODE, name + " holds a block larger than a strip");
+  in.read(reinterpret_cast<char *>(buffer.data()), static_cast<std::streamsize>(blockBytes));
+  if (in.gcount() != static_cast<std::streamsize>(blockBytes))
+    throw RuntimeError(ERR_BAD_FILE_MODE, name + " ends inside its block");
+  return blockBytes;
+}
+
+// One number of an outline record; a record cut short by the end of the file raises error 62.
+double nextOutlineNumber(ItemReader &reader, const std::string &name) {
+  std::optional<double> value = reader.nextNumberOrZero();
+  if (!value)
+    throw RuntimeError(ERR_INPUT_PAST_END, name + " ends inside a record");
+  return *value;
+}
+
+} // namespace
 
 bool &picturesPresent() {
   static bool present = false;
   return present;
 }
-void probePictureFiles() {}
-void setUpGraphics() {}
-void drawPictureStrips() {}
-void setChartPalette() {}
-void drawChartBackground() {}
-void drawOutline() {}
+
+std::optional<std::filesystem::path> findFileIgnoringCase(std::string_view name) {
+  // Names come from data files; only the working directory's own files are looked up.
+  if (name.empty() || name.find_first_of("/\\") != std::string_view::npos)
+    return std::nullopt;
+  std::error_code error;
+  std::filesystem::path exact{std::string(name)};
+  if (std::filesystem::is_regular_file(exact, error))
+    return exact;
+  for (std::filesystem::directory_iterator it(".", error), end; !error && it != end; it.increment(error)) {
+    std::string candidate = it->path().filename().string();
+    if (sameIgnoringCase(candidate, name) && it->is_regular_file(error))
+      return it->path().filename();
+  }
+  return std::nullopt;
+}
+
+// Counts the directory's own entries instead of asking the command interpreter for a listing.
+void probePictureFiles() {
+  picturesPresent() = false;
+  std::error_code error;
+  int count = 0;
+  std::filesystem::directory_iterator it(".", error);
+  if (error)
+    throw RuntimeError(ERR_FILE_NOT_FOUND, "the working directory cannot be listed");
+  for (std::filesystem::directory_iterator end; it != end; it.increment(error)) {
+    if (error)
+      throw RuntimeError(ERR_FILE_NOT_FOUND, "the working directory cannot be listed");
+    if (sameIgnoringCase(it->path().extension().string(), ".IMG") && it->is_regular_file(error))
+      ++count;
+  }
+  picturesPresent() = count == PICTURE_IMG_COUNT;
+}
+
+void setUpGraphics() {
+  Console &screen = console();
+  screen.selectGraphicsScreen();
+  screen.setColour(10);
+  screen.clearScreen();
+  // Strips are placed behind a black palette so that the picture appears all at once.
+  if (runValues().startupPhase == "YES" || chartProjection().chart == 1 || picturesPresent())
+    for (int colour = 0; colour < 16; ++colour)
+      screen.setPaletteEntry(colour, 0);
+}
+
+void drawPictureStrips() {
+  const ChartProjection &projection = chartProjection();
+  std::string prefix;
+  std::string suffix;
+  if (projection.chart == 1) {
+    prefix = chartCatalogue().chart(1).fileStem;
+    suffix = ".PIM";
+  } else if (runValues().startupPhase == "YES") {
+    prefix = "INTRO";
+    suffix = ".PIM";
+  } else {
+    prefix = chartCatalogue().chart(projection.chart).fileStem;
+    suffix = ".IMG";
+  }
+  std::vector<std::uint8_t> buffer(PICTURE_BLOCK_BYTES);
+  for (std::size_t strip = 0; strip < STRIP_X.size(); ++strip) {
+    std::string name = prefix;
+    name += prefix == "INTRO" ? static_cast<char>('1' + strip) : STRIP_LETTERS[strip];
+    name += suffix;
+    std::size_t blockBytes = loadStrip(name, buffer);
+    console().putPixelBlock(std::span<const std::uint8_t>(buffer.data(), blockBytes), STRIP_X[strip], 0);
+  }
+}
+
+void setChartPalette() {
+  for (const PaletteEntry &entry : CHART_PALETTE)
+    console().setPaletteEntry(entry.colour, 65536L * entry.blue + 256L * entry.green + entry.red);
+}
+
+void drawChartBackground() {
+  setUpGraphics();
+  bool fromPictures = picturesPresent() || chartProjection().chart == 1;
+  if (fromPictures)
+    drawPictureStrips();
+  setChartPalette();
+  if (!fromPictures)
+    drawOutline();
+}
+
+void drawOutline() {
+  std::string name = chartCatalogue().chart(chartProjection().chart).fileStem + ".LLC";
+  std::optional<std::string> contents = readWholeFile(requireFile(name).string());
+  if (!contents)
+    throw RuntimeError(ERR_FILE_NOT_FOUND, name);
+  ItemReader reader(std::move(*contents));
+  Console &screen = console();
+  const double markRadius = chartProjection().markRadius;
+  while (!reader.atEnd()) {
+    nextOutlineNumber(reader, name); // the flag draws nothing
+    double code = nextOutlineNumber(reader, name);
+    double x1 = nextOutlineNumber(reader, name);
+    double y1 = nextOutlineNumber(reader, name);
+    double x2 = nextOutlineNumber(reader, name);
+    double y2 = nextOutlineNumber(reader, name);
+    if (code == 2) {
+      screen.circle(x2, y2, markRadius, 10);
+    } else if (code == 3) {
+      screen.floodFill(x2, y2, 0, 10);
+    } else if (code == 4) {
+      screen.floodFill(x2, y2, 11, 10);
+    } else if (code == 5) {
+      screen.circle(x2, y2, 1, 5);
+      screen.floodFill(x2, y2, 6, 5);
+    } else if (code == 6) {
+      screen.circle(x2, y2, 0, 10);
+    } else {
+      screen.line(x1, y1, x2, y2, 10);
+    }
+  }
+}
 
 } // namespace galeplot

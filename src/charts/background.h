@@ -2,10 +2,16 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string_view>
 
 namespace galeplot {
 
 constexpr std::size_t PICTURE_BLOCK_BYTES = 4 + 480 * 4 * 20;
+constexpr unsigned char PICTURE_MARK = 0xFD;
+constexpr std::size_t PICTURE_HEADER_BYTES = 7;
+constexpr int PICTURE_IMG_COUNT = 52; // the full picture set: four strips of charts 2 to 14
 
 // True when the working directory holds exactly 52 files with the extension IMG.
 bool &picturesPresent();
@@ -16,5 +22,9 @@ void drawPictureStrips();
 void setChartPalette();
 void drawChartBackground();
 void drawOutline();
+
+// The working directory's file of that name, matched without regard to letter case (an exact
+// match first); nullopt when there is none.
+std::optional<std::filesystem::path> findFileIgnoringCase(std::string_view name);
 
 } // namespace galeplot

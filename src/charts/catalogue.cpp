@@ -1,9 +1,12 @@
-// Placeholder until this unit is built; every command returns at once.
 #include "charts/catalogue.h"
 
+#include "charts/background.h"
 #include "shell/errors.h"
+#include "shell/item_reader.h"
 
 #include <cmath>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 namespace galeplot {
@@ -41,6 +44,47 @@ ChartProjection &chartProjection() {
   static ChartProjection projection;
   return projection;
 }
-void loadChartCatalogue() {}
+namespace {
+
+// One number item of a record; a record cut short by the end of the file raises error 62.
+float nextCatalogueNumber(ItemReader &reader) {
+  std::optional<double> value = reader.nextNumberOrZero();
+  if (!value)
+    throw RuntimeError(ERR_INPUT_PAST_END, "MAPS.DAT ends inside a record");
+  return static_cast<float>(*value);
+}
+
+} // namespace
+
+// Records are counted before they are read, so a record cut short still counts; its zero width
+// keeps it from ever being drawn. Records beyond the twentieth do not fit and are left unread.
+void loadChartCatalogue() {
+  ChartCatalogue &catalogue = chartCatalogue();
+  catalogue = ChartCatalogue{};
+  std::optional<std::filesystem::path> path = findFileIgnoringCase("MAPS.DAT");
+  std::optional<std::string> contents = path ? readWholeFile(path->string()) : std::nullopt;
+  if (!contents)
+    throw RuntimeError(ERR_FILE_NOT_FOUND, "MAPS.DAT");
+  ItemReader reader(std::move(*contents));
+  do {
+    if (catalogue.count == MAX_CHARTS)
+      break;
+    ChartEntry &entry = catalogue.entries[static_cast<std::size_t>(catalogue.count)];
+    ++catalogue.count;
+    entry.scale = nextCatalogueNumber(reader);
+    entry.reserved = nextCatalogueNumber(reader);
+    entry.northLatitude = nextCatalogueNumber(reader);
+    entry.westLongitude = nextCatalogueNumber(reader);
+    entry.southLatitude = nextCatalogueNumber(reader);
+    entry.eastLongitude = nextCatalogueNumber(reader);
+    entry.centreLatitude = nextCatalogueNumber(reader);
+    entry.centreLongitude = nextCatalogueNumber(reader);
+    entry.widthDegrees = nextCatalogueNumber(reader);
+    std::optional<std::string> stem = reader.nextText();
+    if (!stem)
+      throw RuntimeError(ERR_INPUT_PAST_END, "MAPS.DAT ends inside a record");
+    entry.fileStem = *stem;
+  } while (!reader.atEnd());
+}
 
 } // namespace galeplot

@@ -1,10 +1,374 @@
-// Placeholder until this unit is built; every command returns at once.
+// The entry screen writes its prompts line after line below whatever is already on the screen:
+// nothing is placed at a fixed row, and a refused answer asks again below the refused one.
+// Required data are asked in bright white, optional data (pressure, wind fields) in light cyan.
 #include "storm/entry.h"
+
+#include "shell/screen.h"
+#include "shell/startup_menu.h"
+#include "storm/track.h"
+
+#include <cassert>
 
 namespace galeplot {
 
-void startStorm() {}
-void addObservations() {}
-bool enterObservation(int, EntryMode) { return false; }
+namespace {
+
+constexpr int COLOUR_REQUIRED = 15;
+constexpr int COLOUR_OPTIONAL = 11;
+constexpr int COLOUR_HEADING = 14;
+constexpr int COLOUR_BLINKING_FORCE = 16 + COLOUR_OPTIONAL;
+constexpr int COLOUR_ERROR = 16 + 12; // blinking light red
+
+constexpr float HURRICANE_WIND_SPEED = 74;
+constexpr float MAX_HURRICANE_RADIUS = 400;
+constexpr float MAX_STORM_RADIUS = 500;
+
+constexpr std::string_view ERROR_FIVE_CHARACTERS =
+    "FORMATTED INCORRECTLY, ENTER 5 CHARACTERS, TRY AGAIN";
+constexpr std::string_view ERROR_THREE_CHARACTERS =
+    "FORMATTED INCORRECTLY, ENTER 3 CHARACTERS, TRY AGAIN";
+constexpr std::string_view ERROR_DIRECTION = "DIRECTION FORMATTED INCORRECTLY, TRY AGAIN";
+constexpr std::string_view ERROR_RADIUS = "RADIUS OUT OF BOUNDS, TRY AGAIN";
+constexpr std::string_view ERROR_INCONSISTENT =
+    "HURRICANE RADIUS - STORM RADIUS INCONSISTANT, START OVER";
+
+float numericValue(std::string_view text) { return static_cast<float>(textToNumber(text)); }
+
+// An empty answer or "OUT" (upper case only) leaves the entry at the required numeric steps.
+bool leaves(const std::string &answer) { return answer.empty() || answer == "OUT"; }
+
+void showError(std::string_view message) {
+  Console &screen = console();
+  screen.setColour(COLOUR_ERROR);
+  screen.printLine(message);
+  screen.beep();
+  screen.setColour(COLOUR_OPTIONAL);
+}
+
+// ---- A to E: required data; each gives false when the user leaves --------------------------
+
+bool askDate(Observation &work, const Observation *previous) {
+  Console &screen = console();
+  for (;;) {
+    screen.setColour(COLOUR_HEADING);
+    screen.print("ENTER DATA BELOW, ");
+    screen.setColour(COLOUR_OPTIONAL);
+    screen.printLine("COLORED PROMPTS INDICATE OPTIONAL DATA.");
+    screen.setColour(COLOUR_REQUIRED);
+    screen.printLine();
+    std::string answer =
+        upperCase(screen.inputLine("ENTER DATE (MODA), <E> to end, <enter> defaults to DOS date"));
+    if (answer == "E")
+      return false;
+    std::string date;
+    if (answer.empty()) {
+      std::string today = screen.dateText(); // MM-DD-YYYY
+      date = today.substr(0, 2) + today.substr(3, 2) + runValues().currentYear;
+    } else {
+      // Month and day are compared as texts, character by character.
+      std::string month = answer.substr(0, 2);
+      std::string day = answer.size() >= 2 ? answer.substr(2) : std::string();
+      if (answer.size() != 4 || month < "01" || month > "12" || day < "01" || day > "31")
+        continue;
+      date = answer + runValues().currentYear;
+    }
+    if (previous && previous->date > date)
+      continue;
+    work.date = date;
+    return true;
+  }
+}
+
+bool askTime(Observation &work, const Observation *previous) {
+  Console &screen = console();
+  for (;;) {
+    screen.printLine();
+    std::string answer = screen.inputLine("ENTER TIME (HHMM), 24 hour clock (GMT)");
+    if (leaves(answer))
+      return false;
+    float time = numericValue(answer);
+    if (time < 0 || time > 2359)
+      continue;
+    if (previous && work.date == previous->date && time <= previous->time)
+      continue;
+    work.time = time;
+    return true;
+  }
+}
+
+// A required number accepted when `accept` holds for it.
+template <typename Accept>
+bool askRequiredNumber(std::string_view prompt, float &into, Accept accept) {
+  Console &screen = console();
+  for (;;) {
+    screen.printLine();
+    std::string answer = screen.inputLine(prompt);
+    if (leaves(answer))
+      return false;
+    float value = numericValue(answer);
+    if (accept(value)) {
+      into = value;
+      return true;
+    }
+  }
+}
+
+// ---- F to H: optional data, which cannot be left -------------------------------------------
+
+void askPressure(Observation &work) {
+  Console &screen = console();
+  for (;;) {
+    screen.setColour(COLOUR_OPTIONAL);
+    screen.printLine();
+    auto pressure =
+        static_cast<float>(screen.inputNumber("ENTER CENTRAL PRESSURE (MB (850 -1020))"));
+    // At most 1 means not given.
+    if (pressure > 1020 || (pressure > 1 && pressure < 850))
+      continue;
+    work.pressure = pressure;
+    return;
+  }
+}
+
+// The force word blinks inside the light cyan prompt.
+void printForcePrompt(std::string_view lead, std::string_view force, std::string_view rest,
+                      bool lineEnd) {
+  Console &screen = console();
+  screen.setColour(COLOUR_OPTIONAL);
+  screen.print(lead);
+  screen.setColour(COLOUR_BLINKING_FORCE);
+  screen.print(force);
+  screen.setColour(COLOUR_OPTIONAL);
+  if (lineEnd)
+    screen.printLine(rest);
+  else
+    screen.print(rest);
+}
+
+std::string askNorthernQuadrant(std::string_view force) {
+  printForcePrompt("ENTER RADIUS AND DIRECTION OF", force,
+                   " FORCE WINDS IN NORTHERN QUADRANT (RRRDD)", true);
+  console().printLine("RRR is miles of radius, DD is direction (EA,NE,NO,NW,WE); i.e.  150NE");
+  return upperCase(console().inputLine(""));
+}
+
+std::string askOppositeQuadrant(std::string_view force) {
+  printForcePrompt("ENTER RADIUS OF", force, " FORCE WINDS IN OPPOSITE QUANRANT (RRR)", false);
+  return console().inputLine("");
+}
+
+struct Radii {
+  float northern = 0;
+  float opposite = 0;
+};
+
+// Checks the northern answer's length and code; shows the message of a failure.
+bool northernFormatAccepted(const std::string &answer) {
+  if (answer.size() != 5) {
+    showError(ERROR_FIVE_CHARACTERS);
+    return false;
+  }
+  if (!oppositeDirection(std::string_view(answer).substr(3, 2))) {
+    showError(ERROR_DIRECTION);
+    return false;
+  }
+  return true;
+}
+
+std::string windField(const std::string &northern, const std::string &opposite) {
+  return northern + opposite + oppositeDirection(std::string_view(northern).substr(3, 2));
+}
+
+// G: the hurricane field, asked only at hurricane strength. Gives its radii (0 when none).
+Radii askHurricaneField(Observation &work) {
+  Console &screen = console();
+  for (;;) {
+    work.hurricaneField.clear();
+    if (work.windSpeed < HURRICANE_WIND_SPEED)
+      return {};
+    screen.printLine();
+    std::string northern = askNorthernQuadrant(" HURRICANE");
+    if (northern.empty())
+      return {};
+    if (!northernFormatAccepted(northern))
+      continue;
+    Radii radii;
+    radii.northern = numericValue(northern.substr(0, 3));
+    if (radii.northern < 0 || radii.northern > MAX_HURRICANE_RADIUS) {
+      showError(ERROR_RADIUS);
+      continue;
+    }
+    for (;;) {
+      std::string opposite = askOppositeQuadrant(" HURRICANE");
+      if (opposite.size() != 3) {
+        showError(ERROR_THREE_CHARACTERS);
+        continue;
+      }
+      radii.opposite = numericValue(opposite);
+      if (radii.opposite < 0 || radii.opposite > MAX_HURRICANE_RADIUS) {
+        showError(ERROR_RADIUS);
+        continue;
+      }
+      work.hurricaneField = windField(northern, opposite);
+      return radii;
+    }
+  }
+}
+
+// H: the storm field; false when a radius below the hurricane radius starts both fields over.
+bool askStormField(Observation &work, const Radii &hurricane) {
+  Console &screen = console();
+  for (;;) {
+    screen.printLine();
+    work.stormField.clear();
+    std::string northern = askNorthernQuadrant(" STORM");
+    if (northern.empty())
+      return true;
+    if (!northernFormatAccepted(northern))
+      continue;
+    float radius = numericValue(northern.substr(0, 3));
+    if (radius < hurricane.northern) {
+      showError(ERROR_INCONSISTENT);
+      return false;
+    }
+    if (radius < 0 || radius > MAX_STORM_RADIUS) {
+      showError(ERROR_RADIUS);
+      continue;
+    }
+    for (;;) {
+      std::string opposite = askOppositeQuadrant(" STORM");
+      if (opposite.size() != 3) {
+        showError(ERROR_THREE_CHARACTERS);
+        continue;
+      }
+      float oppositeRadius = numericValue(opposite);
+      if (oppositeRadius < hurricane.opposite) {
+        showError(ERROR_INCONSISTENT);
+        return false;
+      }
+      if (oppositeRadius < 0 || oppositeRadius > MAX_STORM_RADIUS) {
+        showError(ERROR_RADIUS);
+        continue;
+      }
+      work.stormField = windField(northern, opposite);
+      return true;
+    }
+  }
+}
+
+void askWindFields(Observation &work) {
+  for (;;) {
+    Radii hurricane = askHurricaneField(work);
+    if (askStormField(work, hurricane))
+      return;
+  }
+}
+
+// ---- I: confirmation -----------------------------------------------------------------------
+
+void printNumberLine(std::string_view label, float value) {
+  Console &screen = console();
+  screen.print(label);
+  screen.printNumber(value);
+  screen.printLine();
+}
+
+// Shows the observation back and polls for Y or N; true for Y.
+bool confirmed(const Observation &work) {
+  Console &screen = console();
+  screen.setColour(COLOUR_REQUIRED);
+  screen.clearScreen();
+  screen.printLine("DATE      :  " + work.date);
+  printNumberLine("TIME      : ", work.time);
+  printNumberLine("LATITUDE  : ", work.latitude);
+  printNumberLine("LONGITUDE : ", work.longitude);
+  printNumberLine("WIND SPEED: ", work.windSpeed);
+  if (work.pressure > 0)
+    printNumberLine("PRESSURE  : ", work.pressure);
+  if (!work.hurricaneField.empty())
+    screen.printLine("HURRICANE WIND FIELD:" + windFieldDisplay(work.hurricaneField));
+  if (!work.stormField.empty())
+    screen.printLine("STORM WIND FIELD    :" + windFieldDisplay(work.stormField));
+  screen.printLine();
+  screen.printLine("OK: Y OR N");
+  screen.tone(100, 1);
+  for (;;) {
+    std::string key = upperCase(screen.readKey());
+    if (key == "Y")
+      return true;
+    if (key == "N")
+      return false;
+    if (key.empty())
+      screen.idle();
+  }
+}
+
+} // namespace
+
+bool enterObservation(int slot, EntryMode mode) {
+  StormTrack &track = stormTrack();
+  assert(mode == EntryMode::Add ? slot == track.count + 1 : slot >= 1 && slot <= track.count);
+  (void)mode; // add and change run the same screen; only the caller's count differs
+  const Observation *previous = slot > 1 ? &track.slot(slot - 1) : nullptr;
+  for (;;) {
+    Observation work;
+    if (!askDate(work, previous) || !askTime(work, previous) ||
+        !askRequiredNumber("ENTER LATITUDE (0-80.0)", work.latitude,
+                           [](float v) { return v > 0 && v <= 80; }) ||
+        !askRequiredNumber("ENTER LONGITUDE (0-110.0)", work.longitude,
+                           [](float v) { return v > 0 && v <= 110; }) ||
+        !askRequiredNumber("ENTER WIND SPEED (20 - 250)", work.windSpeed,
+                           [](float v) { return v >= 20 && v <= 250; }))
+      return false;
+    askPressure(work);
+    askWindFields(work);
+    if (confirmed(work)) {
+      track.slot(slot) = work;
+      track.unsavedChanges = true;
+      return true;
+    }
+  }
+}
+
+void startStorm() {
+  Console &screen = console();
+  StormTrack &track = stormTrack();
+  if (track.unsavedChanges) {
+    screen.setColour(15, 4);
+    screen.clearScreen();
+    std::string answer = screen.inputLine("CHANGED DATA NOT SAVED. CONTINUE? (Y OR N)");
+    screen.setColour(7, 1);
+    if (upperCase(answer) != "Y")
+      return;
+  }
+  std::string name;
+  do {
+    screen.clearScreen();
+    name = screen.inputLine("ENTER STORM NAME (8 characters or less)");
+  } while (name.size() > 8);
+  if (name.empty())
+    return;
+  screen.clearScreen();
+  track.count = 0;
+  track.name = name;
+  addObservations();
+}
+
+void addObservations() {
+  Console &screen = console();
+  StormTrack &track = stormTrack();
+  for (;;) {
+    screen.clearScreen();
+    if (track.count == MAX_OBSERVATIONS) {
+      screen.print("MAX RECORDS ");
+      screen.tone(100, 10);
+      screen.waitForKey(0);
+      return;
+    }
+    if (!enterObservation(track.count + 1, EntryMode::Add))
+      return;
+    ++track.count;
+  }
+}
 
 } // namespace galeplot

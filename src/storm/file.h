@@ -1,15 +1,55 @@
-// The storm file NAME.STM: comma-separated records of eight fields, one per observation.
+// The storm file NAME.STM: comma-separated records of eight fields, one per observation, each
+// ended by CR LF. Texts are written in double quotes, numbers in the console's number form
+// without the leading blank (1200, 25.3, .5, -1.5).
+//
+// A storm name is a file name in the working directory and nothing else, and names are matched
+// without regard to case (the storms came from a system that did so).
 #pragma once
 
 #include "storm/track.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace galeplot {
 
-void loadStorm();      // menu 3
-void saveStorm();      // menu 2
+void loadStorm(); // menu 3
+void saveStorm(); // menu 2
 // Reads the file named by stormTrack().name into the track.
 void readStormFile();
+// Reads the storm `name` into the track. The track (its name included) is replaced only when the
+// whole file was read; a failed load raises its error and leaves the track as it was.
+void readStormFile(const std::string &name);
+
+// ---- the format ----------------------------------------------------------------------------
+// A number as the file holds it.
+std::string fileNumberText(float value);
+// The whole file for the track's observations 1 to count.
+std::string stormFileText(const StormTrack &track);
+
+struct StormFileError {
+  int number;         // the run-time error to raise
+  std::string detail; // where, for logs
+};
+// Reads the records of a storm file into the slots and count of `into`. Fails with 62 when the
+// file ends before a record is complete (an empty file too), 13 when an item that must be a
+// number is not one, 6 when there are more than 150 records. Line ends, blanks and end-of-file
+// bytes (26) after the last record are accepted.
+std::optional<StormFileError> parseStormFile(std::string contents, StormTrack &into);
+
+// ---- names and files -------------------------------------------------------------------------
+// False for a name that would reach outside the working directory or is not a plain name: empty,
+// "." or "..", or holding "/", "\" or a control character.
+bool isValidStormName(std::string_view name);
+// The existing file of a storm in the working directory: name + ".STM" itself, else the first (by
+// name) whose name matches it ignoring case; nothing when there is none.
+std::optional<std::string> findStormFile(const std::string &name);
+// The file's bytes; raises the error of a failed open or read.
+std::string readFileBytes(const std::string &path);
+// Replaces the file at `path` with `bytes`: writes a temporary file in the same directory,
+// flushes it to disk and renames it over the old file, so that a failure at any step leaves the
+// old file whole. Raises the error of the failed step (disk full 61, permission 70, ...).
+void writeFileReplacing(const std::string &path, std::string_view bytes);
 
 } // namespace galeplot

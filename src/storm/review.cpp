@@ -1,9 +1,73 @@
-// Placeholder until this unit is built; every command returns at once.
 #include "storm/review.h"
+
+#include "shell/screen.h"
+#include "storm/entry.h"
+#include "storm/report.h"
+
+#include <cmath>
 
 namespace galeplot {
 
-void changeStormData() {}
-void reviewListing() {}
+std::string reviewRow(int record, const Observation &observation) {
+  std::string row = formatUsing("##", {static_cast<double>(record)});
+  row += formatUsing(" \\     \\", {std::string_view(observation.date)});
+  row += observationColumns(observation);
+  row += windFieldColumns(observation.hurricaneField, 4, 15);
+  row += windFieldColumns(observation.stormField, 10, 0);
+  return row;
+}
+
+void changeStormData() {
+  Console &screen = console();
+  for (;;) {
+    screen.clearScreen();
+    screen.printLine("1- REVIEW / CHANGE");
+    screen.printLine("2- RETURN");
+    screen.printLine();
+    screen.printLine("ENTER CHOICE");
+    for (;;) {
+      std::string key = screen.readKey();
+      if (key == "1") {
+        reviewListing();
+        break;
+      }
+      if (key == "2")
+        return;
+      if (key.empty())
+        screen.idle();
+    }
+  }
+}
+
+void reviewListing() {
+  Console &screen = console();
+  const StormTrack &track = stormTrack();
+  screen.clearScreen();
+  screen.printLine(REVIEW_HEADING);
+  int rowsOnPage = 0;
+  for (int r = 1; r <= track.count; ++r) {
+    screen.printLine(reviewRow(r, track.slot(r)));
+    if (++rowsOnPage == ROWS_PER_PAGE) {
+      screen.inputLine("HIT ENTER TO CONTINUE");
+      screen.clearScreen();
+      rowsOnPage = 0;
+    }
+  }
+
+  std::string answer;
+  do {
+    answer = screen.inputLine(" CHANGE ANYTHING (Y OR N)");
+  } while (answer != "Y" && answer != "N" && answer != "y" && answer != "n");
+  if (answer == "N" || answer == "n")
+    return;
+
+  double record;
+  do {
+    record = screen.inputNumber("RECORD # (0 TO EXIT)");
+  } while (record > track.count || record < 0 || record != std::trunc(record));
+  if (record == 0)
+    return;
+  enterObservation(static_cast<int>(record), EntryMode::Change);
+}
 
 } // namespace galeplot

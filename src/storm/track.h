@@ -20,6 +20,8 @@ struct Observation {
   float pressure = 0;         // millibars; 0 (or anything not above 0) means not given
   std::string hurricaneField; // a WindField text, empty or 10 characters
   std::string stormField;     // a WindField text, empty or 10 characters
+
+  bool operator==(const Observation &) const = default;
 };
 
 struct StormTrack {

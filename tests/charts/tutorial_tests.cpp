@@ -66,17 +66,25 @@ std::vector<std::string> soundLines(const std::string &trace) {
   return sounds;
 }
 
+// The header line of the first screen record that shows a text, e.g.
+// "--- text 80x25 @ 09-01-1989 12:00:00" or "--- graphics @ ..."; empty when none does.
+std::string headerShowing(const std::string &trace, const std::string &text) {
+  const std::size_t at = trace.find(text);
+  if (at == std::string::npos)
+    return {};
+  const std::size_t stamp = trace.rfind(" @ ", at);
+  if (stamp == std::string::npos)
+    return {};
+  const std::size_t start = trace.rfind('\n', stamp) + 1;
+  return trace.substr(start, trace.find('\n', stamp) - start);
+}
+
 // Seconds of the day of the first screen record that shows a text, or -1.
 int firstShownAt(const std::string &trace, const std::string &text) {
-  std::size_t at = trace.find(text);
-  if (at == std::string::npos)
+  const std::string header = headerShowing(trace, text);
+  if (header.size() < 8)
     return -1;
-  // The record's header: "--- text 80x25 @ MM-DD-YYYY HH:MM:SS" or "--- graphics @ ...".
-  std::size_t header = trace.rfind(" @ ", at);
-  if (header == std::string::npos)
-    return -1;
-  std::size_t stamp = header;
-  std::string time = trace.substr(stamp + 3 + 11, 8); // "MM-DD-YYYY HH:MM:SS"
+  const std::string time = header.substr(header.size() - 8); // HH:MM:SS
   return std::stoi(time.substr(0, 2)) * 3600 + std::stoi(time.substr(3, 2)) * 60 +
          std::stoi(time.substr(6, 2));
 }
@@ -120,8 +128,13 @@ TEST(ChartTutorial, RunsFromKeyEightBackToTheMenuWithTheExampleUnnamed) {
     EXPECT_EQ(screen.rowText(17),
               std::string(25, ' ') + "S- NUMBER SCALING FACTOR, PRESENTLY  4")
         << c.user;
-    // However fast the keys come, the picker stops on chart 11.
     const std::string &trace = sc.backend().trace();
+    EXPECT_EQ(headerShowing(trace, "P L O T    S T O R M (user select)").rfind("--- text 80x50", 0),
+              0u)
+        << c.user;
+    EXPECT_EQ(headerShowing(trace, "CHART RE-SELECTION:").rfind("--- text 80x25", 0), 0u)
+        << c.user;
+    // However fast the keys come, the picker stops on chart 11.
     EXPECT_NE(trace.find("THIS IS THE CHART WE SELECTED, a <P> plot will be done when any key "
                          "is pressed"),
               std::string::npos)

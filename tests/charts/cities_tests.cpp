@@ -1,0 +1,231 @@
+#include "charts/cities.h"
+
+#include "charts/catalogue.h"
+#include "overlay/chart_fixture.h"
+#include "shell/startup_menu.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace galeplot {
+namespace {
+
+// A STATION.DAT line: name from column 1, mark in 36, latitude text in 47-50, longitude text
+// in 53-58.
+std::string stationLine(const std::string &name, char mark, const std::string &latitude,
+                        const std::string &longitude) {
+  std::string line(58, ' ');
+  line.replace(0, name.size(), name);
+  line[35] = mark;
+  line.replace(46, latitude.size(), latitude);
+  line.replace(52, longitude.size(), longitude);
+  return line;
+}
+
+struct LineCase {
+  const char *label;
+  std::string line;
+  const char *name;
+  bool marked;
+  float latitude, longitude;
+};
+
+TEST(StationLine, FixedColumns) {
+  testing::ScriptedConsole sc;
+  const LineCase cases[] = {
+      {"name cut at the double blank", stationLine("NEW ORLEANS", 'X', "29.9", "-90.08"),
+       "NEW ORLEANS", true, 29.9f, 90.08f},
+      {"first pair of blanks ends it", stationLine("ST.  PETERSBURG", ' ', "27.8", "-82.68"),
+       "ST.", false, 27.8f, 82.68f},
+      {"upper-cased", stationLine("miami", 'X', "25.8", "-80.20"), "MIAMI", true, 25.8f, 80.2f},
+      {"no sign in column 53", stationLine("MIAMI", 'X', "25.8", " 80.20"), "MIAMI", true, 25.8f,
+       80.2f},
+      {"sign in column 54 dropped", stationLine("A", ' ', " 9.4", " -9.50"), "A", false, 9.4f,
+       9.5f},
+      {"only a capital X marks", stationLine("MIAMI", 'x', "25.8", "-80.20"), "MIAMI", false,
+       25.8f, 80.2f},
+      {"no number reads 0", stationLine("MIAMI", 'X', "N/A", "-W"), "MIAMI", true, 0, 0},
+      {"name of 25 characters or more", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRSTUVWXY",
+       false, 0, 0},
+      {"short line", "KEY WEST", "KEY WEST", false, 0, 0},
+      {"line ending inside the latitude", stationLine("KEY WEST", 'X', "24.5", "").substr(0, 48),
+       "KEY WEST", true, 24, 0},
+      {"columns 51 and 52 not read", stationLine("A", ' ', "24.5", "-81.78").replace(50, 2, "99"),
+       "A", false, 24.5f, 81.78f},
+      {"empty line", "", "", false, 0, 0},
+  };
+  for (const LineCase &c : cases) {
+    Station station = parseStationLine(c.line);
+    EXPECT_EQ(station.name, c.name) << c.label;
+    EXPECT_EQ(station.marked, c.marked) << c.label;
+    EXPECT_FLOAT_EQ(station.latitude, c.latitude) << c.label;
+    EXPECT_FLOAT_EQ(station.longitude, c.longitude) << c.label;
+    EXPECT_EQ(station.line, c.line) << c.label;
+  }
+}
+
+TEST(StationLine, OnTheChartWithItsEdges) {
+  testing::ScriptedConsole sc;
+  testing::defineChart(1, 30, 85, 10, 64); // 30 N to 21.75 N, 85 W to 75 W
+  chartProjection().setChart(1);
+  const ChartProjection &projection = chartProjection();
+  struct Case {
+    float latitude, longitude;
+    bool onChart;
+  } cases[] = {
+      {25, 80, true},        {30, 85, true},         {projection.south, 75, true},
+      {30.01f, 80, false},   {25, 85.01f, false},    {25, 74.99f, false},
+      {projection.south - 0.01f, 80, false},
+  };
+  for (const Case &c : cases) {
+    Station station;
+    station.latitude = c.latitude;
+    station.longitude = c.longitude;
+    EXPECT_EQ(isOnChart(station, projection), c.onChart) << c.latitude << " " << c.longitude;
+  }
+}
+
+class CityPassTest : public ::testing::Test {
+protected:
+  void SetUp() override { sc.console().selectGraphicsScreen(); }
+  void useChart(float widthDegrees) {
+    testing::defineChart(1, 30, 85, widthDegrees, 64);
+    chartProjection().setChart(1);
+  }
+  PixelPoint at(float latitude, float longitude) {
+    return chartProjection().project(latitude, longitude);
+  }
+  int pixel(double x, double y) {
+    return sc.console().pixel(static_cast<int>(x), static_cast<int>(y));
+  }
+  testing::ScriptedConsole sc;
+  testing::TempWorkDir dir;
+};
+
+struct MarkerCase {
+  float widthDegrees;
+  int markRadius, markerRadius;
+};
+
+class MarkerRadiusTest : public CityPassTest, public ::testing::WithParamInterface<MarkerCase> {};
+
+TEST_P(MarkerRadiusTest, RadiusFollowsTheChartScale) {
+  useChart(GetParam().widthDegrees);
+  ASSERT_EQ(chartProjection().markRadius, GetParam().markRadius);
+  dir.write("STATION.DAT", stationLine("CITY", ' ', "28.0", "-83.00") + "\n");
+  ASSERT_EQ(sc.run([] { drawCityMarkers(); }), "done");
+  PixelPoint p = at(28, 83);
+  const int r = GetParam().markerRadius;
+  EXPECT_EQ(pixel(p.x + r, p.y), 10);
+  EXPECT_EQ(pixel(p.x + r + 1, p.y), 0);
+  EXPECT_EQ(pixel(p.x, p.y - r), 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cities, MarkerRadiusTest,
+                         ::testing::Values(MarkerCase{60, 0, 1}, MarkerCase{30, 1, 0},
+                                           MarkerCase{20, 2, 1}, MarkerCase{10, 5, 4},
+                                           MarkerCase{5, 10, 9}));
+
+TEST_F(CityPassTest, MarkersForCitiesOnTheChartAndDistancesForMarkedOnes) {
+  useChart(10);
+  testing::setTrack(stormTrack(), {testing::observationAt(25.0f, 80.0f)});
+  displaySettings().noteScale = 4;
+  dir.write("STATION.DAT", stationLine("MIAMI", 'X', "25.8", "-80.20") + "\r\n" +
+                               stationLine("NAPLES", ' ', "26.1", "-81.80") + "\n" +
+                               stationLine("BERMUDA", 'X', "32.3", "-64.78") + "\n");
+  ASSERT_EQ(sc.run([] { drawCityMarkers(); }), "done");
+  PixelPoint miami = at(25.8f, 80.2f), naples = at(26.1f, 81.8f);
+  EXPECT_EQ(pixel(miami.x + 4, miami.y), 10);
+  EXPECT_EQ(pixel(naples.x + 4, naples.y), 10);
+  testing::Box box = testing::boundsOfColour(sc.console(), 7);
+  // Only Miami's distance, " 56" centred on it: the digits stand at x - 7 and x - 2.
+  EXPECT_EQ(box.left, miami.x - 7);
+  EXPECT_EQ(box.right, miami.x + 1);
+  EXPECT_EQ(box.top, miami.y - 3);
+
+  sc.console().clearScreen();
+  displaySettings().cityDistances = "OFF";
+  ASSERT_EQ(sc.run([] { drawCityMarkers(); }), "done");
+  EXPECT_EQ(pixel(miami.x + 4, miami.y), 10) << "markers stay with distances off";
+  EXPECT_TRUE(testing::boundsOfColour(sc.console(), 7).empty());
+}
+
+TEST_F(CityPassTest, FileIsReadAfreshOnEveryPass) {
+  useChart(10);
+  dir.write("STATION.DAT", stationLine("MIAMI", ' ', "25.8", "-80.20") + "\n");
+  ASSERT_EQ(sc.run([] { drawCityMarkers(); }), "done");
+  dir.write("STATION.DAT", stationLine("NAPLES", ' ', "26.1", "-81.80") + "\n");
+  sc.console().clearScreen();
+  ASSERT_EQ(sc.run([] { drawCityMarkers(); }), "done");
+  PixelPoint miami = at(25.8f, 80.2f), naples = at(26.1f, 81.8f);
+  EXPECT_EQ(pixel(miami.x + 4, miami.y), 0);
+  EXPECT_EQ(pixel(naples.x + 4, naples.y), 10);
+}
+
+TEST_F(CityPassTest, MissingFileIsFileNotFound) {
+  useChart(10);
+  EXPECT_EQ(sc.run([] { drawCityMarkers(); }), "error 53");
+  EXPECT_EQ(sc.run([] { letterCityNames(); }), "error 53");
+}
+
+struct NameCase {
+  const char *label;
+  float widthDegrees;
+  bool unmarkedNamed;
+  int gap;
+};
+
+class CityNameTest : public CityPassTest, public ::testing::WithParamInterface<NameCase> {};
+
+// "L" draws its upright at its reference point, one wide advance (6) left of the start point.
+TEST_P(CityNameTest, WhichCitiesAreNamedAndHowFarFromTheMarker) {
+  const NameCase &c = GetParam();
+  useChart(c.widthDegrees);
+  dir.write("STATION.DAT", stationLine("L", 'X', "28.0", "-84.00") + "\n" +
+                               stationLine("l", ' ', "27.0", "-84.00") + "\n");
+  ASSERT_EQ(sc.run([] { letterCityNames(); }), "done");
+  PixelPoint marked = at(28, 84), unmarked = at(27, 84);
+  EXPECT_EQ(pixel(marked.x + c.gap - 6, marked.y), 3) << c.label;
+  EXPECT_EQ(pixel(marked.x + c.gap - 7, marked.y), 0) << c.label;
+  EXPECT_EQ(pixel(unmarked.x + c.gap - 6, unmarked.y), c.unmarkedNamed ? 3 : 0) << c.label;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cities, CityNameTest,
+    ::testing::Values(NameCase{"entire Atlantic", 60, false, 15},
+                      NameCase{"just too wide", 15.5f, false, 15},
+                      NameCase{"fifteen degrees", 15, true, 7}, // markRadius 3
+                      NameCase{"ten degrees", 10, true, 12},    // markRadius 5
+                      NameCase{"five degrees", 5, true, 25},    // markRadius 10
+                      NameCase{"narrow", 4, true, 26}));        // markRadius 13, times 2
+
+// The shipped file is edited by users; every line must read back as the city it was made from.
+TEST(ShippedStations, EveryLineIsACityOfTheWesternAtlantic) {
+  testing::ScriptedConsole sc;
+  std::ifstream file(testing::sourceDir() / "data" / "STATION.DAT");
+  ASSERT_TRUE(file) << "data/STATION.DAT";
+  int cities = 0, marked = 0;
+  std::string line;
+  while (std::getline(file, line)) {
+    ++cities;
+    Station station = parseStationLine(line);
+    std::string padded = line.substr(0, 25);
+    EXPECT_EQ(padded.substr(0, padded.find_last_not_of(' ') + 1), station.name) << line;
+    EXPECT_EQ(line.substr(25, 10) + line.substr(36, 10) + line.substr(50, 2), std::string(22, ' '))
+        << "unread columns blank: " << line;
+    EXPECT_EQ(line[52], '-') << "west written negative: " << line;
+    EXPECT_GT(station.latitude, 5) << line;
+    EXPECT_LT(station.latitude, 50) << line;
+    EXPECT_GT(station.longitude, 50) << line;
+    EXPECT_LT(station.longitude, 100) << line;
+    marked += station.marked;
+  }
+  EXPECT_EQ(cities, 167);
+  EXPECT_GE(marked, 20);
+  EXPECT_LE(marked, 30);
+}
+
+} // namespace
+} // namespace galeplot

@@ -1,0 +1,196 @@
+#include "charts/selection.h"
+
+#include "charts/catalogue.h"
+#include "overlay/chart_fixture.h"
+#include "shell/startup_menu.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace galeplot {
+namespace {
+
+using testing::observationAt;
+
+// The chart menu on the charts it offers, with a storm and an empty city file.
+class ChartMenuTest : public ::testing::TestWithParam<std::pair<const char *, int>> {
+protected:
+  void prepare() {
+    testing::defineMenuCharts();
+    testing::writeBlankChartFiles();
+    dir.write("STATION.DAT", "");
+    testing::setTrack(stormTrack(), {observationAt(20, 67)});
+  }
+  testing::TempWorkDir dir;
+};
+
+// The answer and Enter; Enter again leaves an offered chart. The menu then asks again and the
+// script ends there; the chart last set on the screen tells which one was shown.
+TEST_P(ChartMenuTest, NumberAtTheStartOfTheAnswerChoosesTheChart) {
+  const auto [answer, chart] = GetParam();
+  testing::ScriptedConsole sc(std::string(answer) + "{ENTER}" + (chart != 0 ? "{ENTER}" : ""));
+  prepare();
+  EXPECT_EQ(sc.run([] { runChartMenu(); }), "keys") << "answer \"" << answer << "\"";
+  EXPECT_EQ(chartProjection().chart, chart) << "answer \"" << answer << "\"";
+  EXPECT_EQ(sc.console().rowText(1), std::string(24, ' ') + "CHART DISPLAY MENU");
+}
+
+INSTANTIATE_TEST_SUITE_P(Selection, ChartMenuTest,
+                         ::testing::Values(std::pair{"5", 5}, std::pair{"05", 5},
+                                           std::pair{" 5", 5}, std::pair{"5.0", 5},
+                                           std::pair{"10A", 10}, std::pair{"13", 13},
+                                           std::pair{"1", 1}, std::pair{"6", 0},
+                                           std::pair{"14", 0}, std::pair{"2", 0},
+                                           std::pair{"A", 0}));
+
+TEST(ChartMenu, EmptyOrEEndsTheMenuWithNoChart) {
+  for (const char *answer : {"{ENTER}", "E{ENTER}", "e{ENTER}"}) {
+    testing::ScriptedConsole sc(answer);
+    chartProjection().chart = 5;
+    EXPECT_EQ(sc.run([] { runChartMenu(); }), "done") << answer;
+    EXPECT_EQ(chartProjection().chart, 0) << answer;
+  }
+}
+
+TEST(ChartMenu, MenuLayout) {
+  testing::ScriptedConsole sc;
+  EXPECT_EQ(sc.run([] { runChartMenu(); }), "keys");
+  Console &screen = sc.console();
+  const std::string expected[] = {
+      std::string(24, ' ') + "CHART DISPLAY MENU",
+      std::string(7, ' ') + std::string(61, '-'),
+      std::string(24, ' ') + "1- ENTIRE WESTERN ATLANTIC",
+      std::string(24, ' ') + "5- EASTERN CARIBBEAN",
+      std::string(23, ' ') + "10- DETAIL FLORIDA",
+      std::string(23, ' ') + "13- DETAIL NORTHEAST COAST",
+      "",
+      "",
+      std::string(24, ' ') + "<ENTER> TO  END PLOT",
+      "?",
+  };
+  for (int row = 1; row <= 10; ++row)
+    EXPECT_EQ(screen.rowText(row), expected[row - 1]) << "row " << row;
+  EXPECT_EQ(screen.cell(1, 25).attr & 0x0F, 15);
+  EXPECT_EQ((screen.cell(1, 25).attr >> 4) & 0x07, 1);
+}
+
+// Charts around a latest position at 25 N, 80 W.
+class AutomaticChoiceTest : public ::testing::Test {
+protected:
+  void SetUp() override { testing::setTrack(stormTrack(), {observationAt(10, 50), observationAt(25, 80)}); }
+  void chart(int number, float north, float west, float south, float east, float centreLatitude,
+             float centreLongitude, float width = 10) {
+    ChartEntry &entry = testing::defineChart(number, north, west, width, 64);
+    entry.southLatitude = south;
+    entry.eastLongitude = east;
+    entry.centreLatitude = centreLatitude;
+    entry.centreLongitude = centreLongitude;
+  }
+  testing::ScriptedConsole sc;
+};
+
+TEST_F(AutomaticChoiceTest, NearestCentreAmongChartsHoldingThePosition) {
+  chart(1, 50, 100, 0, 40, 25, 70, 60);
+  chart(2, 30, 90, 20, 75, 26, 83); // holds it, distance 10
+  chart(3, 28, 85, 22, 78, 24, 81); // holds it, distance 2
+  chart(4, 40, 70, 10, 50, 25, 79); // nearest centre, does not hold it
+  EXPECT_EQ(chooseChartAutomatically(), 3);
+}
+
+TEST_F(AutomaticChoiceTest, EdgesAreOutside) {
+  chart(1, 50, 100, 0, 40, 25, 70, 60);
+  chart(2, 25, 85, 20, 75, 25, 80);   // north edge on the position
+  chart(3, 30, 85, 25, 75, 25, 80);   // south edge
+  chart(4, 30, 80, 20, 70, 25, 80);   // west edge
+  chart(5, 30, 90, 20, 80, 25, 80);   // east edge
+  chart(6, 30, 95, 20, 79.9f, 22, 85); // holds it, far centre
+  EXPECT_EQ(chooseChartAutomatically(), 6);
+}
+
+TEST_F(AutomaticChoiceTest, TieKeepsTheEarlierChart) {
+  chart(1, 50, 100, 0, 40, 25, 70, 60);
+  chart(2, 30, 90, 20, 70, 26, 81);
+  chart(3, 30, 90, 20, 70, 24, 79);
+  EXPECT_EQ(chooseChartAutomatically(), 2);
+}
+
+TEST_F(AutomaticChoiceTest, PositionInNoChartTakesTheLastSixtyDegreeChart) {
+  chart(1, 50, 100, 30, 40, 25, 70, 60);
+  chart(2, 40, 100, 30, 40, 25, 70, 60);
+  chart(3, 30, 70, 20, 60, 25, 65);
+  EXPECT_EQ(chooseChartAutomatically(), 2);
+}
+
+TEST_F(AutomaticChoiceTest, NoChartAtAllShowsTheNotice) {
+  chart(1, 30, 70, 20, 60, 25, 65);
+  sc.console().selectTextScreen(80, 25);
+  int chosen = -1;
+  EXPECT_EQ(sc.run([&] { chosen = chooseChartAutomatically(); }), "done");
+  EXPECT_EQ(chosen, 0);
+  EXPECT_EQ(sc.console().rowText(2), "     CHART NOT AVAILIABLE");
+}
+
+TEST(ShowAutomaticChart, DrawsTheChosenChartAndRestoresTheMenuScale) {
+  testing::TempWorkDir dir;
+  testing::ScriptedConsole sc("{ENTER}");
+  testing::defineMenuCharts();
+  testing::writeBlankChartFiles();
+  dir.write("STATION.DAT", "");
+  testing::setTrack(stormTrack(), {observationAt(20, 67)});
+  displaySettings().noteScale = 6;
+  EXPECT_EQ(sc.run([] { showAutomaticChart(); }), "done");
+  EXPECT_EQ(chartProjection().chart, 5);
+  EXPECT_EQ(displaySettings().noteScale, 6);
+}
+
+// Fourteen charts in a grid on chart 1, each 5 degrees square and apart from the others.
+class ChartPickerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    testing::defineChart(1, 50, 100, 60, 10.667f);
+    for (int number = 2; number <= 14; ++number) {
+      const int column = (number - 2) % 7, row = (number - 2) / 7;
+      ChartEntry &entry = testing::defineChart(number, 45.0f - 15 * row, 95.0f - 8 * column, 5, 128);
+      entry.southLatitude = entry.northLatitude - 5;
+    }
+    chartProjection().setChart(1);
+    sc.console().selectGraphicsScreen();
+  }
+  // The colour of the middle of a chart's top border.
+  int borderColour(int number) {
+    const ChartEntry &entry = chartCatalogue().chart(number);
+    PixelPoint corner = chartProjection().project(entry.northLatitude,
+                                                  (entry.westLongitude + entry.eastLongitude) / 2);
+    return sc.console().pixel(static_cast<int>(corner.x), static_cast<int>(corner.y));
+  }
+  testing::ScriptedConsole sc{"s"};
+};
+
+TEST_F(ChartPickerTest, HighlightStepsOncePerSecondAndStopsOnEleven) {
+  const double start = sc.backend().now();
+  // The script's one key ends the first wait; the program then waits for the last key.
+  EXPECT_EQ(sc.run([] { runChartPicker(); }), "keys");
+  for (int number = 2; number <= 14; ++number)
+    EXPECT_EQ(borderColour(number), number == 11 ? 15 : 12) << "chart " << number;
+  const std::string &trace = sc.backend().trace();
+  const std::string signal = "--- beep\n--- tone 1000 Hz 5 ticks\n";
+  ASSERT_NE(trace.find(signal), std::string::npos);
+  EXPECT_NE(trace.find(signal, trace.find(signal) + 1), std::string::npos) << "twice";
+  // Twelve one-second waits (the last before the stop) and two tones of 5 ticks.
+  EXPECT_NEAR(sc.backend().now() - start, 12 + 10 / CLOCK_TICKS_PER_SECOND, 0.05);
+  EXPECT_EQ(sc.console().rowText(28),
+            "THIS IS THE CHART WE SELECTED, a <P> plot will be done when any key is pressed");
+  EXPECT_EQ(sc.console().rowText(30),
+            " S to select map area - P when selected - Q (quit)");
+}
+
+TEST_F(ChartPickerTest, FewerChartsThanFourteenAreLeftOut) {
+  chartCatalogue().count = 9;
+  EXPECT_EQ(sc.run([] { runChartPicker(); }), "keys");
+  for (int number = 2; number <= 9; ++number)
+    EXPECT_EQ(borderColour(number), 12) << "chart " << number;
+  EXPECT_EQ(borderColour(10), 0);
+}
+
+} // namespace
+} // namespace galeplot

@@ -1,0 +1,266 @@
+#include "charts/viewer.h"
+
+#include "charts/catalogue.h"
+#include "charts/selection.h"
+#include "overlay/chart_fixture.h"
+#include "overlay/notes.h"
+#include "charts/background.h"
+#include "shell/startup_menu.h"
+#include "storm/file.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace galeplot {
+namespace {
+
+using testing::countColour;
+using testing::observationAt;
+
+const std::string FULL_PROMPT = " <C> city names, <ENTER> return, <D> to turn chart notes ";
+const std::string DETAIL_PROMPT =
+    "<B> full map, <C> city names, <ENTER> return, <D> to turn chart notes   ";
+
+std::string stationLine(const std::string &name, bool marked, const char *latitude,
+                        const char *longitude) {
+  std::string line(58, ' ');
+  line.replace(0, name.size(), name);
+  line[35] = marked ? 'X' : ' ';
+  line.replace(46, 4, latitude);
+  line.replace(52, 6, longitude);
+  return line;
+}
+
+// A storm crossing the eastern Caribbean, on charts 1 and 5, and two cities beside it.
+class ViewChartTest : public ::testing::Test {
+protected:
+  explicit ViewChartTest(const std::string &script = {}) : sc(script) {}
+  void SetUp() override {
+    testing::defineMenuCharts();
+    testing::writeBlankChartFiles();
+    dir.write("STATION.DAT", stationLine("SAN JUAN", true, "18.5", "-66.11") + "\n" +
+                                 stationLine("BRIDGETOWN", false, "13.1", "-59.62") + "\n");
+    testing::setTrack(stormTrack(), {observationAt(14, 57, 100), observationAt(17, 62, 120),
+                                     observationAt(20, 67, 140)});
+    stormTrack().name = "hugo";
+    displaySettings().noteScale = 6;
+    displaySettings().menuNoteScale = 6;
+  }
+  std::string view(int chart) {
+    return sc.run([chart] { viewChart(chart); });
+  }
+  PixelPoint at(float latitude, float longitude) {
+    return chartProjection().project(latitude, longitude);
+  }
+  int pixel(PixelPoint p, int dx = 0, int dy = 0) {
+    return sc.console().pixel(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy);
+  }
+  // Rows of the latest position's note (colour 14 right of the eye wall).
+  std::pair<int, int> latestNoteRows() {
+    PixelPoint p = at(20, 67);
+    int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+    int top = 99, bottom = -99;
+    for (int dy = -8; dy <= 8; ++dy)
+      if (countColour(sc.console(), 14, x + 1, y + dy, x + 150, y + dy) > 0) {
+        top = std::min(top, dy);
+        bottom = std::max(bottom, dy);
+      }
+    return {top, bottom};
+  }
+  int countOnScreen(int colour) {
+    return countColour(sc.console(), colour, 0, 0, GRAPHICS_WIDTH - 1, GRAPHICS_HEIGHT - 1);
+  }
+
+  testing::TempWorkDir dir;
+  testing::ScriptedConsole sc;
+};
+
+class ViewChartEnter : public ViewChartTest {
+protected:
+  ViewChartEnter() : ViewChartTest("{ENTER}") {}
+};
+
+// Menu key Q: chart 1 with note scale 3 whatever the menu's scale, no <B> in the prompt.
+TEST_F(ViewChartEnter, FullChartDrawsTheStormItsNotesAndTheCities) {
+  ASSERT_EQ(view(1), "done");
+  Console &screen = sc.console();
+  EXPECT_EQ(displaySettings().noteScale, 3);
+  EXPECT_EQ(screen.rowText(1), std::string(35, ' ') + "HUGO");
+  EXPECT_EQ(screen.rowText(30), FULL_PROMPT + "OFF");
+  EXPECT_EQ(latestNoteRows(), (std::pair<int, int>{-2, 2})) << "scale 3 spans 5 rows";
+  EXPECT_EQ(pixel(at(20, 67), 1), 6) << "eye-wall ring at the latest position";
+  EXPECT_EQ(pixel(at(13.1f, 59.62f), 1), 10) << "city marker";
+  EXPECT_GT(countColour(screen, 7, static_cast<int>(at(18.5f, 66.11f).x) - 12,
+                        static_cast<int>(at(18.5f, 66.11f).y) - 3,
+                        static_cast<int>(at(18.5f, 66.11f).x) + 12,
+                        static_cast<int>(at(18.5f, 66.11f).y) + 3),
+            0)
+      << "distance at the marked city";
+  EXPECT_EQ(screen.paletteLevels(0), (std::array<std::uint8_t, 3>{50, 40, 15}))
+      << "the chart palette is set";
+}
+
+TEST_F(ViewChartTest, DetailChartUsesTheMenuScaleAndAPromptOfEightyCharacters) {
+  ASSERT_EQ(view(5), "keys");
+  Console &screen = sc.console();
+  EXPECT_EQ(displaySettings().noteScale, 6);
+  EXPECT_EQ(latestNoteRows(), (std::pair<int, int>{-5, 4}));
+  std::string promptRow;
+  for (int column = 1; column <= 80; ++column)
+    promptRow += static_cast<char>(screen.cell(30, column).ch);
+  EXPECT_EQ(promptRow, DETAIL_PROMPT + "OFF     ");
+  EXPECT_EQ(screen.rowText(1), std::string(35, ' ') + "HUGO") << "the chart did not scroll";
+}
+
+class ViewChartKeys : public ViewChartTest {
+protected:
+  ViewChartKeys() : ViewChartTest("DB") {}
+};
+
+// D switches the notes for the next drawing; B replots on chart 1, without notes now.
+TEST_F(ViewChartKeys, NotesSwitchedOffShowAtTheNextDrawing) {
+  ASSERT_EQ(view(5), "keys");
+  EXPECT_EQ(displaySettings().chartNotes, "OFF");
+  EXPECT_EQ(chartProjection().chart, 1);
+  EXPECT_EQ(displaySettings().noteScale, 3);
+  EXPECT_EQ(sc.console().rowText(30), FULL_PROMPT + "ON");
+  EXPECT_EQ(countOnScreen(14), 0);
+  EXPECT_NE(sc.backend().trace().find("--- tone 100 Hz 3 ticks"), std::string::npos);
+}
+
+class ViewChartToggle : public ViewChartTest {
+protected:
+  ViewChartToggle() : ViewChartTest("dd") {}
+};
+
+TEST_F(ViewChartToggle, DoesNotRedrawAndTogglesBothWays) {
+  ASSERT_EQ(view(1), "keys");
+  EXPECT_EQ(displaySettings().chartNotes, "ON");
+  EXPECT_GT(countOnScreen(14), 0) << "notes already lettered stay";
+  EXPECT_EQ(sc.console().rowText(30), FULL_PROMPT + "OFF");
+}
+
+class ViewChartBackTwice : public ViewChartTest {
+protected:
+  ViewChartBackTwice() : ViewChartTest("bb") {}
+};
+
+TEST_F(ViewChartBackTwice, SecondBOnChartOneReturns) {
+  ASSERT_EQ(view(5), "done");
+  EXPECT_EQ(chartProjection().chart, 1);
+}
+
+class ViewChartNames : public ViewChartTest {
+protected:
+  ViewChartNames() : ViewChartTest("cC") {}
+};
+
+TEST_F(ViewChartNames, CLettersTheMarkedCityNamesOnTheFullChart) {
+  ASSERT_EQ(view(1), "keys");
+  auto namePixels = [this](PixelPoint city) {
+    const int x = static_cast<int>(city.x), y = static_cast<int>(city.y);
+    return countColour(sc.console(), 3, x + 9, y - 3, x + 60, y + 3);
+  };
+  EXPECT_GT(namePixels(at(18.5f, 66.11f)), 0) << "marked";
+  EXPECT_EQ(namePixels(at(13.1f, 59.62f)), 0) << "unmarked cities are not named on a large chart";
+  EXPECT_EQ(sc.console().rowText(30), FULL_PROMPT + "OFF");
+}
+
+struct ReturnCase {
+  const char *name;
+  const char *script;
+  int chart;
+};
+
+class ViewChartReturn : public ::testing::TestWithParam<ReturnCase> {};
+
+TEST_P(ViewChartReturn, AnyOtherKeyReturnsAtOnce) {
+  testing::TempWorkDir dir;
+  testing::ScriptedConsole sc(GetParam().script);
+  testing::defineMenuCharts();
+  testing::writeBlankChartFiles();
+  dir.write("STATION.DAT", "");
+  testing::setTrack(stormTrack(), {observationAt(20, 67)});
+  const int chart = GetParam().chart;
+  EXPECT_EQ(sc.run([chart] { viewChart(chart); }), "done");
+  EXPECT_EQ(chartProjection().chart, chart);
+}
+
+INSTANTIATE_TEST_SUITE_P(Viewer, ViewChartReturn,
+                         ::testing::Values(ReturnCase{"enter", "{ENTER}", 5},
+                                           ReturnCase{"escape", "{ESC}", 5},
+                                           ReturnCase{"space", " ", 5},
+                                           ReturnCase{"letter", "x", 13},
+                                           ReturnCase{"arrow", "{UP}", 10},
+                                           ReturnCase{"bOnTheFullChart", "B", 1}),
+                         [](const auto &testCase) { return std::string(testCase.param.name); });
+
+class ViewChartEnd : public ViewChartEnter {};
+
+TEST_F(ViewChartEnd, TrackEndingAtLatitudeNineNineNineLeavesOutTheCities) {
+  stormTrack().slot(3).latitude = 999;
+  ASSERT_EQ(view(1), "done");
+  EXPECT_EQ(pixel(at(13.1f, 59.62f), 1), 0) << "no city marker";
+  EXPECT_EQ(countOnScreen(7), 0) << "no distance";
+  EXPECT_EQ(pixel(at(17, 62), 0, -1), 6) << "the second position has its marker";
+}
+
+TEST_F(ViewChartEnter, MissingCityFileIsFileNotFound) {
+  std::filesystem::remove("STATION.DAT");
+  EXPECT_EQ(view(1), "error 53");
+}
+
+TEST_F(ViewChartTest, ChartZeroIsNotAvailable) {
+  sc.console().selectTextScreen(80, 25);
+  EXPECT_EQ(view(0), "done");
+  EXPECT_EQ(sc.console().rowText(2), "     CHART NOT AVAILIABLE");
+  EXPECT_EQ(sc.console().cursorRow(), 3);
+  EXPECT_NE(sc.backend().trace().find("--- tone 100 Hz 10 ticks"), std::string::npos);
+}
+
+TEST_F(ViewChartTest, TutorialFirstViewsReturnAfterThePrompt) {
+  tutorialMode() = "1";
+  displaySettings().chartNotes = "OFF";
+  EXPECT_EQ(view(1), "done");
+  EXPECT_EQ(sc.console().rowText(30), FULL_PROMPT + "ON");
+  EXPECT_EQ(tutorialMode(), "1");
+}
+
+class ViewChartLegend : public ViewChartTest {
+protected:
+  ViewChartLegend() : ViewChartTest(std::string(40, 'x')) {}
+};
+
+TEST_F(ViewChartLegend, TutorialLastViewEndsAfterTheLegend) {
+  tutorialMode() = "Y";
+  EXPECT_EQ(view(5), "done");
+  EXPECT_EQ(tutorialMode(), "N");
+  EXPECT_EQ(sc.console().rowText(30).find("<B> full map"), std::string::npos);
+}
+
+// The shipped charts, cities and example storm together, as menu key Q shows them.
+TEST(ViewShippedChart, ExampleStormOnTheEntireWesternAtlantic) {
+  testing::TempWorkDir dir;
+  dir.copyShippedData();
+  testing::ScriptedConsole sc("{ENTER}");
+  runValues().startupPhase = "NO";
+  ASSERT_EQ(sc.run([] {
+    probePictureFiles();
+    loadChartCatalogue();
+    readStormFile("EXAMPLE");
+    viewChart(1);
+  }),
+            "done");
+  const Observation &latest = stormTrack().latest();
+  PixelPoint p = chartProjection().project(latest.latitude, latest.longitude);
+  const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+  Console &screen = sc.console();
+  EXPECT_EQ(screen.pixel(x + 2, y), 6) << "eye-wall ring";
+  EXPECT_GT(countColour(screen, 14, x + 3, y - 2, x + 80, y + 2), 0) << "note at the latest position";
+  EXPECT_GT(countColour(screen, 7, 0, 0, GRAPHICS_WIDTH - 1, GRAPHICS_HEIGHT - 1), 0)
+      << "distances at the marked cities";
+  EXPECT_EQ(screen.rowText(30), FULL_PROMPT + "OFF");
+}
+
+} // namespace
+} // namespace galeplot

@@ -1,0 +1,174 @@
+#include "overlay/notes.h"
+
+#include "charts/cities.h"
+#include "overlay/chart_fixture.h"
+#include "overlay/trackplot.h"
+#include "shell/startup_menu.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace galeplot {
+namespace {
+
+using testing::countColour;
+using testing::observationAt;
+
+struct NoteCase {
+  const char *date;
+  float time, wind, pressure;
+  const char *note;
+};
+
+TEST(ChartNoteText, DateTimeWindAndPressure) {
+  testing::ScriptedConsole sc;
+  const NoteCase cases[] = {
+      {"090189", 0, 70, 995, "090189/0000 70  995"},
+      {"090189", 1800, 95, 976, "090189/1800 95  976"},
+      {"090189", 0, 70, 0, "090189/0000 70 "},
+      {"091789", 600, 120, 934, "091789/0600 120  934"},
+      {"091789", 5, 74.5f, 1002, "091789/0005 74.5  1002"},
+      {"091789", 1230, 0, 999, "091789/1230 0  999"},
+  };
+  for (const NoteCase &c : cases) {
+    Observation observation = observationAt(20, 60, c.wind, c.time);
+    observation.date = c.date;
+    observation.pressure = c.pressure;
+    EXPECT_EQ(ChartNotes::noteText(observation), c.note);
+  }
+  EXPECT_EQ(std::string(ChartNotes::noteText(observationAt(20, 60, 70, 0))).size(), 19u);
+}
+
+class NotesOnChartTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    sc.console().selectGraphicsScreen();
+    testing::defineChart(1, 45, 100, 32, 10); // 20 pixels per degree, eye wall radius 2
+    chartProjection().setChart(1);
+    ChartNotes::skipNext = false;
+  }
+  // Positions one above the other, 36 pixels apart.
+  void setColumnOfPositions(int count) {
+    StormTrack &track = stormTrack();
+    track.name = "TEST";
+    track.count = count;
+    for (int i = 1; i <= count; ++i)
+      track.slot(i) = observationAt(40.0f - 2 * static_cast<float>(i), 80);
+  }
+  std::vector<int> positionsWithNotes() {
+    std::vector<int> noted;
+    for (int i = 1; i <= stormTrack().count; ++i) {
+      PixelPoint p = chartProjection().project(stormTrack().slot(i).latitude, 80);
+      int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+      if (countColour(sc.console(), 14, x + 1, y - 6, x + 120, y + 6) > 0)
+        noted.push_back(i);
+    }
+    return noted;
+  }
+  void drawOnce() {
+    sc.console().clearScreen();
+    TrackPlotter().plotTrack(stormTrack(), chartProjection(), chartCatalogue().chart(1).scale,
+                             displaySettings());
+  }
+  int latestCentrePixel() {
+    PixelPoint p = chartProjection().project(stormTrack().latest().latitude, 80);
+    return sc.console().pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+  }
+
+  testing::ScriptedConsole sc;
+};
+
+TEST_F(NotesOnChartTest, SkipAlternatesAcrossPositionsAndDrawings) {
+  displaySettings().notesSkip = "ON";
+  displaySettings().noteScale = 3;
+  setColumnOfPositions(5);
+  drawOnce();
+  EXPECT_EQ(positionsWithNotes(), (std::vector<int>{1, 3, 5}));
+  EXPECT_EQ(latestCentrePixel(), 9) << "a noted latest position has no marker";
+  drawOnce();
+  EXPECT_EQ(positionsWithNotes(), (std::vector<int>{2, 4}));
+  EXPECT_EQ(latestCentrePixel(), 6) << "an un-noted latest position gets its marker";
+}
+
+// Without the skip every note leaves the flag set, so switching the skip on passes over the
+// next drawing's first note.
+TEST_F(NotesOnChartTest, EveryPositionNotedWithoutSkipAndTheFlagStaysSet) {
+  displaySettings().noteScale = 3;
+  setColumnOfPositions(4);
+  drawOnce();
+  drawOnce();
+  EXPECT_EQ(positionsWithNotes(), (std::vector<int>{1, 2, 3, 4}));
+  displaySettings().notesSkip = "ON";
+  drawOnce();
+  EXPECT_EQ(positionsWithNotes(), (std::vector<int>{2, 4}));
+}
+
+TEST_F(NotesOnChartTest, NotesOffLettersNothingAndKeepsTheAlternation) {
+  displaySettings().chartNotes = "OFF";
+  displaySettings().notesSkip = "ON";
+  ChartNotes::skipNext = true;
+  setColumnOfPositions(3);
+  drawOnce();
+  EXPECT_TRUE(positionsWithNotes().empty());
+  EXPECT_TRUE(ChartNotes::skipNext);
+}
+
+// The first character's reference point is x + wallRadius + 4 - scale; "0" draws its upright
+// there from 3 units below the position, and its 6-unit stroke, truncated by itself, reaches
+// one pixel higher than 3 units at scales 5 and 6.
+TEST_F(NotesOnChartTest, NoteStandsBesideTheEyeWallAtEveryScale) {
+  for (int scale = 3; scale <= 7; ++scale) {
+    sc.console().clearScreen();
+    Observation observation = observationAt(30, 80);
+    EXPECT_TRUE(ChartNotes::letterNote(displaySettings(), observation, 400, 272, 2, scale));
+    testing::Box box = testing::boundsOfColour(sc.console(), 14);
+    EXPECT_EQ(box.left, 400 + 2 + 4 - scale) << "scale " << scale;
+    EXPECT_EQ(box.top, 272 + 3 * scale / 4 - 6 * scale / 4) << "scale " << scale;
+    EXPECT_EQ(box.bottom, 272 + 3 * scale / 4) << "scale " << scale;
+  }
+}
+
+TEST(CityDistance, StatuteMilesWithSinglePrecisionSteps) {
+  EXPECT_EQ(CityDistances::distanceMiles(25.0f, 80.0f, 25.8f, 80.2f), 56);
+  EXPECT_EQ(CityDistances::distanceMiles(25.8f, 80.2f, 25.0f, 80.0f), 56);
+  EXPECT_EQ(CityDistances::distanceMiles(32.8f, 79.9f, 32.8f, 79.9f), 0);
+  EXPECT_EQ(CityDistances::distanceMiles(30, 80, 31, 80), 69);  // one degree of latitude
+  EXPECT_EQ(CityDistances::distanceMiles(0, 80, 0, 79), 69);    // a degree of longitude at 0 N
+  EXPECT_EQ(CityDistances::distanceMiles(60, 80, 60, 79), 34);  // half as much at 60 N
+}
+
+class DistanceLetteringTest : public ::testing::Test {
+protected:
+  void SetUp() override { sc.console().selectGraphicsScreen(); }
+  Station city(bool marked) {
+    Station station;
+    station.name = "MIAMI";
+    station.marked = marked;
+    station.latitude = 25.8f;
+    station.longitude = 80.2f;
+    return station;
+  }
+  testing::ScriptedConsole sc;
+};
+
+TEST_F(DistanceLetteringTest, CentredOnTheCityInLightGreen) {
+  // " 56" at scale 4 centred on (300, 200): the blank at 288, the digits at 293 and 298.
+  CityDistances::letterDistance(displaySettings(), city(true), 300, 200, observationAt(25, 80), 4);
+  testing::Box box = testing::boundsOfColour(sc.console(), 7);
+  EXPECT_EQ(box.left, 293);
+  EXPECT_EQ(box.right, 301);
+  EXPECT_EQ(box.top, 197);
+  EXPECT_EQ(box.bottom, 203);
+}
+
+TEST_F(DistanceLetteringTest, OnlyMarkedCitiesAndOnlyWhileDistancesAreOn) {
+  CityDistances::letterDistance(displaySettings(), city(false), 300, 200, observationAt(25, 80), 4);
+  displaySettings().cityDistances = "OFF";
+  CityDistances::letterDistance(displaySettings(), city(true), 300, 200, observationAt(25, 80), 4);
+  EXPECT_TRUE(testing::boundsOfColour(sc.console(), 7).empty());
+}
+
+} // namespace
+} // namespace galeplot
