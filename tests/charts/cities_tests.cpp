@@ -37,15 +37,15 @@ TEST(StationLine, FixedColumns) {
   const LineCase cases[] = {
       {"name cut at the double blank", stationLine("NEW ORLEANS", 'X', "29.9", "-90.08"),
        "NEW ORLEANS", true, 29.9f, 90.08f},
-      {"first pair of blanks ends it", stationLine("ST.  PETERSBURG", ' ', "27.8", "-82.68"),
-       "ST.", false, 27.8f, 82.68f},
+      {"first pair of blanks ends it", stationLine("ST.  PETERSBURG", ' ', "27.8", "-82.68"), "ST.",
+       false, 27.8f, 82.68f},
       {"upper-cased", stationLine("miami", 'X', "25.8", "-80.20"), "MIAMI", true, 25.8f, 80.2f},
       {"no sign in column 53", stationLine("MIAMI", 'X', "25.8", " 80.20"), "MIAMI", true, 25.8f,
        80.2f},
       {"sign in column 54 dropped", stationLine("A", ' ', " 9.4", " -9.50"), "A", false, 9.4f,
        9.5f},
-      {"only a capital X marks", stationLine("MIAMI", 'x', "25.8", "-80.20"), "MIAMI", false,
-       25.8f, 80.2f},
+      {"only a capital X marks", stationLine("MIAMI", 'x', "25.8", "-80.20"), "MIAMI", false, 25.8f,
+       80.2f},
       {"no number reads 0", stationLine("MIAMI", 'X', "N/A", "-W"), "MIAMI", true, 0, 0},
       {"name of 25 characters or more", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRSTUVWXY",
        false, 0, 0},
@@ -75,8 +75,12 @@ TEST(StationLine, OnTheChartWithItsEdges) {
     float latitude, longitude;
     bool onChart;
   } cases[] = {
-      {25, 80, true},        {30, 85, true},         {projection.south, 75, true},
-      {30.01f, 80, false},   {25, 85.01f, false},    {25, 74.99f, false},
+      {25, 80, true},
+      {30, 85, true},
+      {projection.south, 75, true},
+      {30.01f, 80, false},
+      {25, 85.01f, false},
+      {25, 74.99f, false},
       {projection.south - 0.01f, 80, false},
   };
   for (const Case &c : cases) {
@@ -192,14 +196,14 @@ TEST_P(CityNameTest, WhichCitiesAreNamedAndHowFarFromTheMarker) {
   EXPECT_EQ(pixel(unmarked.x + c.gap - 6, unmarked.y), c.unmarkedNamed ? 3 : 0) << c.label;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cities, CityNameTest,
-    ::testing::Values(NameCase{"entire Atlantic", 60, false, 15},
-                      NameCase{"just too wide", 15.5f, false, 15},
-                      NameCase{"fifteen degrees", 15, true, 7}, // markRadius 3
-                      NameCase{"ten degrees", 10, true, 12},    // markRadius 5
-                      NameCase{"five degrees", 5, true, 25},    // markRadius 10
-                      NameCase{"narrow", 4, true, 26}));        // markRadius 13, times 2
+INSTANTIATE_TEST_SUITE_P(Cities, CityNameTest,
+                         ::testing::Values(NameCase{"entire Atlantic", 60, false, 15},
+                                           NameCase{"just too wide", 15.5f, false, 15},
+                                           NameCase{"fifteen degrees", 15, true, 7}, // markRadius 3
+                                           NameCase{"ten degrees", 10, true, 12},    // markRadius 5
+                                           NameCase{"five degrees", 5, true, 25}, // markRadius 10
+                                           NameCase{"narrow", 4, true,
+                                                    26})); // markRadius 13, times 2
 
 // The shipped file is edited by users; every line must read back as the city it was made from.
 TEST(ShippedStations, EveryLineIsACityOfTheWesternAtlantic) {

@@ -109,8 +109,8 @@ inline void writeBlankChartFiles() {
     const std::string &stem = catalogue.chart(number).fileStem;
     if (number == 1)
       for (const char *letter : {"A", "B", "C", "D"})
-        std::ofstream(stem + letter + ".PIM", std::ios::binary).write(strip.data(),
-                                                                     static_cast<long>(strip.size()));
+        std::ofstream(stem + letter + ".PIM", std::ios::binary)
+            .write(strip.data(), static_cast<long>(strip.size()));
     else
       std::ofstream(stem + ".LLC", std::ios::binary);
   }

@@ -136,17 +136,16 @@ TEST_P(WindFieldTest, CircleCentreAndRadius) {
 // Latitude 30, 20 pixels per degree: 59.805 miles per degree of longitude.
 INSTANTIATE_TEST_SUITE_P(
     Track, WindFieldTest,
-    ::testing::Values(
-        WindFieldCase{"northEast", "100NE050SW", "", 6, 5, -5, 21},
-        WindFieldCase{"east", "", "100EA050WE", 3, 8, 0, 21},
-        WindFieldCase{"west", "", "100WE050EA", 3, -8, 0, 21},
-        WindFieldCase{"north", "", "100NO050SO", 3, 0, -7, 21},
-        WindFieldCase{"northWest", "", "100NW050SE", 3, -5, -5, 21},
-        WindFieldCase{"oppositeLargerMovesAway", "", "050NW100SE", 3, 5, 5, 21},
-        WindFieldCase{"evenFieldOnTheStorm", "", "150EA150WE", 3, 0, 0, 43},
-        WindFieldCase{"unknownCodeOnTheStorm", "", "100XX050YY", 3, 0, 0, 21},
-        WindFieldCase{"stormFieldBesideHurricaneField", "100NE050SW", "200NE100SW", 3, 11, -10,
-                      43}),
+    ::testing::Values(WindFieldCase{"northEast", "100NE050SW", "", 6, 5, -5, 21},
+                      WindFieldCase{"east", "", "100EA050WE", 3, 8, 0, 21},
+                      WindFieldCase{"west", "", "100WE050EA", 3, -8, 0, 21},
+                      WindFieldCase{"north", "", "100NO050SO", 3, 0, -7, 21},
+                      WindFieldCase{"northWest", "", "100NW050SE", 3, -5, -5, 21},
+                      WindFieldCase{"oppositeLargerMovesAway", "", "050NW100SE", 3, 5, 5, 21},
+                      WindFieldCase{"evenFieldOnTheStorm", "", "150EA150WE", 3, 0, 0, 43},
+                      WindFieldCase{"unknownCodeOnTheStorm", "", "100XX050YY", 3, 0, 0, 21},
+                      WindFieldCase{"stormFieldBesideHurricaneField", "100NE050SW", "200NE100SW", 3,
+                                    11, -10, 43}),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
 struct ColourCase {
