@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace galeplot {
 namespace {
@@ -130,7 +133,11 @@ TEST_P(MarkerRadiusTest, RadiusFollowsTheChartScale) {
 INSTANTIATE_TEST_SUITE_P(Cities, MarkerRadiusTest,
                          ::testing::Values(MarkerCase{60, 0, 1}, MarkerCase{30, 1, 0},
                                            MarkerCase{20, 2, 1}, MarkerCase{10, 5, 4},
-                                           MarkerCase{5, 10, 9}));
+                                           MarkerCase{5, 10, 9}),
+                         [](const auto &testCase) {
+                           return "width" +
+                                  std::to_string(static_cast<int>(testCase.param.widthDegrees));
+                         });
 
 TEST_F(CityPassTest, MarkersForCitiesOnTheChartAndDistancesForMarkedOnes) {
   useChart(10);
@@ -202,8 +209,10 @@ INSTANTIATE_TEST_SUITE_P(Cities, CityNameTest,
                                            NameCase{"fifteen degrees", 15, true, 7}, // markRadius 3
                                            NameCase{"ten degrees", 10, true, 12},    // markRadius 5
                                            NameCase{"five degrees", 5, true, 25}, // markRadius 10
-                                           NameCase{"narrow", 4, true,
-                                                    26})); // markRadius 13, times 2
+                                           NameCase{"narrow", 4, true, 26}),
+                         [](const auto &testCase) {
+                           return testing::caseName(testCase.param.label);
+                         }); // markRadius 13, times 2
 
 // The shipped file is edited by users; every line must read back as the city it was made from.
 TEST(ShippedStations, EveryLineIsACityOfTheWesternAtlantic) {
@@ -229,6 +238,38 @@ TEST(ShippedStations, EveryLineIsACityOfTheWesternAtlantic) {
   EXPECT_EQ(cities, 167);
   EXPECT_GE(marked, 20);
   EXPECT_LE(marked, 30);
+}
+
+std::filesystem::path stationTool() {
+  return std::filesystem::path(GALEPLOT_BINARY).parent_path() / "make_stations";
+}
+
+// The shipped file is what the tool makes of the city list, so that a change of either shows.
+TEST(MakeStations, RegeneratesTheShippedFile) {
+  const std::filesystem::path cities =
+      testing::sourceDir() / ".." / "shared" / "data" / "cities.csv";
+  if (!std::filesystem::exists(cities))
+    GTEST_SKIP() << "no city list at " << cities;
+  testing::TempWorkDir dir;
+  const std::string command =
+      stationTool().string() + " " + cities.string() + " STATION.DAT > tool.out 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << dir.read("tool.out");
+  std::ifstream shipped(testing::sourceDir() / "data" / "STATION.DAT", std::ios::binary);
+  std::string expected((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(dir.read("STATION.DAT"), expected);
+}
+
+TEST(MakeStations, RefusesAListWithoutTheCitiesItMarks) {
+  testing::TempWorkDir dir;
+  dir.write("cities.csv", "# comment\n"
+                          "name,lat,lon,population,country,admin1,region\n"
+                          "MIAMI,25.77,-80.19,441003,US,FL,USEAST\r\n"
+                          "SAINT JOHN'S,17.12,-61.84,24226,AG,04,LESSERANT\n"
+                          "LIMON,9.99,-83.04,63081,CR,06,CENTAM\n");
+  const std::string command = stationTool().string() + " cities.csv STATION.DAT > tool.out 2>&1";
+  EXPECT_NE(std::system(command.c_str()), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "STATION.DAT"));
+  EXPECT_NE(dir.read("tool.out").find("marked city not in the list"), std::string::npos);
 }
 
 } // namespace

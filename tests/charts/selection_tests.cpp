@@ -40,7 +40,10 @@ INSTANTIATE_TEST_SUITE_P(Selection, ChartMenuTest,
                                            std::pair{" 5", 5}, std::pair{"5.0", 5},
                                            std::pair{"10A", 10}, std::pair{"13", 13},
                                            std::pair{"1", 1}, std::pair{"6", 0}, std::pair{"14", 0},
-                                           std::pair{"2", 0}, std::pair{"A", 0}));
+                                           std::pair{"2", 0}, std::pair{"A", 0}),
+                         [](const auto &testCase) {
+                           return testing::caseName(std::string("answer") + testCase.param.first);
+                         });
 
 TEST(ChartMenu, EmptyOrEEndsTheMenuWithNoChart) {
   for (const char *answer : {"{ENTER}", "E{ENTER}", "e{ENTER}"}) {
