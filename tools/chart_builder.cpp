@@ -358,11 +358,43 @@ struct Box {
   }
 };
 
+// Pixels of drawn lines in and around a box.
+int linePixelsNear(const Console &c, const Box &b) {
+  int count = 0;
+  for (int y = b.y0 - 1; y <= b.y1 + 1; ++y)
+    for (int x = b.x0 - 1; x <= b.x1 + 1; ++x)
+      count += c.pixel(x, y) == 10;
+  return count;
+}
+
+// Of the places offered for a label, the first clear of the drawn lines, else the least crowded.
+Box placeLabel(const Console &c, const std::vector<Box> &taken, const std::string &text,
+               std::initializer_list<std::pair<int, int>> places) {
+  Box best{};
+  int bestCount = -1;
+  for (auto [x, y] : places) {
+    Box box{x, y, x + textWidth(text), y + GLYPH_HEIGHT - 1};
+    if (box.x0 < 1 || box.x1 > 638 || box.y0 < 1 || box.y1 > 461)
+      continue;
+    if (std::any_of(taken.begin(), taken.end(), [&](const Box &t) {
+          return box.x0 <= t.x1 + 3 && t.x0 <= box.x1 + 3 && box.y0 <= t.y1 + 3 && t.y0 <= box.y1 + 3;
+        }))
+      continue;
+    int count = linePixelsNear(c, box);
+    if (bestCount < 0 || count < bestCount) {
+      best = box;
+      bestCount = count;
+    }
+    if (count == 0)
+      break;
+  }
+  return best;
+}
+
 // Dashed meridians and parallels at the plan's spacing with their labels along the top and left
-// edges; dashes keep clear of the labels.
-void addGraticule(const ChartPlan &plan, const ChartProjection &p, std::vector<Record> &dashes,
-                  std::vector<Record> &labels) {
-  std::vector<Box> boxes;
+// edges, each label beside its line where the drawn coasts leave room; dashes keep clear of them.
+void addGraticule(const ChartPlan &plan, const ChartProjection &p, const Console &lines, std::vector<Record> &dashes,
+                  std::vector<Record> &labels, std::vector<Box> &boxes) {
   std::vector<int> meridians, parallels;
   double step = plan.graticuleDegrees;
   for (double lon = std::ceil(p.east / step) * step; lon < p.west; lon += step) {
@@ -371,10 +403,14 @@ void addGraticule(const ChartPlan &plan, const ChartProjection &p, std::vector<R
       continue;
     meridians.push_back(x);
     std::string text = degreeText(lon, 'W');
-    if (x < 26 || x + 2 + textWidth(text) > 636)
+    int w = textWidth(text);
+    if (x < 26)
       continue;
-    letter(text, x + 3, 3, labels);
-    boxes.push_back({x + 3, 3, x + 3 + textWidth(text), 3 + GLYPH_HEIGHT - 1});
+    Box box = placeLabel(lines, boxes, text, {{x + 3, 3}, {x - 2 - w, 3}, {x + 3, 13}, {x - 2 - w, 13}});
+    if (box.x1 == 0)
+      continue;
+    letter(text, box.x0, box.y0, labels);
+    boxes.push_back(box);
   }
   for (double lat = std::ceil(p.south / step) * step; lat < p.north; lat += step) {
     int y = static_cast<int>(std::trunc((static_cast<double>(p.north) - lat) * p.pixelsPerDegree / p.yDivisor));
@@ -382,11 +418,16 @@ void addGraticule(const ChartPlan &plan, const ChartProjection &p, std::vector<R
       continue;
     parallels.push_back(y);
     std::string text = degreeText(lat, 'N');
-    int top = y - GLYPH_HEIGHT - 2;
-    if (top < 14)
+    int w = textWidth(text);
+    if (y < 22)
       continue;
-    letter(text, 3, top, labels);
-    boxes.push_back({3, top, 3 + textWidth(text), top + GLYPH_HEIGHT - 1});
+    Box box = placeLabel(lines, boxes, text,
+                         {{3, y - GLYPH_HEIGHT - 2}, {3, y + 3}, {13, y - GLYPH_HEIGHT - 2}, {13, y + 3},
+                          {636 - w, y - GLYPH_HEIGHT - 2}, {636 - w, y + 3}});
+    if (box.x1 == 0)
+      continue;
+    letter(text, box.x0, box.y0, labels);
+    boxes.push_back(box);
   }
   auto clear = [&](int x, int y) {
     return std::none_of(boxes.begin(), boxes.end(), [&](const Box &b) { return b.overlaps(x, y, 2); });
@@ -448,11 +489,10 @@ std::vector<std::uint8_t> readMask(const std::filesystem::path &path) {
 
 struct FillResult {
   std::vector<Record> seeds;
-  int waterAreas = 0, landAreas = 0, pocketsLeft = 0;
+  int waterAreas = 0, landAreas = 0;
 };
 
 constexpr std::uint8_t SCRATCH_LAND = 1;
-constexpr int SMALLEST_WATER_AREA = 3; // pixels; smaller pockets between lines stay land colour
 
 // Floods every area the lines enclose, one at a time, and keeps a seed for each water area.
 FillResult findWaterSeeds(Console &c, const std::vector<std::uint8_t> &mask) {
@@ -482,16 +522,13 @@ FillResult findWaterSeeds(Console &c, const std::vector<std::uint8_t> &mask) {
       for (int i : changed)
         water += mask[static_cast<std::size_t>(i)] == 0;
       bool isWater = water * 2 > static_cast<long>(changed.size());
-      if (isWater && static_cast<int>(changed.size()) >= SMALLEST_WATER_AREA) {
+      if (isWater) {
         result.seeds.push_back({4, 0, 0, double(x), double(y)});
         ++result.waterAreas;
         for (int i : changed)
           before[static_cast<std::size_t>(i)] = 11;
       } else {
-        if (isWater)
-          ++result.pocketsLeft;
-        else
-          ++result.landAreas;
+        ++result.landAreas;
         for (int i : changed) {
           c.setPixel(i % 640, i / 640, SCRATCH_LAND);
           before[static_cast<std::size_t>(i)] = SCRATCH_LAND;
@@ -529,10 +566,9 @@ void reportAgreement(int n, const Console &c, const std::vector<std::uint8_t> &m
       ++far;
   }
   std::printf("chart %2d %-8s land/water agree with grdlandmask on %.3f%% of %ld pixels, %ld differ more "
-              "than 2 px from a line; %d water areas filled, %d land areas, %d pockets under %d px left; "
-              "water %.1f%%\n",
+              "than 2 px from a line; %d water areas filled, %d land areas; water %.1f%%\n",
               n, CHART_PLAN[n - 1].stem, 100.0 * static_cast<double>(agree) / static_cast<double>(compared),
-              compared, far, fills.waterAreas, fills.landAreas, fills.pocketsLeft, SMALLEST_WATER_AREA,
+              compared, far, fills.waterAreas, fills.landAreas,
               100.0 * static_cast<double>(waterPixels) / static_cast<double>(compared));
 }
 
@@ -608,7 +644,13 @@ ChartDrawing buildChart(int n, const std::filesystem::path &work, bool report) {
   ChartDrawing drawing;
   drawing.lines = std::move(outline.lines);
   drawing.seeds = std::move(fills.seeds);
-  addGraticule(plan, projection, drawing.dashes, drawing.labels);
+  std::vector<Box> labelBoxes;
+  addGraticule(plan, projection, scratch.console, drawing.dashes, drawing.labels, labelBoxes);
+  // Dots under a label would blot it.
+  std::erase_if(outline.dots, [&](const Record &dot) {
+    return std::any_of(labelBoxes.begin(), labelBoxes.end(),
+                       [&](const Box &b) { return b.overlaps(static_cast<int>(dot.x2), static_cast<int>(dot.y2), 1); });
+  });
   drawing.dots = std::move(outline.dots);
   return drawing;
 }

@@ -14,16 +14,18 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
-builder=${1:?usage: make_charts.sh BUILD_DIR [OUT_DIR]}/chart_builder
+builder=$(cd "${1:?usage: make_charts.sh BUILD_DIR [OUT_DIR [WORK_DIR]]}" && pwd)/chart_builder
 out=${2:-$here/data}
 mkdir -p "$out"
+out=$(cd "$out" && pwd)
 if [ -n "${3:-}" ]; then
-  work=$3
-  mkdir -p "$work"
+  mkdir -p "$3"
+  work=$(cd "$3" && pwd)
 else
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
 fi
+cd "$work" # GMT leaves its gmt.history in the working directory
 
 "$builder" plan > "$work/plan"
 while read -r n stem res states margin_region region; do

@@ -15,9 +15,10 @@
 // before 2004, so these are illustrative (see README.md).
 //
 // Every record is checked as observation entry would check it; the tool writes nothing and fails
-// when one would be refused.
+// when one would be refused. The file is written by the program's own storm file writer.
 
-#include "shell/screen.h"
+#include "shell/errors.h"
+#include "storm/file.h"
 #include "storm/track.h"
 
 #include <cmath>
@@ -239,21 +240,6 @@ std::string entryRefusal(const Observation &obs, const Observation *previous) {
   return {};
 }
 
-// A number as the storm file writes it: the console's form without the blank in front.
-std::string fileNumber(float value) {
-  std::string text = galeplot::numberText(value);
-  if (!text.empty() && text[0] == ' ')
-    text.erase(0, 1);
-  return text;
-}
-
-std::string storeRecord(const Observation &obs) {
-  return "\"" + obs.date + "\"," + fileNumber(obs.time) + "," + fileNumber(obs.latitude) + "," +
-         fileNumber(obs.longitude) + "," + fileNumber(obs.windSpeed) + "," +
-         fileNumber(obs.pressure) + ",\"" + obs.hurricaneField + "\",\"" + obs.stormField +
-         "\"\r\n";
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -300,20 +286,15 @@ int main(int argc, char **argv) {
     }
   }
 
-  std::string contents;
-  for (const Observation &obs : reports)
-    contents += storeRecord(obs);
-  const std::string temporary = std::string(argv[2]) + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary);
-    out << contents;
-    if (!out.flush()) {
-      std::cerr << "make_example: cannot write " << temporary << "\n";
-      return 1;
-    }
-  }
-  if (std::rename(temporary.c_str(), argv[2]) != 0) {
-    std::cerr << "make_example: cannot write " << argv[2] << "\n";
+  galeplot::StormTrack track;
+  track.name = "EXAMPLE";
+  track.count = static_cast<int>(reports.size());
+  for (std::size_t i = 0; i < reports.size(); ++i)
+    track.slot(static_cast<int>(i) + 1) = reports[i];
+  try {
+    galeplot::writeFileReplacing(argv[2], galeplot::stormFileText(track));
+  } catch (const galeplot::RuntimeError &error) {
+    std::cerr << "make_example: cannot write " << argv[2] << " (error " << error.number() << ")\n";
     return 1;
   }
   std::cout << "make_example: wrote " << reports.size() << " records to " << argv[2] << "\n";

@@ -8,6 +8,7 @@
 // written negative, as a user editing the file would type it ("-80.19").
 #include <cstdio>
 #include <fstream>
+#include <algorithm>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -20,7 +21,7 @@ namespace {
 // Major coastal cities and island capitals, by name and country code. Few enough that the
 // entire western Atlantic chart stays readable with their names and distances on it.
 const std::set<std::pair<std::string, std::string>> MARKED_CITIES = {
-    {"GALVESTON", "US"},      {"NEW ORLEANS", "US"},      {"PENSACOLA", "US"},
+    {"GALVESTON", "US"},      {"NEW ORLEANS", "US"},
     {"TAMPA", "US"},          {"KEY WEST", "US"},         {"MIAMI", "US"},
     {"JACKSONVILLE", "US"},   {"CHARLESTON", "US"},       {"WILMINGTON", "US"},
     {"NORFOLK", "US"},        {"NEW YORK CITY", "US"},    {"BOSTON", "US"},
@@ -33,6 +34,13 @@ const std::set<std::pair<std::string, std::string>> MARKED_CITIES = {
 };
 
 constexpr std::size_t NAME_WIDTH = 25;
+
+// The chart lettering has no apostrophe; "ST. JOHN'S" is written "ST. JOHNS" so that it does
+// not show with a gap.
+std::string withoutApostrophes(std::string name) {
+  std::erase(name, '\'');
+  return name;
+}
 
 std::vector<std::string> splitCsv(const std::string &line) {
   std::vector<std::string> fields;
@@ -91,7 +99,7 @@ int main(int argc, char **argv) {
     const bool marked = MARKED_CITIES.count(key) != 0;
     if (marked)
       found.insert(key);
-    lines.push_back(stationLine(fields[0], marked, std::stod(fields[1]), std::stod(fields[2])));
+    lines.push_back(stationLine(withoutApostrophes(fields[0]), marked, std::stod(fields[1]), std::stod(fields[2])));
   }
   for (const auto &city : MARKED_CITIES)
     if (found.count(city) == 0) {

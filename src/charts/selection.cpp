@@ -77,10 +77,9 @@ void runChartMenu() {
     for (const MenuLine &line : CHART_MENU)
       screen.printLine(std::string(static_cast<std::size_t>(line.column - 1), ' ') + line.text);
 
-    std::string answer = upperCase(screen.inputLine(""));
-    if (answer.empty())
-      answer = "E";
-    if (answer == "E") {
+    const std::string answer = upperCase(screen.inputLine(""));
+    // An empty answer counts as E.
+    if (answer.empty() || answer == "E") {
       chartProjection().chart = 0;
       return;
     }

@@ -77,7 +77,7 @@ void viewChart(int chartNumber) {
     drawChart(chartNumber);
     if (tutorialMode() == "Y") {
       showChartLegend();
-      tutorialMode() = "N";
+      tutorialMode().assign(1, 'N');
       return;
     }
     for (bool redraw = false; !redraw;) {
@@ -89,7 +89,7 @@ void viewChart(int chartNumber) {
         letterCityNames();
       } else if (key == "D") {
         DisplaySettings &settings = displaySettings();
-        settings.chartNotes = settings.chartNotes == "ON" ? "OFF" : "ON";
+        settings.chartNotes = std::string(settings.chartNotes == "ON" ? "OFF" : "ON");
         console().tone(NOTICE_TONE_HZ, TOGGLE_TONE_TICKS);
       } else if (key == "B" && chartNumber != FULL_CHART) {
         chartNumber = FULL_CHART;

@@ -222,8 +222,16 @@ void StrokeFont::letter(std::string_view text, int scale, int colour, PenPoint s
     std::optional<std::string_view> strokes = glyphFor(text[static_cast<std::size_t>(k - 1)]);
     if (!strokes || strokes->empty())
       continue;
-    std::string commands = "S" + std::to_string(scale) + ";C" + std::to_string(colour) + ";BM" +
-                           std::to_string(reference.x) + "," + std::to_string(reference.y);
+    std::string commands;
+    commands.reserve(24 + strokes->size());
+    commands += 'S';
+    commands += std::to_string(scale);
+    commands += ";C";
+    commands += std::to_string(colour);
+    commands += ";BM";
+    commands += std::to_string(reference.x);
+    commands += ',';
+    commands += std::to_string(reference.y);
     commands += *strokes;
     pen.run(commands);
   }

@@ -61,6 +61,14 @@ const char *errorCondition(int number);
 // The error number for a failed system call's errno value (ENOENT gives 53, ENOSPC 61, ...).
 int errorNumberForErrno(int errnoValue);
 
+// The one error trap: shows the error (its own screen for 53, 64 and 25, else the number at the
+// cursor), beeps and pauses up to a second. The caller then enters the main menu afresh.
+void handleRuntimeError(int number);
+
+// The E command: ends the program (ProgramEnd), asking first when storm data is unsaved; returns
+// when the user declines.
+void endProgram();
+
 // Throws RuntimeError for the current errno.
 [[noreturn]] void raiseFromErrno(const std::string &detail = {});
 

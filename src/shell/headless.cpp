@@ -225,15 +225,24 @@ void HeadlessBackend::recordScreen(Console &console) {
     return;
   lastRecordedRevision_ = console.revision();
   std::string shotName;
+  // A picture that cannot be written stops the run: as a program error it would reach the
+  // error trap, whose next wait would fail the same way again.
+  auto writePicture = [&](const std::string &path) {
+    try {
+      writePngFile(path, renderScreen(console));
+    } catch (const RuntimeError &error) {
+      throw std::runtime_error("cannot write the picture " + path + " (error " +
+                               std::to_string(error.number()) + ")");
+    }
+  };
   if (!options_.shotsDir.empty() && console.isGraphics()) {
     char name[32];
     std::snprintf(name, sizeof name, "shot-%04d.png", ++shots_);
     shotName = name;
-    writePngFile((std::filesystem::path(options_.shotsDir) / shotName).string(),
-                 renderScreen(console));
+    writePicture((std::filesystem::path(options_.shotsDir) / shotName).string());
   }
   if (!options_.lastScreenPath.empty())
-    writePngFile(options_.lastScreenPath, renderScreen(console));
+    writePicture(options_.lastScreenPath);
   append(screenRecord(console, console.dateText() + " " + console.timeText(), shotName));
 }
 

@@ -207,7 +207,7 @@ constexpr PageLine SAVE[] = {
     {KEEP, 0, "the present directory.  If no storm has been started or loaded then the"},
     {KEEP, 0, "message"},
     {FIELD, 10, "INVALID OPTION -  NO STORM LOADED OR STARTED", 1},
-    {BODY, 0, "will be displayed", 1},
+    {BODY, 0, "will be displayed.", 1},
     {KEEP, 0, ""},
     {KEEP, 0, "A save overwrites the existing (if loaded) .STM DOS file."},
     {KEEP, 0, ""},

@@ -139,6 +139,8 @@ void roundDecimal(double value, int decimals, std::string &whole, std::string &f
 // `decimals` after it when `point` is set.
 std::string formatNumberField(double value, int integerDigits, bool point, int decimals) {
   float single = static_cast<float>(value);
+  if (!std::isfinite(single))
+    return "%" + std::string(trimBlanks(numberText(value)));
   std::string whole;
   std::string fraction;
   roundDecimal(static_cast<double>(single), point ? decimals : 0, whole, fraction);
@@ -774,7 +776,8 @@ void Console::putPixelBlock(std::span<const std::uint8_t> block, int x, int y) {
   const std::size_t rowBytes = 4 * bytesPerPlane;
   if (block.size() < 4 + rowBytes * static_cast<std::size_t>(height))
     throw RuntimeError(ERR_ILLEGAL_ARGUMENT, "pixel block shorter than its size");
-  if (x < 0 || y < 0 || x + width > GRAPHICS_WIDTH || y + height > GRAPHICS_HEIGHT)
+  if (x < 0 || y < 0 || static_cast<long long>(x) + width > GRAPHICS_WIDTH ||
+      static_cast<long long>(y) + height > GRAPHICS_HEIGHT)
     throw RuntimeError(ERR_ILLEGAL_ARGUMENT, "pixel block off the screen");
   touch();
   const std::uint8_t *rowData = block.data() + 4;

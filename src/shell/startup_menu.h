@@ -1,6 +1,8 @@
 // Start-up, the main menu and its dispatch, and the settings the menu shows.
 #pragma once
 
+#include "shell/errors.h"
+
 #include <string>
 
 namespace galeplot {
@@ -33,6 +35,8 @@ void resetProgramState();
 
 // Runs the whole program on a backend until it ends; gives the exit status.
 int runProgram(Backend &backend);
+// How the last runProgram ended (E, a closed window, a used-up key script).
+EndReason lastEndReason();
 
 // The start-up sequence, then the main menu; leaves only by ProgramEnd.
 [[noreturn]] void runStartup();

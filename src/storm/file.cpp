@@ -18,7 +18,13 @@ namespace {
 
 constexpr std::string_view STORM_EXTENSION = ".STM";
 
-std::string quoted(const std::string &text) { return "\"" + text + "\""; }
+// Pieces are appended one by one rather than joined with +, which GCC 12 in Release builds
+// flags with a false -Wrestrict.
+void appendQuoted(std::string &out, const std::string &text) {
+  out += '"';
+  out += text;
+  out += '"';
+}
 
 // Closes a descriptor when the scope is left.
 class FileDescriptor {
@@ -57,10 +63,16 @@ std::string stormFileText(const StormTrack &track) {
   std::string text;
   for (int i = 1; i <= track.count; ++i) {
     const Observation &o = track.slot(i);
-    text += quoted(o.date);
-    for (float value : {o.time, o.latitude, o.longitude, o.windSpeed, o.pressure})
-      text += "," + fileNumberText(value);
-    text += "," + quoted(o.hurricaneField) + "," + quoted(o.stormField) + "\r\n";
+    appendQuoted(text, o.date);
+    for (float value : {o.time, o.latitude, o.longitude, o.windSpeed, o.pressure}) {
+      text += ',';
+      text += fileNumberText(value);
+    }
+    text += ',';
+    appendQuoted(text, o.hurricaneField);
+    text += ',';
+    appendQuoted(text, o.stormField);
+    text += "\r\n";
   }
   return text;
 }
@@ -163,9 +175,14 @@ void writeFileReplacing(const std::string &path, std::string_view bytes) {
   std::string tempPath;
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
-    tempPath = (directory / ("." + target.filename().string() + "." + std::to_string(::getpid()) +
-                             "." + std::to_string(attempt) + ".tmp"))
-                   .string();
+    std::string tempName(1, '.');
+    tempName += target.filename().string();
+    tempName += '.';
+    tempName += std::to_string(::getpid());
+    tempName += '.';
+    tempName += std::to_string(attempt);
+    tempName += ".tmp";
+    tempPath = (directory / tempName).string();
     fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && (errno != EEXIST || attempt >= 100))
       raiseFromErrno(path);

@@ -275,6 +275,36 @@ TEST(ShippedCharts, PicturesAndOutlinesAgree) {
   }
 }
 
+// The shipped title picture leaves the banner's cells and the logo's place in light colours,
+// so that the black banner and the dark-red logo stand out.
+TEST(ShippedCharts, TitlePictureIsLightWhereBannerAndLogoGo) {
+  ScriptedConsole sc;
+  TempWorkDir dir;
+  dir.copyShippedData();
+  runValues().startupPhase = "YES";
+  ASSERT_EQ(sc.run([] {
+              setUpGraphics();
+              drawPictureStrips();
+              setChartPalette();
+            }),
+            "done");
+  const Console &s = sc.console();
+  auto isLight = [&](int x, int y) {
+    std::array<std::uint8_t, 3> rgb = s.paletteLevels(s.pixel(x, y));
+    return rgb[0] + rgb[1] + rgb[2] >= 120;
+  };
+  int light = 0, total = 0;
+  for (int y = 240 - 40; y <= 240 + 40; ++y)
+    for (int x = 320 - 40; x <= 320 + 40; ++x, ++total)
+      light += isLight(x, y);
+  EXPECT_GT(light, total * 9 / 10) << "around the logo";
+  light = total = 0;
+  for (int y = 9 * 16 - 16; y < 11 * 16 + 16; ++y) // around the banner at row 10, columns 23 to 58
+    for (int x = 22 * 8; x < 58 * 8; ++x, ++total)
+      light += isLight(x, y);
+  EXPECT_GT(light, total * 8 / 10) << "around the banner";
+}
+
 // A few places a forecaster knows, on the charts as shipped.
 TEST(ShippedCharts, LandAndWaterWhereTheyBelong) {
   ScriptedConsole sc;

@@ -172,6 +172,10 @@ TEST_F(ChartPickerTest, HighlightStepsOncePerSecondAndStopsOnEleven) {
   EXPECT_EQ(sc.run([] { runChartPicker(); }), "keys");
   for (int number = 2; number <= 14; ++number)
     EXPECT_EQ(borderColour(number), number == 11 ? 15 : 12) << "chart " << number;
+  const std::string &trace = sc.backend().trace();
+  const std::string signal = "--- beep\n--- tone 1000 Hz 5 ticks\n";
+  ASSERT_NE(trace.find(signal), std::string::npos);
+  EXPECT_NE(trace.find(signal, trace.find(signal) + 1), std::string::npos) << "twice";
   // Twelve one-second waits (the last before the stop) and two tones of 5 ticks.
   EXPECT_NEAR(sc.backend().now() - start, 12 + 10 / CLOCK_TICKS_PER_SECOND, 0.05);
   EXPECT_EQ(sc.console().rowText(28),

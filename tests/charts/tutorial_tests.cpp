@@ -66,17 +66,25 @@ std::vector<std::string> soundLines(const std::string &trace) {
   return sounds;
 }
 
+// The header line of the first screen record that shows a text, e.g.
+// "--- text 80x25 @ 09-01-1989 12:00:00" or "--- graphics @ ..."; empty when none does.
+std::string headerShowing(const std::string &trace, const std::string &text) {
+  const std::size_t at = trace.find(text);
+  if (at == std::string::npos)
+    return {};
+  const std::size_t stamp = trace.rfind(" @ ", at);
+  if (stamp == std::string::npos)
+    return {};
+  const std::size_t start = trace.rfind('\n', stamp) + 1;
+  return trace.substr(start, trace.find('\n', stamp) - start);
+}
+
 // Seconds of the day of the first screen record that shows a text, or -1.
 int firstShownAt(const std::string &trace, const std::string &text) {
-  std::size_t at = trace.find(text);
-  if (at == std::string::npos)
+  const std::string header = headerShowing(trace, text);
+  if (header.size() < 8)
     return -1;
-  // The record's header: "--- text 80x25 @ MM-DD-YYYY HH:MM:SS" or "--- graphics @ ...".
-  std::size_t header = trace.rfind(" @ ", at);
-  if (header == std::string::npos)
-    return -1;
-  std::size_t stamp = header;
-  std::string time = trace.substr(stamp + 3 + 11, 8); // "MM-DD-YYYY HH:MM:SS"
+  const std::string time = header.substr(header.size() - 8); // HH:MM:SS
   return std::stoi(time.substr(0, 2)) * 3600 + std::stoi(time.substr(3, 2)) * 60 +
          std::stoi(time.substr(6, 2));
 }
@@ -120,8 +128,13 @@ TEST(ChartTutorial, RunsFromKeyEightBackToTheMenuWithTheExampleUnnamed) {
     EXPECT_EQ(screen.rowText(17),
               std::string(25, ' ') + "S- NUMBER SCALING FACTOR, PRESENTLY  4")
         << c.user;
-    // However fast the keys come, the picker stops on chart 11.
     const std::string &trace = sc.backend().trace();
+    EXPECT_EQ(headerShowing(trace, "P L O T    S T O R M (user select)").rfind("--- text 80x50", 0),
+              0u)
+        << c.user;
+    EXPECT_EQ(headerShowing(trace, "CHART RE-SELECTION:").rfind("--- text 80x25", 0), 0u)
+        << c.user;
+    // However fast the keys come, the picker stops on chart 11.
     EXPECT_NE(trace.find("THIS IS THE CHART WE SELECTED, a <P> plot will be done when any key "
                          "is pressed"),
               std::string::npos)
@@ -197,16 +210,27 @@ TEST(ChartTutorial, MissingExampleStormGoesThroughTheTrap) {
   TempWorkDir dir;
   dir.copyShippedData();
   std::filesystem::remove(dir.path() / "EXAMPLE.STM");
-  ScriptedConsole sc(BEFORE_TUTORIAL + "8{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{WAIT 3}{ENTER}");
-  ASSERT_EQ(runProgramFromStart(sc), "keys");
+  // The user has a storm of two observations in memory.
+  ScriptedConsole sc("H{ENTER}{ENTER}{ENTER}8{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{WAIT 3}{ENTER}");
+  ASSERT_EQ(sc.run([] {
+    StormTrack &track = stormTrack();
+    track.name = "ANDREW";
+    track.count = 2;
+    track.slot(2).latitude = 25.5f;
+    runStartup();
+  }),
+            "keys");
   const std::string &trace = sc.backend().trace();
-  EXPECT_NE(trace.find("--- text 40x25"), std::string::npos);
-  EXPECT_NE(trace.find("      INVALID FILE NAME"), std::string::npos);
+  EXPECT_EQ(headerShowing(trace, "      INVALID FILE NAME").rfind("--- text 40x25", 0), 0u);
   EXPECT_EQ(trace.find("--- tone 1000 Hz"), std::string::npos); // no sample plot
-  // Back on the menu, still in help mode.
+  // Back on the menu, still in help mode, with the user's storm as it was.
   EXPECT_EQ(displaySettings().helpMode, "ON");
   EXPECT_EQ(sc.console().rows(), 25);
   EXPECT_EQ(sc.console().cell(3, 25).attr, 0x0F);
+  const StormTrack &track = stormTrack();
+  EXPECT_EQ(track.name, "ANDREW");
+  EXPECT_EQ(track.count, 2);
+  EXPECT_FLOAT_EQ(track.latest().latitude, 25.5f);
 }
 
 TEST(ChartTutorial, AfterTheTutorialTheMenuSeesNoStorm) {

@@ -4,7 +4,9 @@
 #include "charts/selection.h"
 #include "overlay/chart_fixture.h"
 #include "overlay/notes.h"
+#include "charts/background.h"
 #include "shell/startup_menu.h"
+#include "storm/file.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +125,7 @@ TEST_F(ViewChartKeys, NotesSwitchedOffShowAtTheNextDrawing) {
   EXPECT_EQ(displaySettings().noteScale, 3);
   EXPECT_EQ(sc.console().rowText(30), FULL_PROMPT + "ON");
   EXPECT_EQ(countOnScreen(14), 0);
+  EXPECT_NE(sc.backend().trace().find("--- tone 100 Hz 3 ticks"), std::string::npos);
 }
 
 class ViewChartToggle : public ViewChartTest {
@@ -212,6 +215,7 @@ TEST_F(ViewChartTest, ChartZeroIsNotAvailable) {
   EXPECT_EQ(view(0), "done");
   EXPECT_EQ(sc.console().rowText(2), "     CHART NOT AVAILIABLE");
   EXPECT_EQ(sc.console().cursorRow(), 3);
+  EXPECT_NE(sc.backend().trace().find("--- tone 100 Hz 10 ticks"), std::string::npos);
 }
 
 TEST_F(ViewChartTest, TutorialFirstViewsReturnAfterThePrompt) {
@@ -232,6 +236,30 @@ TEST_F(ViewChartLegend, TutorialLastViewEndsAfterTheLegend) {
   EXPECT_EQ(view(5), "done");
   EXPECT_EQ(tutorialMode(), "N");
   EXPECT_EQ(sc.console().rowText(30).find("<B> full map"), std::string::npos);
+}
+
+// The shipped charts, cities and example storm together, as menu key Q shows them.
+TEST(ViewShippedChart, ExampleStormOnTheEntireWesternAtlantic) {
+  testing::TempWorkDir dir;
+  dir.copyShippedData();
+  testing::ScriptedConsole sc("{ENTER}");
+  runValues().startupPhase = "NO";
+  ASSERT_EQ(sc.run([] {
+    probePictureFiles();
+    loadChartCatalogue();
+    readStormFile("EXAMPLE");
+    viewChart(1);
+  }),
+            "done");
+  const Observation &latest = stormTrack().latest();
+  PixelPoint p = chartProjection().project(latest.latitude, latest.longitude);
+  const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+  Console &screen = sc.console();
+  EXPECT_EQ(screen.pixel(x + 2, y), 6) << "eye-wall ring";
+  EXPECT_GT(countColour(screen, 14, x + 3, y - 2, x + 80, y + 2), 0) << "note at the latest position";
+  EXPECT_GT(countColour(screen, 7, 0, 0, GRAPHICS_WIDTH - 1, GRAPHICS_HEIGHT - 1), 0)
+      << "distances at the marked cities";
+  EXPECT_EQ(screen.rowText(30), FULL_PROMPT + "OFF");
 }
 
 } // namespace

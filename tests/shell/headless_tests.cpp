@@ -317,6 +317,22 @@ TEST(Trace, HeadersNameEachScreenAndGraphicsShotsAreWritten) {
   EXPECT_NE(run.backend.trace().find("shot shot-0002.png"), std::string::npos);
 }
 
+TEST(Trace, UnwritableShotStopsTheRunInsteadOfRaisingAProgramError) {
+  // A program error would go to the error trap, whose next wait fails again, for ever.
+  HeadlessOptions options;
+  options.shotsDir = "/nonexistent/galeplot-shots";
+  Headless run("a", options);
+  run.console.selectGraphicsScreen();
+  try {
+    run.console.idle();
+    ADD_FAILURE() << "the shot was written";
+  } catch (const RuntimeError &) {
+    ADD_FAILURE() << "raised as a program error";
+  } catch (const std::runtime_error &failure) {
+    EXPECT_NE(std::string(failure.what()).find("/nonexistent/galeplot-shots"), std::string::npos);
+  }
+}
+
 TEST(Trace, SoundPrinterAndEndLinesWhereTheyHappen) {
   TempWorkDir dir;
   dir.write("PRN.TXT", "EARLIER\n");

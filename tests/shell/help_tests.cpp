@@ -117,14 +117,14 @@ TEST(HelpMode, PagesOfOneAndFourUseFiftyRowsAndTheMenuReturnsToTwentyFive) {
     int rows;
     std::string shown;
   };
-  // The field lists build up one field a second, so a patient user waits ten seconds.
+  // The field lists build up one field a second, so a patient user waits more than ten seconds.
   const Case cases[] = {
       {"1", 50, "S T A R T   S T O R M"},
       {"1", 50, "<ENTER> FOR NEXT PAGE"},
-      {"1{WAIT 10}{ENTER}", 50, "not entered then the storm will NOT be started."},
-      {"1{WAIT 10}{ENTER}{ENTER}", 25, "GALEWATCH PLOTTER     (Version 3.0)"},
+      {"1{WAIT 11}{ENTER}", 50, "not entered then the storm will NOT be started."},
+      {"1{WAIT 11}{ENTER}{ENTER}", 25, "GALEWATCH PLOTTER     (Version 3.0)"},
       {"4", 50, "A D D   D A T A"},
-      {"4{WAIT 10}{ENTER}", 25, "GALEWATCH PLOTTER     (Version 3.0)"},
+      {"4{WAIT 11}{ENTER}", 25, "GALEWATCH PLOTTER     (Version 3.0)"},
   };
   for (const Case &c : cases) {
     ScriptedConsole sc(ENTER_HELP + c.keys);
@@ -178,9 +178,9 @@ TEST(HelpMode, KeyThatEndsAPageIsTheNextKeyTheMenuReads) {
       {"Q{WAIT 5}H", "OFF", "H- TOGGLE HELP/TUTORIAL MODE, PRESENTLY OFF"},
       {"E{WAIT 5}H", "OFF", "H- TOGGLE HELP/TUTORIAL MODE, PRESENTLY OFF"},
       {"K{WAIT 5}H", "OFF", "H- TOGGLE HELP/TUTORIAL MODE, PRESENTLY OFF"},
-      {"1{WAIT 10}{ENTER}H", "OFF", "H- TOGGLE HELP/TUTORIAL MODE, PRESENTLY OFF"},
+      {"1{WAIT 11}{ENTER}H", "OFF", "H- TOGGLE HELP/TUTORIAL MODE, PRESENTLY OFF"},
       // 6 pressed at the close of the page of 1 shows the page of 6.
-      {"1{WAIT 10}{ENTER}6", "ON", "Press enter to display sample data:"},
+      {"1{WAIT 11}{ENTER}6", "ON", "Press enter to display sample data:"},
       // Keys without a page only redraw the menu.
       {"09X{ENTER}{UP}", "ON", "H- TOGGLE HELP/TUTORIAL MODE, PRESENTLY ON"},
   };

@@ -578,6 +578,7 @@ TEST_F(GraphicsTest, PixelBlocksCombineByExclusiveOr) {
       {block, 631, 478},                                           // one column past the edge
       {block, 630, 479},                                           // one row past the edge
       {block, -1, 0},
+      {block, 2147483600, 0},
       {std::vector<std::uint8_t>(block.begin(), block.end() - 1), 0, 0}, // shorter than stated
       {{10, 0}, 0, 0},
   };

@@ -87,6 +87,41 @@ StormTrack enterOne(const Answers &answers, std::string *trace = nullptr) {
   return stormTrack();
 }
 
+TEST(EnterObservation, PromptsFollowLineAfterLineRequiredInWhiteOptionalInCyan) {
+  EntryRun run(typed(Answers(HUGO_ANSWERS.begin(), HUGO_ANSWERS.begin() + 6)));
+  ASSERT_EQ(run.sc.run(addObservations), "keys"); // waiting at the hurricane field
+  Console &screen = run.sc.console();
+  std::vector<std::string> rows;
+  for (int row = 1; row <= 17; ++row)
+    rows.push_back(screen.rowText(row));
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      "ENTER DATA BELOW, COLORED PROMPTS INDICATE OPTIONAL DATA.",
+                      "",
+                      "ENTER DATE (MODA), <E> to end, <enter> defaults to DOS date? 0901",
+                      "",
+                      "ENTER TIME (HHMM), 24 hour clock (GMT)? 1800",
+                      "",
+                      "ENTER LATITUDE (0-80.0)? 25.4",
+                      "",
+                      "ENTER LONGITUDE (0-110.0)? 57.5",
+                      "",
+                      "ENTER WIND SPEED (20 - 250)? 95",
+                      "",
+                      "ENTER CENTRAL PRESSURE (MB (850 -1020))? 976",
+                      "",
+                      "ENTER RADIUS AND DIRECTION OF HURRICANE FORCE WINDS IN NORTHERN QUADRANT "
+                      "(RRRDD)",
+                      "RRR is miles of radius, DD is direction (EA,NE,NO,NW,WE); i.e.  150NE",
+                      "?",
+                  }));
+  struct Colour {
+    int row, column, attribute; // attribute without the background
+  } colours[] = {{1, 1, 14},  {1, 19, 11},         {3, 1, 15},   {11, 1, 15}, {13, 1, 11},
+                 {15, 1, 11}, {15, 30, 0x80 | 11}, {15, 40, 11}, {16, 1, 11}};
+  for (const Colour &c : colours)
+    EXPECT_EQ(screen.cell(c.row, c.column).attr & 0x8F, c.attribute) << c.row << "," << c.column;
+}
+
 TEST(EnterObservation, RefusedAnswersAreAskedAgainSilently) {
   struct Case {
     std::size_t field; // index into HUGO_ANSWERS before which the refused answers are typed

@@ -133,6 +133,17 @@ TEST(StormFileFormat, RefusesFilesThatCannotBeReadCompletely) {
   }
 }
 
+TEST(StormFileFormat, TheShippedExampleReadsAndWritesBackByteForByte) {
+  TempWorkDir dir;
+  dir.copyShippedData();
+  std::string shipped = dir.read("EXAMPLE.STM");
+  StormTrack track;
+  std::optional<StormFileError> error = parseStormFile(shipped, track);
+  ASSERT_FALSE(error) << error->detail;
+  EXPECT_GT(track.count, 1);
+  EXPECT_EQ(stormFileText(track), shipped);
+}
+
 TEST(StormFileNames, OnlyPlainNamesInTheWorkingDirectory) {
   for (const char *good : {"HUGO", "hugo 89", "A.B", "..."})
     EXPECT_TRUE(isValidStormName(good)) << good;
@@ -253,15 +264,18 @@ TEST(SaveStorm, OverwritesTheFileWhoseNameMatchesIgnoringCase) {
   EXPECT_EQ(dir.read("HUGO.STM"), std::string(HUGO_1800_LINE) + "\r\n");
 }
 
-TEST(SaveStorm, RefusesANameOutsideTheWorkingDirectory) {
+TEST(SaveStorm, RefusesANameThatCannotBeAFileHere) {
   TempWorkDir dir;
   std::filesystem::create_directory(dir.path() / "sub");
-  ScriptedConsole sc;
-  setTrack(stormTrack(), "sub/HUGO", {HUGO_1800});
-  stormTrack().unsavedChanges = true;
-  EXPECT_EQ(sc.run(saveStorm), "error 64");
+  for (const std::string &name : {std::string("sub/HUGO"), std::string(300, 'A')}) {
+    ScriptedConsole sc;
+    setTrack(stormTrack(), name, {HUGO_1800});
+    stormTrack().unsavedChanges = true;
+    EXPECT_EQ(sc.run(saveStorm), "error 64") << name;
+    EXPECT_TRUE(stormTrack().unsavedChanges);
+  }
+  EXPECT_EQ(directoryNames(dir), std::vector<std::string>{"sub"});
   EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "sub"));
-  EXPECT_TRUE(stormTrack().unsavedChanges);
 }
 
 // A full disk, made by a file size limit (which holds for root too).

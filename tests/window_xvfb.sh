@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# Drives the real SDL window under Xvfb: types menu keys with xdotool, takes a screenshot of the
+# window and compares it, scaled back to the console's own size, with the headless rendering of
+# the same keys. Both runs start their clock at the same moment; the window's clock runs on in
+# real time, so the time of day (row 1, columns 73-80) is masked.
+#
+#   bash tests/window_xvfb.sh <galeplot binary> <source dir>
+set -u
+
+binary=$(realpath "${1:?usage: window_xvfb.sh <galeplot binary> <source dir>}")
+source_dir=$(realpath "${2:?usage: window_xvfb.sh <galeplot binary> <source dir>}")
+
+for tool in xvfb-run xdotool; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool is not installed, the window test cannot run"
+    exit 0
+  fi
+done
+for tool in import convert compare; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "FAIL: ImageMagick's $tool is needed to compare the window with the headless picture"
+    exit 1
+  fi
+done
+
+if [[ -z "${GALEPLOT_UNDER_XVFB:-}" ]]; then
+  exec timeout 180 xvfb-run -a -s "-screen 0 1280x1024x24" \
+    env GALEPLOT_UNDER_XVFB=1 bash "$0" "$binary" "$source_dir"
+fi
+
+# ---- from here on under Xvfb ----------------------------------------------------------------
+clock="09-01-1989 12:00:00"
+time_mask="576,0 639,15"
+
+work=$(mktemp -d)
+window_pid=""
+keep_work=""
+cleanup() {
+  if [[ -n "$window_pid" ]] && kill -0 "$window_pid" 2>/dev/null; then
+    kill "$window_pid" 2>/dev/null
+    sleep 0.5
+    kill -9 "$window_pid" 2>/dev/null
+  fi
+  if [[ -n "$keep_work" || -n "${GALEPLOT_KEEP_WORK:-}" ]]; then
+    echo "pictures and logs kept in $work"
+  else
+    rm -rf "$work"
+  fi
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  keep_work=1
+  if [[ -f "$work/window.log" ]]; then
+    echo "--- window output:"
+    cat "$work/window.log"
+  fi
+  exit 1
+}
+
+if [[ -d "$source_dir/data" ]]; then
+  cp -r "$source_dir/data/." "$work/"
+fi
+cd "$work" || exit 1
+
+# Headless pictures of the screens the window should show.
+headless_picture() { # keys picture
+  printf '%s' "$1" >"keys-$2.txt"
+  timeout 60 "$binary" --headless --keys "keys-$2.txt" --clock "$clock" --trace "trace-$2.txt" \
+    --last-screen "$2.png" || fail "the headless run of '$1' failed"
+  [[ -f "$2.png" ]] || fail "the headless run of '$1' wrote no picture"
+  tail -n 1 "trace-$2.txt" | grep -qx -- '--- end of keys' || fail "the trace of '$1' does not end with its keys"
+}
+menu_keys="DSK"       # chart notes off, scale 5, notes skip on
+headless_picture "" start
+headless_picture "$menu_keys" menu
+headless_picture "${menu_keys}2" invalid   # a storm command without a storm: blinking text
+
+export SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
+"$binary" --clock "$clock" >window.log 2>&1 &
+window_pid=$!
+
+window_id=$(timeout 20 xdotool search --sync --onlyvisible --name '^GALEPLOT$' | head -n 1)
+[[ -n "$window_id" ]] || fail "no window appeared"
+xdotool windowfocus --sync "$window_id" 2>/dev/null || xdotool windowfocus "$window_id"
+
+type_keys() {
+  local keys=$1
+  for (( i = 0; i < ${#keys}; i++ )); do
+    xdotool key --delay 50 "${keys:i:1}"
+    sleep 0.3
+  done
+  sleep 1.5
+}
+
+size=$(identify -format '%wx%h' menu.png)
+mask() { convert "$1" -fill black -draw "rectangle $time_mask" "$2"; }
+for picture in start menu invalid; do
+  mask "$picture.png" "$picture-masked.png"
+done
+# The window's picture, scaled back to the console's size, masked.
+window_shot() { # name
+  import -window "$window_id" "$1-screen.png" || fail "no screenshot of the window"
+  convert "$1-screen.png" -sample "${size}!" "$1-window.png" || fail "cannot scale the screenshot"
+  mask "$1-window.png" "$1-masked.png"
+}
+differing() { compare -metric AE -fuzz 12% "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
+# A few pixels may differ where the stretched picture is sampled back; a changed character
+# changes far more.
+limit=40
+
+# Start-up may show the title picture and the error trap's one-second pause first; keys typed
+# meanwhile wait in the queue.
+sleep 2
+type_keys "$menu_keys"
+window_shot shown
+same=$(differing shown-masked.png menu-masked.png)
+unlike=$(differing shown-masked.png start-masked.png)
+echo "menu: pixels differing from the headless picture: $same (from the one without keys: $unlike)"
+[[ "$same" =~ ^[0-9]+$ && "$unlike" =~ ^[0-9]+$ ]] || fail "compare gave no pixel count: $same $unlike"
+(( same <= limit )) || fail "the window does not show the headless menu"
+(( unlike > limit )) || fail "the keys made no visible difference; the comparison proves nothing"
+
+# The blinking screen: some shots show the text (as the headless picture does), some do not.
+type_keys 2
+on=0 off=0
+for shot in 1 2 3 4 5 6 7 8; do
+  window_shot "blink$shot"
+  count=$(differing "blink$shot-masked.png" invalid-masked.png)
+  [[ "$count" =~ ^[0-9]+$ ]] || fail "compare gave no pixel count: $count"
+  if (( count <= limit )); then on=$((on + 1)); else off=$((off + 1)); fi
+  sleep 0.11
+done
+echo "blinking screen: $on shots with the text shown, $off without"
+(( on > 0 )) || fail "the window never shows the headless INVALID OPTION screen"
+(( off > 0 )) || fail "the INVALID OPTION text does not blink"
+
+# E ends the wait (and stays pending), the menu takes it and ends the program, as nothing is
+# unsaved; the window goes away.
+xdotool key E
+for _ in $(seq 50); do
+  kill -0 "$window_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$window_pid" 2>/dev/null; then
+  fail "the program did not end on E"
+fi
+wait "$window_pid"
+status=$?
+window_pid=""
+(( status == 0 )) || fail "the program ended with status $status"
+
+# Closing the window with nothing unsaved ends the program at once. SDL turns SIGTERM into the
+# same quit request as the window's close button.
+"$binary" --clock "$clock" >window.log 2>&1 &
+window_pid=$!
+timeout 20 xdotool search --sync --onlyvisible --name '^GALEPLOT$' >/dev/null || fail "no second window appeared"
+sleep 1.5
+kill -TERM "$window_pid"
+for _ in $(seq 50); do
+  kill -0 "$window_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$window_pid" 2>/dev/null && fail "closing the window did not end the program"
+wait "$window_pid"
+status=$?
+window_pid=""
+(( status == 0 )) || fail "closing the window ended the program with status $status"
+echo "PASS"
