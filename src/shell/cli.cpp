@@ -31,12 +31,13 @@
 namespace galeplot {
 
 const std::string_view SUBCOMMANDS_USAGE =
-    "       galeplot import-hurdat2 FILE ID [--out NAME.STM] [--knots]\n"
-    "       galeplot plot STORM.STM [--chart N | --auto] [--notes on|off] [--skip on|off]\n"
+    "\n"
+    "Subcommands, for scripts (galeplot SUBCOMMAND --help tells more):\n"
+    "  galeplot import-hurdat2 FILE ID [--out NAME.STM] [--knots]\n"
+    "  galeplot plot STORM.STM [--chart N | --auto] [--notes on|off] [--skip on|off]\n"
     "                [--scale 3..7] [--distances on|off] [--names] --out FILE.png\n"
-    "       galeplot report STORM.STM\n"
-    "       galeplot distances STORM.STM [--all]\n"
-    "       galeplot SUBCOMMAND --help\n";
+    "  galeplot report STORM.STM\n"
+    "  galeplot distances STORM.STM [--all]\n";
 
 namespace {
 
@@ -70,7 +71,7 @@ const std::vector<Subcommand> &subcommands() {
        {{"--out", true}, {"--knots", false}},
        2},
       {"plot", "galeplot plot STORM.STM [--chart N | --auto] [--notes on|off] [--skip on|off]\n"
-               "              [--scale 3..7] [--distances on|off] [--names] --out FILE.png",
+               "                     [--scale 3..7] [--distances on|off] [--names] --out FILE.png",
        "Draws the storm on a chart exactly as the chart display shows it (background, name,\n"
        "track, notes, city markers, distances and the prompt line) and writes the screen as a\n"
        "640 x 480 PNG in the chart palette. The chart is chart N of MAPS.DAT (1, the entire\n"
