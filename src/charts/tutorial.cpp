@@ -232,8 +232,9 @@ void runChartTutorial() {
   StormTrack &track = stormTrack();
   DisplaySettings &settings = displaySettings();
 
-  track.name = "EXAMPLE";
-  readStormFile();
+  // Read by name: when EXAMPLE.STM cannot be read the storm in memory keeps its own name, so
+  // that a later save cannot write it over the example under the example's name.
+  readStormFile("EXAMPLE");
   track.name = "HUGO";
 
   // The storm on the entire western Atlantic chart; the viewing loop returns after its prompt.

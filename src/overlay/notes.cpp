@@ -10,6 +10,7 @@
 #include "storm/track.h"
 
 #include <cmath>
+#include <limits>
 
 namespace galeplot {
 
@@ -64,6 +65,9 @@ int CityDistances::distanceMiles(float latitude1, float longitude1, float latitu
   const float northSouthMiles = static_cast<float>(double{latitudeDegrees} * milesPerDegree);
   const float miles = static_cast<float>(
       std::sqrt(double{eastWestMiles} * eastWestMiles + double{northSouthMiles} * northSouthMiles));
+  // Only a position from a hand-edited file is farther than a whole number can say.
+  if (!(double{miles} < std::numeric_limits<int>::max()))
+    return std::numeric_limits<int>::max();
   return static_cast<int>(std::trunc(double{miles}));
 }
 

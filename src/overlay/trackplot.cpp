@@ -9,6 +9,7 @@
 #include "shell/startup_menu.h"
 #include "storm/track.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -26,6 +27,13 @@ constexpr int MORNING_FILL = 14;       // marker at 1000
 constexpr int EVENING_FILL = 5;        // marker at 2200
 
 float fix(double value) { return static_cast<float>(std::trunc(value)); }
+
+// A position far off the chart (only a hand-edited file has one) is held to a range that whole
+// pixel arithmetic can take; at that distance it letters nothing either way.
+int wholePixel(float value) {
+  constexpr float LIMIT = 1 << 20;
+  return std::isnan(value) ? -static_cast<int>(LIMIT) : static_cast<int>(std::clamp(value, -LIMIT, LIMIT));
+}
 
 // Which way a wind-field circle's centre moves for each northern code, as multiples of the
 // offset across (east positive) and up; diagonals take cos 45 degrees of it on each axis.
@@ -109,8 +117,8 @@ void TrackPlotter::plotPosition(int number) {
     drawWindFields(observation, x, y);
 
   const int noteScale = static_cast<int>(settings_->noteScale);
-  const bool noted = ChartNotes::letterNote(*settings_, observation, static_cast<int>(x),
-                                            static_cast<int>(y), wallRadius, noteScale);
+  const bool noted = ChartNotes::letterNote(*settings_, observation, wholePixel(x), wholePixel(y),
+                                            wallRadius, noteScale);
   if (!(latest && noted)) {
     screen.circle(x, y, markerRadius, RING_COLOUR);
     if (observation.time == 1000)

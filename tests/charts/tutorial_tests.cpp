@@ -210,16 +210,27 @@ TEST(ChartTutorial, MissingExampleStormGoesThroughTheTrap) {
   TempWorkDir dir;
   dir.copyShippedData();
   std::filesystem::remove(dir.path() / "EXAMPLE.STM");
-  ScriptedConsole sc(BEFORE_TUTORIAL + "8{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{WAIT 3}{ENTER}");
-  ASSERT_EQ(runProgramFromStart(sc), "keys");
+  // The user has a storm of two observations in memory.
+  ScriptedConsole sc("H{ENTER}{ENTER}{ENTER}8{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{WAIT 3}{ENTER}");
+  ASSERT_EQ(sc.run([] {
+    StormTrack &track = stormTrack();
+    track.name = "ANDREW";
+    track.count = 2;
+    track.slot(2).latitude = 25.5f;
+    runStartup();
+  }),
+            "keys");
   const std::string &trace = sc.backend().trace();
-  EXPECT_NE(trace.find("--- text 40x25"), std::string::npos);
-  EXPECT_NE(trace.find("      INVALID FILE NAME"), std::string::npos);
+  EXPECT_EQ(headerShowing(trace, "      INVALID FILE NAME").rfind("--- text 40x25", 0), 0u);
   EXPECT_EQ(trace.find("--- tone 1000 Hz"), std::string::npos); // no sample plot
-  // Back on the menu, still in help mode.
+  // Back on the menu, still in help mode, with the user's storm as it was.
   EXPECT_EQ(displaySettings().helpMode, "ON");
   EXPECT_EQ(sc.console().rows(), 25);
   EXPECT_EQ(sc.console().cell(3, 25).attr, 0x0F);
+  const StormTrack &track = stormTrack();
+  EXPECT_EQ(track.name, "ANDREW");
+  EXPECT_EQ(track.count, 2);
+  EXPECT_FLOAT_EQ(track.latest().latitude, 25.5f);
 }
 
 TEST(ChartTutorial, AfterTheTutorialTheMenuSeesNoStorm) {
