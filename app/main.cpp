@@ -1,5 +1,6 @@
 // galeplot: picks the window or the headless backend from the command line and runs the
 // program on it.
+#include "shell/cli.h"
 #include "shell/headless.h"
 #include "shell/startup_menu.h"
 #ifdef GALEPLOT_HAVE_WINDOW
@@ -169,9 +170,12 @@ int runWindow(const Arguments &arguments) {
 } // namespace
 
 int main(int argc, char **argv) {
+  if (int status = galeplot::runSubcommand(argc, argv); status != galeplot::NOT_A_SUBCOMMAND)
+    return status;
   std::vector<std::string_view> words(argv + 1, argv + argc);
   if (words.size() == 1 && words[0] == "--help") {
     std::fputs(USAGE, stdout);
+    std::fputs(galeplot::SUBCOMMANDS_USAGE.data(), stdout);
     return 0;
   }
   if (words.size() == 1 && words[0] == "--version") {

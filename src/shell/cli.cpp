@@ -1,0 +1,453 @@
+// Each subcommand parses its own words against a small table of options, does its work on the
+// same code the interactive program runs, and writes its output file through a temporary file
+// and a rename, so that a failed run leaves no partial file behind.
+#include "shell/cli.h"
+
+#include "charts/background.h"
+#include "charts/catalogue.h"
+#include "charts/cities.h"
+#include "charts/selection.h"
+#include "charts/viewer.h"
+#include "overlay/notes.h"
+#include "shell/errors.h"
+#include "shell/headless.h"
+#include "shell/hurdat2.h"
+#include "shell/png.h"
+#include "shell/screen.h"
+#include "shell/startup_menu.h"
+#include "shell/track_distances.h"
+#include "storm/file.h"
+#include "storm/report.h"
+#include "storm/track.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+
+namespace galeplot {
+
+const std::string_view SUBCOMMANDS_USAGE =
+    "\n"
+    "Subcommands, for scripts (galeplot SUBCOMMAND --help tells more):\n"
+    "  galeplot import-hurdat2 FILE ID [--out NAME.STM] [--knots]\n"
+    "  galeplot plot STORM.STM [--chart N | --auto] [--notes on|off] [--skip on|off]\n"
+    "                [--scale 3..7] [--distances on|off] [--names] --out FILE.png\n"
+    "  galeplot report STORM.STM\n"
+    "  galeplot distances STORM.STM [--all]\n";
+
+namespace {
+
+struct OptionSpec {
+  std::string_view name;
+  bool takesValue;
+};
+
+struct Subcommand {
+  std::string_view name;
+  std::string_view synopsis;
+  std::string_view description;
+  std::vector<OptionSpec> options;
+  std::size_t positionals;
+};
+
+// How the subcommands are called, as their --help shows it.
+const std::vector<Subcommand> &subcommands() {
+  static const std::vector<Subcommand> table = {
+      {"import-hurdat2", "galeplot import-hurdat2 FILE ID [--out NAME.STM] [--knots]",
+       "Reads storm ID (for example AL111989) from the NHC best-track file FILE in the HURDAT2\n"
+       "format and writes it as a storm file (ID.STM in the working directory unless --out\n"
+       "names another): date MMDDYY, time HHMM, latitude, longitude west positive, wind in\n"
+       "miles per hour rounded (knots with --knots), pressure (0 when missing). Where the best\n"
+       "track gives 64-knot and 34-knot radii, they become the hurricane and storm wind fields\n"
+       "in statute miles: the northern quadrant (NE or NW) with the larger radius and its\n"
+       "opposite quadrant, e.g. 140NE060SW, capped at 400 and 500 miles; a hurricane field only\n"
+       "for a wind of 74 miles per hour or more. A storm of more than 150 rows keeps the last\n"
+       "150. A malformed file or an unknown ID is reported with its line and nothing is\n"
+       "written.\n",
+       {{"--out", true}, {"--knots", false}},
+       2},
+      {"plot", "galeplot plot STORM.STM [--chart N | --auto] [--notes on|off] [--skip on|off]\n"
+               "                     [--scale 3..7] [--distances on|off] [--names] --out FILE.png",
+       "Draws the storm on a chart exactly as the chart display shows it (background, name,\n"
+       "track, notes, city markers, distances and the prompt line) and writes the screen as a\n"
+       "640 x 480 PNG in the chart palette. The chart is chart N of MAPS.DAT (1, the entire\n"
+       "western Atlantic, when not given) or, with --auto, the chart the program would choose.\n"
+       "--notes, --skip and --distances set the switches of the main menu (on, off, skip and\n"
+       "distances off when not given); --scale the note scale (4; chart 1 always uses 3);\n"
+       "--names letters the city names as the C key does. The data files (MAPS.DAT, the chart\n"
+       "pictures or outlines, STATION.DAT) are those of the working directory.\n",
+       {{"--chart", true},
+        {"--auto", false},
+        {"--notes", true},
+        {"--skip", true},
+        {"--scale", true},
+        {"--distances", true},
+        {"--names", false},
+        {"--out", true}},
+       1},
+      {"report", "galeplot report STORM.STM",
+       "Writes the storm report to standard output as the printer receives it: the storm's name,\n"
+       "the heading and one row per observation with course and speed.\n",
+       {},
+       1},
+      {"distances", "galeplot distances STORM.STM [--all]",
+       "Lists every marked city of STATION.DAT in the working directory (every city with --all)\n"
+       "with its distance in statute miles and its 16-point compass bearing from the storm's\n"
+       "latest position, and the storm's closest approach along its whole track with its time.\n"
+       "The distance from the latest position is the one the chart letters: the degrees of\n"
+       "latitude and of longitude between the two points, a degree of latitude taken as 69.057\n"
+       "miles and a degree of longitude as 69.057 miles times the cosine of the mean latitude,\n"
+       "truncated to whole miles. The closest approach is measured against each leg between\n"
+       "consecutive observations, not only at the fixes: a leg is a straight line in latitude\n"
+       "and longitude, its point nearest the city is found on a flat map centred on the city\n"
+       "(a degree of longitude shortened by the cosine of the city's latitude), and that point's\n"
+       "distance is given by the same formula; its time is interpolated along the leg. A track\n"
+       "ends before an observation with latitude 999, as on the chart.\n",
+       {{"--all", false}},
+       1},
+  };
+  return table;
+}
+
+struct Arguments {
+  std::vector<std::string> positional;
+  std::map<std::string, std::string, std::less<>> options; // flags hold ""
+  bool has(std::string_view name) const { return options.find(name) != options.end(); }
+  std::optional<std::string> value(std::string_view name) const {
+    auto it = options.find(name);
+    return it == options.end() ? std::nullopt : std::optional<std::string>(it->second);
+  }
+};
+
+// The words after the subcommand's name; a message when they do not fit its table.
+std::optional<std::string> parseArguments(const Subcommand &command,
+                                          const std::vector<std::string> &words,
+                                          Arguments &arguments) {
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const std::string &word = words[i];
+    if (word.size() > 1 && word[0] == '-') {
+      const OptionSpec *spec = nullptr;
+      for (const OptionSpec &candidate : command.options)
+        if (candidate.name == word)
+          spec = &candidate;
+      if (!spec)
+        return "unknown option " + word;
+      if (arguments.has(word))
+        return word + " is given twice";
+      if (spec->takesValue && i + 1 == words.size())
+        return word + " needs a value";
+      arguments.options[word] = spec->takesValue ? words[++i] : std::string();
+      continue;
+    }
+    arguments.positional.push_back(word);
+  }
+  if (arguments.positional.size() != command.positionals)
+    return command.positionals == 1 ? std::string("one storm file is wanted")
+                                    : "wants " + std::to_string(command.positionals) +
+                                          " arguments, got " +
+                                          std::to_string(arguments.positional.size());
+  return std::nullopt;
+}
+
+// The run's output and error streams and the subcommand's name, for messages.
+struct Context {
+  const Subcommand &command;
+  std::ostream &out;
+  std::ostream &err;
+
+  int usage(const std::string &message) const {
+    err << "galeplot " << command.name << ": " << message << "\nusage: " << command.synopsis
+        << "\n(galeplot " << command.name << " --help tells more)\n";
+    return EXIT_BAD_USAGE;
+  }
+  int failed(const std::string &message) const {
+    err << "galeplot " << command.name << ": " << message << "\n";
+    return EXIT_FAILED;
+  }
+  int failed(const std::string &subject, const RuntimeError &error) const {
+    std::string message = subject + ": " + errorCondition(error.number());
+    if (!error.detail().empty())
+      message += " (" + error.detail() + ")";
+    return failed(message);
+  }
+};
+
+std::optional<bool> onOff(const std::string &text) {
+  const std::string upper = upperCase(text);
+  if (upper == "ON")
+    return true;
+  if (upper == "OFF")
+    return false;
+  return std::nullopt;
+}
+
+std::optional<int> wholeNumberArgument(const std::string &text) {
+  if (text.empty() || text.size() > 4 ||
+      text.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  return std::stoi(text);
+}
+
+// Reads a storm file named by a path into `track`, under the file's stem as its name.
+std::optional<std::string> loadStormPath(const std::string &path, StormTrack &track) {
+  std::string bytes;
+  try {
+    bytes = readFileBytes(path);
+  } catch (const RuntimeError &error) {
+    return path + ": " + errorCondition(error.number());
+  }
+  StormTrack loaded;
+  if (auto problem = parseStormFile(std::move(bytes), loaded))
+    return path + ": " + errorCondition(problem->number) +
+           (problem->detail.empty() ? "" : " (" + problem->detail + ")");
+  loaded.name = std::filesystem::path(path).stem().string();
+  track = std::move(loaded);
+  return std::nullopt;
+}
+
+// ---- import-hurdat2 ------------------------------------------------------------------------
+
+int importHurdat2(const Context &context, const Arguments &arguments) {
+  const std::string &filePath = arguments.positional[0];
+  const std::string &id = arguments.positional[1];
+  const std::string outPath = arguments.value("--out").value_or(upperCase(id) + ".STM");
+  if (outPath.empty())
+    return context.usage("--out needs a file name");
+
+  std::string text;
+  try {
+    text = readFileBytes(filePath);
+  } catch (const RuntimeError &error) {
+    return context.failed(filePath, error);
+  }
+  auto found = findBestTrackStorm(text, id);
+  if (auto *problem = std::get_if<Hurdat2Error>(&found))
+    return context.failed(filePath + (problem->lineNumber
+                                          ? ", line " + std::to_string(problem->lineNumber)
+                                          : std::string()) +
+                          ": " + problem->message);
+  const BestTrackStorm &storm = std::get<BestTrackStorm>(found);
+  const BestTrackImport imported = importBestTrack(storm, arguments.has("--knots"));
+  for (const std::string &note : imported.notes)
+    context.err << "galeplot import-hurdat2: " << note << "\n";
+  try {
+    writeFileReplacing(outPath, stormFileBytes(imported.observations));
+  } catch (const RuntimeError &error) {
+    return context.failed(outPath, error);
+  }
+  context.out << storm.id << " " << storm.name << ": " << imported.observations.size()
+              << " observations written to " << outPath << "\n";
+  return EXIT_SUCCESS;
+}
+
+// ---- report --------------------------------------------------------------------------------
+
+int report(const Context &context, const Arguments &arguments) {
+  StormTrack track;
+  if (auto problem = loadStormPath(arguments.positional[0], track))
+    return context.failed(*problem);
+  context.out << upperCase(track.name) << "\n" << REPORT_HEADING << "\n";
+  for (int i = 1; i <= track.count; ++i)
+    context.out << reportRow(track.slot(i), motionBetween(track, i)) << "\n";
+  return EXIT_SUCCESS;
+}
+
+// ---- distances -----------------------------------------------------------------------------
+
+std::string positionText(float latitude, float longitude) {
+  return fileNumberText(std::abs(latitude)) + (latitude < 0 ? "S " : "N ") +
+         fileNumberText(std::abs(longitude)) + (longitude < 0 ? "E" : "W");
+}
+
+// HHMM with its leading zeros, as the chart notes show a time.
+std::string fourDigitTime(float time) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04ld", static_cast<long>(time));
+  return text;
+}
+
+int distances(const Context &context, const Arguments &arguments) {
+  StormTrack track;
+  if (auto problem = loadStormPath(arguments.positional[0], track))
+    return context.failed(*problem);
+  // The track ends before a latitude of 999, as on the chart.
+  std::vector<Observation> plotted;
+  for (int i = 1; i <= track.count && track.slot(i).latitude != END_OF_TRACK_LATITUDE; ++i)
+    plotted.push_back(track.slot(i));
+  if (plotted.empty())
+    return context.failed(arguments.positional[0] + ": the track ends (latitude 999) before "
+                                                    "its first position");
+
+  const auto stationPath = findFileIgnoringCase("STATION.DAT");
+  std::string stationText;
+  try {
+    if (!stationPath)
+      throw RuntimeError(ERR_FILE_NOT_FOUND);
+    stationText = readFileBytes(stationPath->string());
+  } catch (const RuntimeError &error) {
+    return context.failed("STATION.DAT", error);
+  }
+
+  const Observation &latest = plotted.back();
+  char line[160];
+  context.out << upperCase(track.name) << ": latest position " << latest.date << " "
+              << fourDigitTime(latest.time) << ", "
+              << positionText(latest.latitude, latest.longitude) << "\n";
+  std::snprintf(line, sizeof line, "%-25s %6s  %-7s %8s  %s\n", "CITY", "MILES", "BEARING",
+                "CLOSEST", "AT");
+  context.out << line;
+
+  const bool all = arguments.has("--all");
+  std::istringstream lines(stationText);
+  for (std::string text; std::getline(lines, text);) {
+    if (!text.empty() && text.back() == '\r')
+      text.pop_back();
+    const Station station = parseStationLine(text);
+    if (station.name.empty() || (!all && !station.marked))
+      continue;
+    const int miles = CityDistances::distanceMiles(latest.latitude, latest.longitude,
+                                                   station.latitude, station.longitude);
+    const auto bearing =
+        bearingDegrees(latest.latitude, latest.longitude, station.latitude, station.longitude);
+    const ClosestApproach closest = closestApproach(plotted, station.latitude, station.longitude);
+    const std::string when = closest.minutes ? minutesText(*closest.minutes) : "date unknown";
+    std::snprintf(line, sizeof line, "%-25s %6d  %-7s %8d  %s\n", station.name.c_str(), miles,
+                  bearing ? std::string(compassPoint(*bearing)).c_str() : "-", closest.miles,
+                  when.c_str());
+    context.out << line;
+  }
+  return EXIT_SUCCESS;
+}
+
+// ---- plot ----------------------------------------------------------------------------------
+
+struct PlotRequest {
+  std::optional<int> chart; // nothing with --auto
+  bool notes = true;
+  bool skip = false;
+  int scale = 4;
+  bool distances = true;
+  bool names = false;
+  std::string outPath;
+};
+
+int plot(const Context &context, const Arguments &arguments) {
+  PlotRequest request;
+  request.chart = 1;
+  if (arguments.has("--chart") && arguments.has("--auto"))
+    return context.usage("--chart and --auto exclude each other");
+  if (auto text = arguments.value("--chart")) {
+    request.chart = wholeNumberArgument(*text);
+    if (!request.chart || *request.chart < 1 || *request.chart > MAX_CHARTS)
+      return context.usage("--chart wants a chart number 1 to " + std::to_string(MAX_CHARTS));
+  }
+  if (arguments.has("--auto"))
+    request.chart.reset();
+  struct Switch {
+    const char *option;
+    bool PlotRequest::*field;
+  };
+  for (const Switch &item : {Switch{"--notes", &PlotRequest::notes},
+                             Switch{"--skip", &PlotRequest::skip},
+                             Switch{"--distances", &PlotRequest::distances}}) {
+    if (auto text = arguments.value(item.option)) {
+      auto value = onOff(*text);
+      if (!value)
+        return context.usage(std::string(item.option) + " wants on or off");
+      request.*(item.field) = *value;
+    }
+  }
+  if (auto text = arguments.value("--scale")) {
+    auto value = wholeNumberArgument(*text);
+    if (!value || *value < 3 || *value > 7)
+      return context.usage("--scale wants 3 to 7");
+    request.scale = *value;
+  }
+  request.names = arguments.has("--names");
+  if (!arguments.value("--out") || arguments.value("--out")->empty())
+    return context.usage("--out FILE.png is wanted");
+  request.outPath = *arguments.value("--out");
+
+  // The program as it stands after start-up, on a backend whose only key is C (for --names):
+  // the viewing loop draws, takes the key and ends when it waits for the next one.
+  resetProgramState();
+  auto script = parseKeyScript(request.names ? "C" : "");
+  HeadlessOptions options;
+  options.startTime = systemClockNow();
+  options.keepTraceInMemory = false;
+  HeadlessBackend backend(std::get<std::vector<ScriptItem>>(std::move(script)), options);
+  Console screen(backend);
+  ConsoleScope scope(screen);
+
+  StormTrack &track = stormTrack();
+  if (auto problem = loadStormPath(arguments.positional[0], track))
+    return context.failed(*problem);
+  DisplaySettings &settings = displaySettings();
+  settings.chartNotes = request.notes ? "ON" : "OFF";
+  settings.notesSkip = request.skip ? "ON" : "OFF";
+  settings.cityDistances = request.distances ? "ON" : "OFF";
+  settings.noteScale = settings.menuNoteScale = static_cast<float>(request.scale);
+
+  try {
+    runValues().startupPhase = "NO";
+    probePictureFiles();
+    loadChartCatalogue();
+    const int chart = request.chart ? *request.chart : chooseChartAutomatically();
+    if (chart == 0)
+      return context.failed("no chart holds the storm's latest position");
+    if (chart > chartCatalogue().count)
+      return context.failed("MAPS.DAT has " + std::to_string(chartCatalogue().count) +
+                            " charts, not " + std::to_string(chart));
+    try {
+      viewChart(chart);
+    } catch (const ProgramEnd &) {
+      // The loop waits for its next key: the chart is on the screen.
+    }
+    writePngFile(request.outPath, renderScreen(screen));
+  } catch (const RuntimeError &error) {
+    return context.failed("drawing the chart", error);
+  }
+  context.out << "chart " << chartProjection().chart << " written to " << request.outPath << "\n";
+  return EXIT_SUCCESS;
+}
+
+} // namespace
+
+int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std::ostream &err) {
+  if (words.empty())
+    return NOT_A_SUBCOMMAND;
+  const Subcommand *command = nullptr;
+  for (const Subcommand &candidate : subcommands())
+    if (candidate.name == words[0])
+      command = &candidate;
+  if (!command)
+    return NOT_A_SUBCOMMAND;
+  const Context context{*command, out, err};
+  if (words.size() == 2 && (words[1] == "--help" || words[1] == "-h")) {
+    out << "usage: " << command->synopsis << "\n\n" << command->description;
+    return EXIT_SUCCESS;
+  }
+  Arguments arguments;
+  if (auto problem = parseArguments(*command, words, arguments))
+    return context.usage(*problem);
+  if (command->name == "import-hurdat2")
+    return importHurdat2(context, arguments);
+  if (command->name == "plot")
+    return plot(context, arguments);
+  if (command->name == "report")
+    return report(context, arguments);
+  return distances(context, arguments);
+}
+
+int runSubcommand(int argc, char **argv) {
+  std::vector<std::string> words(argv + 1, argv + argc);
+  const int status = runSubcommand(words, std::cout, std::cerr);
+  std::cout.flush();
+  return status;
+}
+
+} // namespace galeplot

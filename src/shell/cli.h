@@ -1,0 +1,28 @@
+// The subcommands of the galeplot executable, for scripts and web pages: import a storm from
+// the NHC best track, draw a chart to a PNG, list the report, measure distances to the cities.
+//
+// Usage from main: int status = runSubcommand(argc, argv); if it is NOT_A_SUBCOMMAND the
+// command line is not one of these and the program goes on as usual.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace galeplot {
+
+constexpr int NOT_A_SUBCOMMAND = -1;
+constexpr int EXIT_FAILED = 1;      // the command could not be done
+constexpr int EXIT_BAD_USAGE = 2;   // the arguments are wrong
+
+// The subcommands' lines for "galeplot --help".
+extern const std::string_view SUBCOMMANDS_USAGE;
+
+// Runs the subcommand named by words[0] (the words after the program's name), writing to `out`
+// and `err`; its exit status, or NOT_A_SUBCOMMAND when words[0] names none.
+int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std::ostream &err);
+// The same on the process's own arguments and standard streams.
+int runSubcommand(int argc, char **argv);
+
+} // namespace galeplot

@@ -1,0 +1,49 @@
+// Where a storm stands against a city: the bearing from its latest position and its closest
+// approach along the whole track.
+//
+// The closest approach is measured against each leg between consecutive observations, not only
+// at the fixes: a fast storm can pass a city between two advisories. A leg is taken as a
+// straight line in latitude and longitude and its point nearest the city is found on a flat map
+// centred on the city (a degree of longitude shortened by the cosine of the city's latitude);
+// the distance to that point is then given by the program's own mile formula, so that at a fix
+// it equals the distance the chart letters. The time is interpolated along the leg.
+#pragma once
+
+#include "storm/track.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace galeplot {
+
+// Degrees clockwise from north of the direction from point 1 to point 2 (latitudes north,
+// longitudes west positive), on the flat map of the mile formula; nothing for the same point.
+std::optional<double> bearingDegrees(float latitude1, float longitude1, float latitude2,
+                                     float longitude2);
+
+// "N", "NNE", ... "NNW": the 16-point name of a bearing, each point 22.5 degrees wide.
+std::string_view compassPoint(double bearingDegrees);
+
+// Minutes since an epoch of a date "MMDDYY" and a time HHMM (two-digit years below 50 are taken
+// as 20YY); nothing for a date that is not one.
+std::optional<double> observationMinutes(const Observation &observation);
+// "MMDDYY HHMM" of such minutes.
+std::string minutesText(double minutes);
+
+struct ClosestApproach {
+  int miles = 0;        // whole statute miles, truncated as the chart letters them
+  int leg = 1;          // the observation the leg starts at (1-based); the fix itself for one
+  double fraction = 0;  // 0 at that observation, 1 at the next
+  float latitude = 0;   // the point of closest approach
+  float longitude = 0;
+  std::optional<double> minutes; // its time, when the leg's dates can be read
+};
+
+// The closest approach of the track (observations in order, at least one) to a city; the
+// earliest of equal approaches.
+ClosestApproach closestApproach(const std::vector<Observation> &track, float cityLatitude,
+                                float cityLongitude);
+
+} // namespace galeplot

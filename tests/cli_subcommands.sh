@@ -1,0 +1,31 @@
+# The subcommands through the real executable: main hands them over before the interactive
+# program starts, and their exit statuses reach the shell.
+set -u
+galeplot=$1
+source_dir=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+cp "$source_dir"/data/* .
+failures=0
+expect() { # status, description, command...
+  local want=$1 what=$2
+  shift 2
+  "$@" >out.txt 2>err.txt
+  local got=$?
+  if [ "$got" != "$want" ]; then
+    echo "FAIL: $what: exit $got, expected $want"; cat err.txt; failures=$((failures + 1))
+  fi
+}
+expect 0 "report" "$galeplot" report EXAMPLE.STM
+[ "$(head -1 out.txt)" = "EXAMPLE" ] || { echo "FAIL: report name line"; failures=$((failures + 1)); }
+expect 0 "import" "$galeplot" import-hurdat2 "$source_dir/tests/fixtures/hurdat2_excerpt.txt" AL111989 --out HUGO.STM
+[ "$(wc -l < HUGO.STM)" = 5 ] || { echo "FAIL: import wrote $(wc -l < HUGO.STM) lines"; failures=$((failures + 1)); }
+expect 0 "plot" "$galeplot" plot HUGO.STM --auto --out hugo.png
+[ -s hugo.png ] || { echo "FAIL: no picture"; failures=$((failures + 1)); }
+expect 1 "missing storm" "$galeplot" distances NONE.STM
+expect 2 "bad option" "$galeplot" plot HUGO.STM --chart 99 --out x.png
+expect 2 "not a subcommand" "$galeplot" plott HUGO.STM
+expect 0 "help" "$galeplot" --help
+grep -q "galeplot import-hurdat2 FILE ID" out.txt || { echo "FAIL: --help lists no subcommands"; failures=$((failures + 1)); }
+[ "$failures" = 0 ]

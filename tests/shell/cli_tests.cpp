@@ -1,0 +1,261 @@
+#include "shell/cli.h"
+
+#include "charts/background.h"
+#include "charts/catalogue.h"
+#include "charts/selection.h"
+#include "charts/viewer.h"
+#include "shell/png.h"
+#include "shell/startup_menu.h"
+#include "storm/file.h"
+#include "storm/report.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace galeplot {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Outcome run(const std::vector<std::string> &words) {
+  std::ostringstream out, err;
+  const int status = runSubcommand(words, out, err);
+  return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> directoryNames() {
+  std::vector<std::string> names;
+  for (const auto &entry : fs::directory_iterator("."))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A STATION.DAT line: name in columns 1-25, X in 36, latitude in 47-50, longitude in 53-58.
+std::string stationLine(const std::string &name, bool marked, const char *latitude,
+                        const char *longitude) {
+  std::string line(58, ' ');
+  line.replace(0, name.size(), name);
+  if (marked)
+    line[35] = 'X';
+  line.replace(46, 4, latitude);
+  line.replace(52, 6, longitude);
+  return line + "\r\n";
+}
+
+TEST(Subcommands, ImportWritesTheStormFileOrNothing) {
+  testing::TempWorkDir dir;
+  fs::copy_file(testing::sourceDir() / "tests/fixtures/hurdat2_excerpt.txt", "best.txt");
+
+  Outcome ok = run({"import-hurdat2", "best.txt", "al992099"});
+  EXPECT_EQ(ok.status, 0) << ok.err;
+  StormTrack track;
+  ASSERT_FALSE(parseStormFile(dir.read("AL992099.STM"), track).has_value());
+  EXPECT_EQ(track.count, 4);
+  EXPECT_EQ(track.slot(3).hurricaneField, "400NE058SW");
+
+  ok = run({"import-hurdat2", "--knots", "best.txt", "AL111989", "--out", "HUGO.STM"});
+  EXPECT_EQ(ok.status, 0) << ok.err;
+  ASSERT_FALSE(parseStormFile(dir.read("HUGO.STM"), track).has_value());
+  EXPECT_EQ(track.count, 5);
+  EXPECT_EQ(track.slot(3).windSpeed, 120);
+  EXPECT_EQ(track.slot(3).time, 400);
+
+  // Failures write nothing and leave an earlier file whole.
+  const std::string before = dir.read("HUGO.STM");
+  const auto namesBefore = directoryNames();
+  Outcome unknown = run({"import-hurdat2", "best.txt", "AL011990", "--out", "HUGO.STM"});
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_NE(unknown.err.find("no storm AL011990"), std::string::npos) << unknown.err;
+
+  std::string broken = dir.read("best.txt");
+  broken.replace(broken.find("32.8N"), 5, "32.8?");
+  dir.write("broken.txt", broken);
+  Outcome malformed = run({"import-hurdat2", "broken.txt", "AL111989", "--out", "HUGO.STM"});
+  EXPECT_EQ(malformed.status, 1);
+  EXPECT_NE(malformed.err.find("broken.txt, line 4: latitude \"32.8?\""), std::string::npos)
+      << malformed.err;
+
+  Outcome missing = run({"import-hurdat2", "none.txt", "AL111989"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("none.txt: file not found"), std::string::npos) << missing.err;
+
+  EXPECT_EQ(dir.read("HUGO.STM"), before);
+  auto namesAfter = directoryNames();
+  namesAfter.erase(std::find(namesAfter.begin(), namesAfter.end(), "broken.txt"));
+  EXPECT_EQ(namesAfter, namesBefore);
+}
+
+TEST(Subcommands, ReportIsThePrintedReport) {
+  testing::TempWorkDir dir;
+  dir.copyShippedData();
+  testing::ScriptedConsole sc;
+  ASSERT_EQ(sc.run([] {
+    readStormFile("EXAMPLE");
+    printStormReport();
+  }),
+            "done");
+  std::string printed;
+  for (const std::string &line : sc.backend().printed())
+    printed += line + "\n";
+  ASSERT_GT(sc.backend().printed().size(), 10u);
+
+  const Outcome report = run({"report", "EXAMPLE.STM"});
+  EXPECT_EQ(report.status, 0) << report.err;
+  EXPECT_EQ(report.out, printed);
+
+  const Outcome missing = run({"report", "NONE.STM"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("NONE.STM: file not found"), std::string::npos) << missing.err;
+  dir.write("SHORT.STM", "\"091089\",1600,13.3\r\n");
+  EXPECT_EQ(run({"report", "SHORT.STM"}).status, 1);
+}
+
+// A fast storm heading north along 80.5 W: 24 N at 12:00, 27 N at 18:00, then a latitude of
+// 999 that ends the track.
+TEST(Subcommands, DistancesFromTheLatestPositionAndAlongTheTrack) {
+  testing::TempWorkDir dir;
+  dir.write("FAST.STM", "\"091089\",1200,24,80.5,120,950,\"\",\"\"\r\n"
+                        "\"091089\",1800,27,80.5,120,950,\"\",\"\"\r\n"
+                        "\"091089\",2359,999,80.5,120,950,\"\",\"\"\r\n");
+  dir.write("STATION.DAT", stationLine("ABEAM", true, "25.5", "-80.00") +
+                               stationLine("NORTH TOWN", false, "28.0", "-80.50") +
+                               stationLine("ON TRACK", true, "27.0", " 80.50"));
+
+  const Outcome marked = run({"distances", "FAST.STM"});
+  EXPECT_EQ(marked.status, 0) << marked.err;
+  // ABEAM: 108 miles south-south-east of 27 N; passed at 31 miles halfway along the leg.
+  // ON TRACK: at the latest position, no bearing.
+  EXPECT_EQ(marked.out, "FAST: latest position 091089 1800, 27N 80.5W\n"
+                        "CITY                       MILES  BEARING  CLOSEST  AT\n"
+                        "ABEAM                        108  SSE           31  091089 1500\n"
+                        "ON TRACK                       0  -              0  091089 1800\n");
+
+  const Outcome all = run({"distances", "FAST.STM", "--all"});
+  EXPECT_EQ(all.status, 0) << all.err;
+  EXPECT_NE(all.out.find("NORTH TOWN                    69  N             69  091089 1800\n"),
+            std::string::npos)
+      << all.out;
+
+  fs::remove("STATION.DAT");
+  const Outcome noCities = run({"distances", "FAST.STM"});
+  EXPECT_EQ(noCities.status, 1);
+  EXPECT_NE(noCities.err.find("STATION.DAT: file not found"), std::string::npos);
+}
+
+RgbImage decodedFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  return decodePng(bytes);
+}
+
+// The headless program's own picture of the chart it shows, run with the same settings.
+RgbImage headlessShot(int chart, const std::string &keys, const std::function<void()> &settle) {
+  const fs::path shots = fs::current_path() / "shots";
+  fs::create_directories(shots);
+  HeadlessOptions options;
+  options.shotsDir = shots.string();
+  testing::ScriptedConsole sc(keys, options);
+  const std::string ending = sc.run([&] {
+    runValues().startupPhase = "NO";
+    probePictureFiles();
+    loadChartCatalogue();
+    readStormFile("EXAMPLE");
+    settle();
+    viewChart(chart == 0 ? chooseChartAutomatically() : chart);
+  });
+  EXPECT_EQ(ending, "keys");
+  std::vector<fs::path> files;
+  for (const auto &entry : fs::directory_iterator(shots))
+    files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  EXPECT_FALSE(files.empty());
+  RgbImage last = files.empty() ? RgbImage{} : decodedFile(files.back().string());
+  fs::remove_all(shots);
+  return last;
+}
+
+TEST(Subcommands, PlotIsTheHeadlessShotOfTheSameChart) {
+  testing::TempWorkDir dir;
+  dir.copyShippedData();
+
+  Outcome plot = run({"plot", "EXAMPLE.STM", "--chart", "11", "--names", "--out", "chart11.png"});
+  ASSERT_EQ(plot.status, 0) << plot.err;
+  const RgbImage fromPlot = decodedFile("chart11.png");
+  EXPECT_EQ(fromPlot.width, 640);
+  EXPECT_EQ(fromPlot.height, 480);
+  const RgbImage shot = headlessShot(11, "C", [] {});
+  EXPECT_EQ(fromPlot.rgb, shot.rgb);
+
+  plot = run({"plot", "EXAMPLE.STM", "--auto", "--notes", "off", "--scale", "6", "--distances",
+              "off", "--out", "auto.png"});
+  ASSERT_EQ(plot.status, 0) << plot.err;
+  const RgbImage autoShot = headlessShot(0, "", [] {
+    DisplaySettings &settings = displaySettings();
+    settings.chartNotes = "OFF";
+    settings.cityDistances = "OFF";
+    settings.noteScale = settings.menuNoteScale = 6;
+  });
+  EXPECT_EQ(decodedFile("auto.png").rgb, autoShot.rgb);
+  // Different settings make a different picture: the comparison sees the switches.
+  EXPECT_NE(fromPlot.rgb, autoShot.rgb);
+
+  // Without its data files the chart cannot be drawn and no picture is written.
+  fs::remove("STATION.DAT");
+  plot = run({"plot", "EXAMPLE.STM", "--out", "none.png"});
+  EXPECT_EQ(plot.status, 1);
+  EXPECT_NE(plot.err.find("file not found"), std::string::npos) << plot.err;
+  EXPECT_FALSE(fs::exists("none.png"));
+  plot = run({"plot", "EXAMPLE.STM", "--chart", "20", "--out", "none.png"});
+  EXPECT_EQ(plot.status, 1);
+  EXPECT_NE(plot.err.find("MAPS.DAT has 14 charts"), std::string::npos) << plot.err;
+}
+
+TEST(Subcommands, BadArgumentsGiveTheUsage) {
+  struct Case {
+    std::vector<std::string> words;
+    const char *message;
+  } cases[] = {
+      {{"import-hurdat2", "best.txt"}, "wants 2 arguments, got 1"},
+      {{"import-hurdat2", "best.txt", "AL111989", "--out"}, "--out needs a value"},
+      {{"import-hurdat2", "best.txt", "AL111989", "--kt"}, "unknown option --kt"},
+      {{"report"}, "one storm file is wanted"},
+      {{"report", "A.STM", "B.STM"}, "one storm file is wanted"},
+      {{"distances", "A.STM", "--all", "--all"}, "--all is given twice"},
+      {{"plot", "A.STM"}, "--out FILE.png is wanted"},
+      {{"plot", "A.STM", "--chart", "0", "--out", "a.png"}, "--chart wants a chart number"},
+      {{"plot", "A.STM", "--chart", "5x", "--out", "a.png"}, "--chart wants a chart number"},
+      {{"plot", "A.STM", "--chart", "5", "--auto", "--out", "a.png"}, "exclude each other"},
+      {{"plot", "A.STM", "--scale", "8", "--out", "a.png"}, "--scale wants 3 to 7"},
+      {{"plot", "A.STM", "--notes", "yes", "--out", "a.png"}, "--notes wants on or off"},
+      {{"plot", "A.STM", "--distances", "1", "--out", "a.png"}, "--distances wants on or off"},
+  };
+  for (const Case &c : cases) {
+    const Outcome r = run(c.words);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("usage: galeplot " + c.words[0]), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty());
+  }
+
+  const Outcome help = run({"distances", "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: galeplot distances STORM.STM [--all]\n", 0), 0u);
+  EXPECT_NE(help.out.find("interpolated along the leg"), std::string::npos);
+
+  EXPECT_EQ(run({}).status, NOT_A_SUBCOMMAND);
+  EXPECT_EQ(run({"--headless", "--keys", "k"}).status, NOT_A_SUBCOMMAND);
+}
+
+} // namespace
+} // namespace galeplot
