@@ -94,9 +94,11 @@ private:
   Piece enter() { return {"{ENTER}", 1}; }
   Piece yesNo() {
     static const char *const ANSWERS[] = {"Y", "N", "y", "YES", "n", ""};
-    return typed(oneOf(ANSWERS));
+    Piece piece = typed(oneOf(ANSWERS));
+    piece.mayEnd = piece.script.find('E') != std::string::npos; // YES at the menu is Y, E, S
+    return piece;
   }
-  // No E in any typed text: an E is the only piece that may end the program.
+  // No E in any other typed text, so that only the pieces that say so may end the program.
   Piece stormName() {
     static const char *const NAMES[] = {"HUGO", "hugo", "GILBRT", "TRUNC", "BADNUM", "BAD",
                                         "A/B", "..", "", "LONGNAMXYZ", "FLO RNC"};
