@@ -76,8 +76,14 @@ menu_keys="DSK"       # chart notes off, scale 5, notes skip on
 headless_picture "" start
 headless_picture "$menu_keys" menu
 headless_picture "${menu_keys}2" invalid   # a storm command without a storm: blinking text
+storm_answers="0901 1800 25.4 57.5 95 976 060NE 040 150NE 100"
+# Start storm HUGO with one observation, confirm it, end the entry, plot the quick chart.
+headless_picture "1HUGO{ENTER}$(printf '%s{ENTER}' $storm_answers)YE{ENTER}Q" chart
 
 export SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
+# Under AddressSanitizer the X11 and D-Bus libraries SDL loads leave allocations at exit that
+# are not ours; the window runs without leak checking (the headless runs above keep it).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 "$binary" --clock "$clock" >window.log 2>&1 &
 window_pid=$!
 
@@ -94,15 +100,15 @@ type_keys() {
   sleep 1.5
 }
 
-size=$(identify -format '%wx%h' menu.png)
 mask() { convert "$1" -fill black -draw "rectangle $time_mask" "$2"; }
-for picture in start menu invalid; do
+for picture in start menu invalid chart; do
   mask "$picture.png" "$picture-masked.png"
 done
-# The window's picture, scaled back to the console's size, masked.
-window_shot() { # name
+# The window's picture, scaled back to the console's size (640x400 text, 640x480 graphics),
+# masked.
+window_shot() { # name [size]
   import -window "$window_id" "$1-screen.png" || fail "no screenshot of the window"
-  convert "$1-screen.png" -sample "${size}!" "$1-window.png" || fail "cannot scale the screenshot"
+  convert "$1-screen.png" -sample "${2:-640x400}!" "$1-window.png" || fail "cannot scale the screenshot"
   mask "$1-window.png" "$1-masked.png"
 }
 differing() { compare -metric AE -fuzz 12% "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
@@ -151,20 +157,78 @@ status=$?
 window_pid=""
 (( status == 0 )) || fail "the program ended with status $status"
 
-# Closing the window with nothing unsaved ends the program at once. SDL turns SIGTERM into the
-# same quit request as the window's close button.
-"$binary" --clock "$clock" >window.log 2>&1 &
-window_pid=$!
-timeout 20 xdotool search --sync --onlyvisible --name '^GALEPLOT$' >/dev/null || fail "no second window appeared"
-sleep 1.5
-kill -TERM "$window_pid"
-for _ in $(seq 50); do
-  kill -0 "$window_pid" 2>/dev/null || break
-  sleep 0.1
+start_window() {
+  "$binary" --clock "$clock" >window.log 2>&1 &
+  window_pid=$!
+  window_id=$(timeout 20 xdotool search --sync --onlyvisible --name '^GALEPLOT$' | head -n 1)
+  [[ -n "$window_id" ]] || fail "no window appeared"
+  xdotool windowfocus --sync "$window_id" 2>/dev/null || xdotool windowfocus "$window_id"
+  sleep 2
+}
+ends_within() { # seconds: whether the program ends in time, with status 0
+  for _ in $(seq $(( $1 * 10 ))); do
+    kill -0 "$window_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$window_pid" 2>/dev/null && return 1
+  wait "$window_pid"
+  local status=$?
+  window_pid=""
+  (( status == 0 )) || fail "the program ended with status $status"
+}
+# Asks the window to close; SDL turns SIGTERM into the same request as the close button.
+close_window() { kill -TERM "$window_pid"; }
+# Answers the question the close raises, with Return (yes) or Escape (no). The question's
+# window is found as the one that is new; its title is not one xdotool's name search reads.
+answer_close_question() { # key
+  local before after box=""
+  before=$(xdotool search --onlyvisible --class '' | sort)
+  close_window
+  for _ in $(seq 50); do
+    after=$(xdotool search --onlyvisible --class '' | sort)
+    box=$(comm -13 <(echo "$before") <(echo "$after") | head -n 1)
+    [[ -n "$box" ]] && break
+    sleep 0.1
+  done
+  [[ -n "$box" ]] || fail "closing with unsaved storm data asked nothing"
+  xdotool windowfocus --sync "$box" 2>/dev/null || xdotool windowfocus "$box"
+  sleep 0.3
+  xdotool key "$1"
+}
+
+# Closing the window with nothing unsaved ends the program at once.
+start_window
+close_window
+ends_within 5 || fail "closing the window did not end the program"
+
+# With a storm entered and not saved, the quick chart shows it as the headless run does; then
+# closing asks first: no keeps the program running, yes ends it.
+start_window
+xdotool type --delay 40 "1HUGO"
+for answer in $storm_answers; do
+  xdotool key Return
+  sleep 0.2
+  xdotool type --delay 40 "$answer"
 done
-kill -0 "$window_pid" 2>/dev/null && fail "closing the window did not end the program"
-wait "$window_pid"
-status=$?
-window_pid=""
-(( status == 0 )) || fail "closing the window ended the program with status $status"
+xdotool key Return
+sleep 0.5
+xdotool type --delay 40 "Y"
+sleep 0.5
+xdotool type --delay 40 "E"
+xdotool key Return
+sleep 1
+xdotool type "Q"
+sleep 3
+window_shot plotted 640x480
+same=$(differing plotted-masked.png chart-masked.png)
+echo "chart: pixels differing from the headless picture: $same"
+[[ "$same" =~ ^[0-9]+$ ]] || fail "compare gave no pixel count: $same"
+(( same <= limit )) || fail "the window does not show the headless chart"
+xdotool key Escape   # back to the menu
+sleep 1
+answer_close_question Escape
+sleep 1.5
+kill -0 "$window_pid" 2>/dev/null || fail "answering no to the close question still ended the program"
+answer_close_question Return
+ends_within 5 || fail "answering yes to the close question did not end the program"
 echo "PASS"

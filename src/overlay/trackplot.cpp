@@ -9,6 +9,7 @@
 #include "shell/startup_menu.h"
 #include "storm/track.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -17,15 +18,22 @@ namespace galeplot {
 
 namespace {
 
-constexpr int WEAK_COLOUR = 9;         // black: up to 74
-constexpr int HURRICANE_COLOUR = 5;    // dark red: above 74
-constexpr int INTENSE_COLOUR = 15;     // near-white: above 154
-constexpr int RING_COLOUR = 6;         // red: markers, eye, eye wall, hurricane-force field
-constexpr int STORM_FIELD_COLOUR = 3;  // yellow
-constexpr int MORNING_FILL = 14;       // marker at 1000
-constexpr int EVENING_FILL = 5;        // marker at 2200
+constexpr int WEAK_COLOUR = 9;        // black: up to 74
+constexpr int HURRICANE_COLOUR = 5;   // dark red: above 74
+constexpr int INTENSE_COLOUR = 15;    // near-white: above 154
+constexpr int RING_COLOUR = 6;        // red: markers, eye, eye wall, hurricane-force field
+constexpr int STORM_FIELD_COLOUR = 3; // yellow
+constexpr int MORNING_FILL = 14;      // marker at 1000
+constexpr int EVENING_FILL = 5;       // marker at 2200
 
 float fix(double value) { return static_cast<float>(std::trunc(value)); }
+
+// A position far off the chart (only a hand-edited file has one) is held to a range that whole
+// pixel arithmetic can take; at that distance it letters nothing either way.
+int wholePixel(float value) {
+  constexpr float LIMIT = 1 << 20;
+  return std::isnan(value) ? -static_cast<int>(LIMIT) : static_cast<int>(std::clamp(value, -LIMIT, LIMIT));
+}
 
 // Which way a wind-field circle's centre moves for each northern code, as multiples of the
 // offset across (east positive) and up; diagonals take cos 45 degrees of it on each axis.
@@ -50,8 +58,7 @@ std::string_view columns(std::string_view text, std::size_t first, std::size_t c
 }
 
 WindFieldReading readWindField(std::string_view field) {
-  return {static_cast<float>(textToNumber(columns(field, 0, 3))),
-          std::string(columns(field, 3, 2)),
+  return {static_cast<float>(textToNumber(columns(field, 0, 3))), std::string(columns(field, 3, 2)),
           static_cast<float>(textToNumber(columns(field, 5, 3)))};
 }
 
@@ -109,8 +116,8 @@ void TrackPlotter::plotPosition(int number) {
     drawWindFields(observation, x, y);
 
   const int noteScale = static_cast<int>(settings_->noteScale);
-  const bool noted = ChartNotes::letterNote(*settings_, observation, static_cast<int>(x),
-                                            static_cast<int>(y), wallRadius, noteScale);
+  const bool noted = ChartNotes::letterNote(*settings_, observation, wholePixel(x), wholePixel(y),
+                                            wallRadius, noteScale);
   if (!(latest && noted)) {
     screen.circle(x, y, markerRadius, RING_COLOUR);
     if (observation.time == 1000)
@@ -140,7 +147,8 @@ void TrackPlotter::drawWindFields(const Observation &observation, float x, float
     const float radiusMiles = fix((double{reading.nearMiles} + reading.farMiles) / 2);
     const float radiusPixels = fix(double{radiusMiles} * pixelsPerDegree / milesPerDegree);
     // Positive toward the code when its radius is the larger, negative away from it.
-    const float offsetMiles = static_cast<float>((double{reading.nearMiles} - reading.farMiles) / 2);
+    const float offsetMiles =
+        static_cast<float>((double{reading.nearMiles} - reading.farMiles) / 2);
 
     // A code none of the five (only from a hand-edited file) leaves the circle on the storm.
     float cx = x;
@@ -150,8 +158,8 @@ void TrackPlotter::drawWindFields(const Observation &observation, float x, float
         continue;
       const double share = shift.across != 0 && shift.up != 0 ? double{diagonal} : 1.0;
       if (shift.across != 0)
-        cx = static_cast<float>(
-            x + shift.across * fix(double{offsetMiles} * pixelsPerDegree * share / milesPerLongitude));
+        cx = static_cast<float>(x + shift.across * fix(double{offsetMiles} * pixelsPerDegree *
+                                                       share / milesPerLongitude));
       if (shift.up != 0)
         cy = static_cast<float>(
             y - fix(double{offsetMiles} * pixelsPerDegree * share / milesPerDegree));

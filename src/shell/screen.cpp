@@ -780,22 +780,38 @@ void Console::putPixelBlock(std::span<const std::uint8_t> block, int x, int y) {
       static_cast<long long>(y) + height > GRAPHICS_HEIGHT)
     throw RuntimeError(ERR_ILLEGAL_ARGUMENT, "pixel block off the screen");
   touch();
+  // Each plane byte spreads to eight pixel bytes holding bit 0 (leftmost pixel first); the
+  // four planes shifted into place give eight colour numbers at once.
+  static const std::array<std::uint64_t, 256> spread = [] {
+    std::array<std::uint64_t, 256> table{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+      std::uint8_t pixelsOfByte[8];
+      for (int bit = 0; bit < 8; ++bit)
+        pixelsOfByte[bit] = static_cast<std::uint8_t>((byte >> (7 - bit)) & 1);
+      std::memcpy(&table[byte], pixelsOfByte, 8);
+    }
+    return table;
+  }();
   const std::uint8_t *rowData = block.data() + 4;
   for (int row = 0; row < height; ++row, rowData += rowBytes) {
     std::uint8_t *out = &pixels_[static_cast<std::size_t>((y + row) * GRAPHICS_WIDTH + x)];
     for (std::size_t byte = 0; byte < bytesPerPlane; ++byte) {
-      const unsigned p0 = rowData[byte];
-      const unsigned p1 = rowData[bytesPerPlane + byte];
-      const unsigned p2 = rowData[2 * bytesPerPlane + byte];
-      const unsigned p3 = rowData[3 * bytesPerPlane + byte];
+      const std::uint64_t colours = spread[rowData[byte]] | (spread[rowData[bytesPerPlane + byte]] << 1) |
+                                    (spread[rowData[2 * bytesPerPlane + byte]] << 2) |
+                                    (spread[rowData[3 * bytesPerPlane + byte]] << 3);
       const int firstPixel = static_cast<int>(byte * 8);
       const int pixelsHere = std::min(8, width - firstPixel);
-      for (int bit = 0; bit < pixelsHere; ++bit) {
-        const int shift = 7 - bit;
-        const unsigned colour = ((p0 >> shift) & 1) | (((p1 >> shift) & 1) << 1) |
-                                (((p2 >> shift) & 1) << 2) | (((p3 >> shift) & 1) << 3);
-        out[firstPixel + bit] ^= static_cast<std::uint8_t>(colour);
+      if (pixelsHere == 8) {
+        std::uint64_t screenEight;
+        std::memcpy(&screenEight, out + firstPixel, 8);
+        screenEight ^= colours;
+        std::memcpy(out + firstPixel, &screenEight, 8);
+        continue;
       }
+      std::uint8_t eight[8];
+      std::memcpy(eight, &colours, 8);
+      for (int bit = 0; bit < pixelsHere; ++bit)
+        out[firstPixel + bit] ^= eight[bit];
     }
   }
 }

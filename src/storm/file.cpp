@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -96,7 +97,12 @@ std::optional<StormFileError> parseStormFile(std::string contents, StormTrack &i
   auto readNumber = [&](float &field) {
     if (!itemFollows())
       return;
-    if (std::optional<double> number = reader.nextNumber())
+    std::optional<double> number = reader.nextNumber();
+    // A number past the range of a single would be saved as "Inf", which no load reads back.
+    if (number && !std::isfinite(static_cast<float>(*number)))
+      error = StormFileError{ERR_OVERFLOW,
+                             "an item of record " + std::to_string(count + 1) + " is too large"};
+    else if (number)
       field = static_cast<float>(*number);
     else
       error = StormFileError{ERR_TYPE_MISMATCH,
