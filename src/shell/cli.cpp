@@ -407,9 +407,13 @@ int plot(const Context &context, const Arguments &arguments) {
     } catch (const ProgramEnd &) {
       // The loop waits for its next key: the chart is on the screen.
     }
-    writePngFile(request.outPath, renderScreen(screen));
   } catch (const RuntimeError &error) {
     return context.failed("drawing the chart", error);
+  }
+  try {
+    writePngFile(request.outPath, renderScreen(screen));
+  } catch (const RuntimeError &error) {
+    return context.failed(request.outPath, error);
   }
   context.out << "chart " << chartProjection().chart << " written to " << request.outPath << "\n";
   return EXIT_SUCCESS;
