@@ -424,6 +424,16 @@ TEST(CommandLine, RefusesBadArgumentsAndScripts) {
   }
 }
 
+TEST(CommandLine, WithoutADisplayTheWindowSuggestsHeadless) {
+  TempWorkDir dir;
+  std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 '") +
+                        GALEPLOT_BINARY + "' >out.txt 2>err.txt";
+  int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(dir.read("err.txt").find("--headless"), std::string::npos) << dir.read("err.txt");
+}
+
 TEST(CommandLine, HeadlessRunEndsItsTraceWithHowItEnded) {
   struct Case {
     const char *keys;
