@@ -6,9 +6,9 @@
 // Each line: the name in columns 1-25 padded with blanks, an X in column 36 for the places a
 // user most wants distances to, the latitude in 47-50 and the longitude in 53-58 with west
 // written negative, as a user editing the file would type it ("-80.19").
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <algorithm>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -21,16 +21,15 @@ namespace {
 // Major coastal cities and island capitals, by name and country code. Few enough that the
 // entire western Atlantic chart stays readable with their names and distances on it.
 const std::set<std::pair<std::string, std::string>> MARKED_CITIES = {
-    {"GALVESTON", "US"},      {"NEW ORLEANS", "US"},
-    {"TAMPA", "US"},          {"KEY WEST", "US"},         {"MIAMI", "US"},
-    {"JACKSONVILLE", "US"},   {"CHARLESTON", "US"},       {"WILMINGTON", "US"},
-    {"NORFOLK", "US"},        {"NEW YORK CITY", "US"},    {"BOSTON", "US"},
-    {"HALIFAX", "CA"},        {"HAMILTON", "BM"},         {"NASSAU", "BS"},
-    {"HAVANA", "CU"},         {"KINGSTON", "JM"},         {"GEORGE TOWN", "KY"},
-    {"PORT-AU-PRINCE", "HT"}, {"SANTO DOMINGO", "DO"},    {"SAN JUAN", "PR"},
-    {"SAINT JOHN'S", "AG"},   {"FORT-DE-FRANCE", "MQ"},   {"BRIDGETOWN", "BB"},
-    {"PORT OF SPAIN", "TT"},  {"CANCUN", "MX"},           {"VERACRUZ", "MX"},
-    {"BELIZE CITY", "BZ"},
+    {"GALVESTON", "US"},      {"NEW ORLEANS", "US"}, {"TAMPA", "US"},
+    {"KEY WEST", "US"},       {"MIAMI", "US"},       {"JACKSONVILLE", "US"},
+    {"CHARLESTON", "US"},     {"WILMINGTON", "US"},  {"NORFOLK", "US"},
+    {"NEW YORK CITY", "US"},  {"BOSTON", "US"},      {"HALIFAX", "CA"},
+    {"HAMILTON", "BM"},       {"NASSAU", "BS"},      {"HAVANA", "CU"},
+    {"KINGSTON", "JM"},       {"GEORGE TOWN", "KY"}, {"PORT-AU-PRINCE", "HT"},
+    {"SANTO DOMINGO", "DO"},  {"SAN JUAN", "PR"},    {"SAINT JOHN'S", "AG"},
+    {"FORT-DE-FRANCE", "MQ"}, {"BRIDGETOWN", "BB"},  {"PORT OF SPAIN", "TT"},
+    {"CANCUN", "MX"},         {"VERACRUZ", "MX"},    {"BELIZE CITY", "BZ"},
 };
 
 constexpr std::size_t NAME_WIDTH = 25;
@@ -99,7 +98,8 @@ int main(int argc, char **argv) {
     const bool marked = MARKED_CITIES.count(key) != 0;
     if (marked)
       found.insert(key);
-    lines.push_back(stationLine(withoutApostrophes(fields[0]), marked, std::stod(fields[1]), std::stod(fields[2])));
+    lines.push_back(stationLine(withoutApostrophes(fields[0]), marked, std::stod(fields[1]),
+                                std::stod(fields[2])));
   }
   for (const auto &city : MARKED_CITIES)
     if (found.count(city) == 0) {

@@ -42,7 +42,8 @@ public:
     std::random_device device;
     dir_ = std::filesystem::temp_directory_path() / ("galeplot-bench-" + std::to_string(device()));
     std::filesystem::create_directories(dir_);
-    for (const auto &file : std::filesystem::directory_iterator(std::filesystem::path(GALEPLOT_SOURCE_DIR) / "data"))
+    for (const auto &file :
+         std::filesystem::directory_iterator(std::filesystem::path(GALEPLOT_SOURCE_DIR) / "data"))
       std::filesystem::copy(file.path(), dir_ / file.path().filename());
     std::filesystem::current_path(dir_);
     resetProgramState();
@@ -63,8 +64,8 @@ private:
   static int mostDetailedChart() {
     int best = 0;
     for (int number = 2; number <= chartCatalogue().count; ++number)
-      if (best == 0 || chartCatalogue().chart(number).widthDegrees <
-                           chartCatalogue().chart(best).widthDegrees)
+      if (best == 0 ||
+          chartCatalogue().chart(number).widthDegrees < chartCatalogue().chart(best).widthDegrees)
         best = number;
     return best;
   }
@@ -79,8 +80,8 @@ private:
       observation.date = "090189";
       observation.time = static_cast<float>((i % 4) * 600);
       observation.latitude = south + (entry.northLatitude - south) * t;
-      observation.longitude = entry.eastLongitude + entry.widthDegrees *
-                                                        (0.5f + 0.4f * std::sin(t * 12.0f));
+      observation.longitude =
+          entry.eastLongitude + entry.widthDegrees * (0.5f + 0.4f * std::sin(t * 12.0f));
       observation.windSpeed = static_cast<float>(40 + (i * 7) % 130);
       observation.pressure = static_cast<float>(1010 - (i * 3) % 80);
     }

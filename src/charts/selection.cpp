@@ -33,8 +33,8 @@ constexpr int OFFERED_CHARTS[] = {1, 13, 5, 10};
 
 constexpr float FULL_CHART_WIDTH_DEGREES = 60;
 
-constexpr int PICKER_CHARTS = 14;     // borders drawn, whatever the catalogue holds
-constexpr int PICKER_LAST_STEP = 11;  // the chart the demonstration settles on
+constexpr int PICKER_CHARTS = 14;    // borders drawn, whatever the catalogue holds
+constexpr int PICKER_LAST_STEP = 11; // the chart the demonstration settles on
 constexpr int BORDER_COLOUR = 12;
 constexpr int HIGHLIGHT_COLOUR = 15;
 constexpr double PICKER_TONE_HZ = 1000;
@@ -104,10 +104,9 @@ int chooseChartAutomatically() {
       const double dLon = double{latest.longitude} - entry.centreLongitude;
       const float distance = static_cast<float>(dLat * dLat + dLon * dLon);
       // Edges are outside; of two charts at the same distance the earlier stays.
-      const bool inside = entry.southLatitude < latest.latitude &&
-                          latest.latitude < entry.northLatitude &&
-                          entry.eastLongitude < latest.longitude &&
-                          latest.longitude < entry.westLongitude;
+      const bool inside =
+          entry.southLatitude < latest.latitude && latest.latitude < entry.northLatitude &&
+          entry.eastLongitude < latest.longitude && latest.longitude < entry.westLongitude;
       if (inside && distance < bestDistance) {
         bestChart = number;
         bestDistance = distance;

@@ -33,8 +33,7 @@ constexpr const char *DETAIL_CHART_PROMPT =
 // The storm, the track and the cities on chart n.
 void drawChart(int chartNumber) {
   DisplaySettings &settings = displaySettings();
-  settings.noteScale =
-      chartNumber == FULL_CHART ? FULL_CHART_NOTE_SCALE : settings.menuNoteScale;
+  settings.noteScale = chartNumber == FULL_CHART ? FULL_CHART_NOTE_SCALE : settings.menuNoteScale;
   chartProjection().setChart(chartNumber);
   drawChartBackground();
 
@@ -43,8 +42,8 @@ void drawChart(int chartNumber) {
   screen.print(upperCase(stormTrack().name));
 
   TrackPlotter plotter;
-  const bool stoppedEarly = plotter.plotTrack(
-      stormTrack(), chartProjection(), chartCatalogue().chart(chartNumber).scale, settings);
+  const bool stoppedEarly = plotter.plotTrack(stormTrack(), chartProjection(),
+                                              chartCatalogue().chart(chartNumber).scale, settings);
   if (!stoppedEarly)
     drawCityMarkers();
 }

@@ -16,9 +16,9 @@ namespace galeplot {
 
 namespace {
 
-constexpr int NOTE_COLOUR = 14;     // white on the chart palette
-constexpr int DISTANCE_COLOUR = 7;  // light green
-constexpr int NOTE_GAP_PIXELS = 5;  // between the eye wall and the note
+constexpr int NOTE_COLOUR = 14;    // white on the chart palette
+constexpr int DISTANCE_COLOUR = 7; // light green
+constexpr int NOTE_GAP_PIXELS = 5; // between the eye wall and the note
 
 // The number text without the blank a console puts in front of a positive number.
 std::string bareNumberText(double value) {
@@ -34,7 +34,8 @@ std::string ChartNotes::noteText(const Observation &observation) {
   std::string time = bareNumberText(observation.time);
   if (time.size() < 4)
     time.insert(0, 4 - time.size(), '0');
-  std::string pressure = observation.pressure == 0 ? std::string() : numberText(observation.pressure);
+  std::string pressure =
+      observation.pressure == 0 ? std::string() : numberText(observation.pressure);
   return observation.date + "/" + time + numberText(observation.windSpeed) + " " + pressure;
 }
 
@@ -59,8 +60,8 @@ int CityDistances::distanceMiles(float latitude1, float longitude1, float latitu
   const float latitudeDegrees = static_cast<float>(std::fabs(double{latitude1} - latitude2));
   const float longitudeDegrees = static_cast<float>(std::fabs(double{longitude1} - longitude2));
   const float midLatitude = static_cast<float>((double{latitude1} + latitude2) / 2);
-  const float milesPerLongitude = static_cast<float>(
-      std::cos(double{midLatitude} * double{PI_VALUE} / 180) * milesPerDegree);
+  const float milesPerLongitude =
+      static_cast<float>(std::cos(double{midLatitude} * double{PI_VALUE} / 180) * milesPerDegree);
   const float eastWestMiles = static_cast<float>(double{longitudeDegrees} * milesPerLongitude);
   const float northSouthMiles = static_cast<float>(double{latitudeDegrees} * milesPerDegree);
   const float miles = static_cast<float>(

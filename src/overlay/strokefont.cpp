@@ -61,6 +61,24 @@ constexpr std::array<GlyphEntry, 40> GLYPHS{{
     {'Z', "BU3R4M-4,+6R4"},
 }};
 
+// The eight moves by a number of units; a diagonal moves as many pixels across as down.
+struct PenMove {
+  char letter;
+  int across; // +1 right
+  int down;   // +1 down the screen
+};
+constexpr PenMove PEN_MOVES[] = {
+    {'U', 0, -1}, {'D', 0, 1}, {'L', -1, 0}, {'R', 1, 0},
+    {'E', 1, -1}, {'F', 1, 1}, {'G', -1, 1}, {'H', -1, -1},
+};
+
+const PenMove *findMove(char letter) {
+  for (const PenMove &move : PEN_MOVES)
+    if (move.letter == letter)
+      return &move;
+  return nullptr;
+}
+
 constexpr int MAX_NUMBER_DIGITS = 5;
 
 bool isBlank(char ch) { return ch == ' ' || ch == '\t'; }
@@ -127,31 +145,13 @@ private:
 void StrokePen::run(std::string_view commands) {
   CommandReader reader(commands);
   for (char command = reader.next(); command != '\0'; command = reader.next()) {
-    switch (upper(command)) {
-    case 'U': moveBy(0, -unitsToPixels(reader.number().value)); break;
-    case 'D': moveBy(0, unitsToPixels(reader.number().value)); break;
-    case 'L': moveBy(-unitsToPixels(reader.number().value), 0); break;
-    case 'R': moveBy(unitsToPixels(reader.number().value), 0); break;
-    case 'E': {
-      int step = unitsToPixels(reader.number().value);
-      moveBy(step, -step);
-      break;
+    const char letter = upper(command);
+    if (const PenMove *move = findMove(letter)) {
+      const int step = unitsToPixels(reader.number().value);
+      moveBy(move->across * step, move->down * step);
+      continue;
     }
-    case 'F': {
-      int step = unitsToPixels(reader.number().value);
-      moveBy(step, step);
-      break;
-    }
-    case 'G': {
-      int step = unitsToPixels(reader.number().value);
-      moveBy(-step, step);
-      break;
-    }
-    case 'H': {
-      int step = unitsToPixels(reader.number().value);
-      moveBy(-step, -step);
-      break;
-    }
+    switch (letter) {
     case 'M': {
       CommandReader::Number x = reader.number();
       reader.skipComma();
@@ -164,8 +164,12 @@ void StrokePen::run(std::string_view commands) {
         moveTo({x.value, y.value});
       break;
     }
-    case 'B': blind_ = true; break;
-    case 'N': returning_ = true; break;
+    case 'B':
+      blind_ = true;
+      break;
+    case 'N':
+      returning_ = true;
+      break;
     case 'S': {
       int value = reader.number().value;
       if (value >= 1 && value <= 255)
@@ -178,7 +182,8 @@ void StrokePen::run(std::string_view commands) {
         colour_ = value;
       break;
     }
-    default: break; // ";" and "," only separate
+    default:
+      break; // ";" and "," only separate
     }
   }
 }

@@ -30,10 +30,10 @@ private:
   int unitsToPixels(int units) const { return units * scale_ / 4; } // truncates toward zero
 
   PenPoint position_{};
-  int scale_ = 4;    // one unit is scale / 4 pixels
-  int colour_ = 15;  // every string the font runs sets its own colour
-  bool blind_ = false;      // B: the next move does not draw
-  bool returning_ = false;  // N: the pen comes back after the next move
+  int scale_ = 4;          // one unit is scale / 4 pixels
+  int colour_ = 15;        // every string the font runs sets its own colour
+  bool blind_ = false;     // B: the next move does not draw
+  bool returning_ = false; // N: the pen comes back after the next move
 };
 
 class StrokeFont {

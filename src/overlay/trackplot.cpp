@@ -18,13 +18,13 @@ namespace galeplot {
 
 namespace {
 
-constexpr int WEAK_COLOUR = 9;         // black: up to 74
-constexpr int HURRICANE_COLOUR = 5;    // dark red: above 74
-constexpr int INTENSE_COLOUR = 15;     // near-white: above 154
-constexpr int RING_COLOUR = 6;         // red: markers, eye, eye wall, hurricane-force field
-constexpr int STORM_FIELD_COLOUR = 3;  // yellow
-constexpr int MORNING_FILL = 14;       // marker at 1000
-constexpr int EVENING_FILL = 5;        // marker at 2200
+constexpr int WEAK_COLOUR = 9;        // black: up to 74
+constexpr int HURRICANE_COLOUR = 5;   // dark red: above 74
+constexpr int INTENSE_COLOUR = 15;    // near-white: above 154
+constexpr int RING_COLOUR = 6;        // red: markers, eye, eye wall, hurricane-force field
+constexpr int STORM_FIELD_COLOUR = 3; // yellow
+constexpr int MORNING_FILL = 14;      // marker at 1000
+constexpr int EVENING_FILL = 5;       // marker at 2200
 
 float fix(double value) { return static_cast<float>(std::trunc(value)); }
 
@@ -58,8 +58,7 @@ std::string_view columns(std::string_view text, std::size_t first, std::size_t c
 }
 
 WindFieldReading readWindField(std::string_view field) {
-  return {static_cast<float>(textToNumber(columns(field, 0, 3))),
-          std::string(columns(field, 3, 2)),
+  return {static_cast<float>(textToNumber(columns(field, 0, 3))), std::string(columns(field, 3, 2)),
           static_cast<float>(textToNumber(columns(field, 5, 3)))};
 }
 
@@ -148,7 +147,8 @@ void TrackPlotter::drawWindFields(const Observation &observation, float x, float
     const float radiusMiles = fix((double{reading.nearMiles} + reading.farMiles) / 2);
     const float radiusPixels = fix(double{radiusMiles} * pixelsPerDegree / milesPerDegree);
     // Positive toward the code when its radius is the larger, negative away from it.
-    const float offsetMiles = static_cast<float>((double{reading.nearMiles} - reading.farMiles) / 2);
+    const float offsetMiles =
+        static_cast<float>((double{reading.nearMiles} - reading.farMiles) / 2);
 
     // A code none of the five (only from a hand-edited file) leaves the circle on the storm.
     float cx = x;
@@ -158,8 +158,8 @@ void TrackPlotter::drawWindFields(const Observation &observation, float x, float
         continue;
       const double share = shift.across != 0 && shift.up != 0 ? double{diagonal} : 1.0;
       if (shift.across != 0)
-        cx = static_cast<float>(
-            x + shift.across * fix(double{offsetMiles} * pixelsPerDegree * share / milesPerLongitude));
+        cx = static_cast<float>(x + shift.across * fix(double{offsetMiles} * pixelsPerDegree *
+                                                       share / milesPerLongitude));
       if (shift.up != 0)
         cy = static_cast<float>(
             y - fix(double{offsetMiles} * pixelsPerDegree * share / milesPerDegree));

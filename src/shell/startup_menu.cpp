@@ -5,6 +5,7 @@
 #include "charts/catalogue.h"
 #include "charts/selection.h"
 #include "charts/viewer.h"
+#include "overlay/notes.h"
 #include "shell/errors.h"
 #include "shell/help.h"
 #include "shell/screen.h"
@@ -184,6 +185,7 @@ void resetProgramState() {
   chartProjection() = ChartProjection{};
   picturesPresent() = false;
   tutorialMode().clear();
+  ChartNotes::skipNext = false;
 }
 
 std::string flipSwitch(const std::string &value) { return value == "ON" ? "OFF" : "ON"; }

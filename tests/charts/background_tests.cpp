@@ -208,7 +208,8 @@ TEST(ChartOutline, EachCodeDrawsItsFigure) {
             "0,4,0,0,110,20\n0,3,0,0,110,20\n"
             "0,2,999,999,200,100\n"   // a circle of the mark radius; its first point is ignored
             "0,5,0,0,300,100\n"       // a red dot
-            "0,6,0,0,400,100\n");     // a single pixel
+            "0,6,0,0,400,100\n"       // a single pixel
+            "0,4.5,150,50,190,50\n"); // codes are exact numbers: a line, not a fill
   chartProjection().setChart(2);
   ASSERT_EQ(sc.run(drawChartBackground), "done");
   const Console &s = sc.console();
@@ -222,6 +223,7 @@ TEST(ChartOutline, EachCodeDrawsItsFigure) {
       {105, 10, 10, "box of code 3"}, {205, 100, 10, "circle rim"},  {200, 100, 0, "circle centre"},
       {999, 999, 0, "unused point"},  {300, 100, 6, "dot fill"},     {301, 100, 5, "dot rim"},
       {302, 100, 0, "beside the dot"}, {400, 100, 10, "pixel"},       {401, 100, 0, "beside the pixel"},
+      {170, 50, 10, "line code 4.5"}, {170, 51, 0, "no fill from code 4.5"},
   };
   for (const Probe &p : probes)
     EXPECT_EQ(s.pixel(p.x, p.y), p.colour) << p.what;

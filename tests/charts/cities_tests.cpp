@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace galeplot {
 namespace {
@@ -37,15 +40,15 @@ TEST(StationLine, FixedColumns) {
   const LineCase cases[] = {
       {"name cut at the double blank", stationLine("NEW ORLEANS", 'X', "29.9", "-90.08"),
        "NEW ORLEANS", true, 29.9f, 90.08f},
-      {"first pair of blanks ends it", stationLine("ST.  PETERSBURG", ' ', "27.8", "-82.68"),
-       "ST.", false, 27.8f, 82.68f},
+      {"first pair of blanks ends it", stationLine("ST.  PETERSBURG", ' ', "27.8", "-82.68"), "ST.",
+       false, 27.8f, 82.68f},
       {"upper-cased", stationLine("miami", 'X', "25.8", "-80.20"), "MIAMI", true, 25.8f, 80.2f},
       {"no sign in column 53", stationLine("MIAMI", 'X', "25.8", " 80.20"), "MIAMI", true, 25.8f,
        80.2f},
       {"sign in column 54 dropped", stationLine("A", ' ', " 9.4", " -9.50"), "A", false, 9.4f,
        9.5f},
-      {"only a capital X marks", stationLine("MIAMI", 'x', "25.8", "-80.20"), "MIAMI", false,
-       25.8f, 80.2f},
+      {"only a capital X marks", stationLine("MIAMI", 'x', "25.8", "-80.20"), "MIAMI", false, 25.8f,
+       80.2f},
       {"no number reads 0", stationLine("MIAMI", 'X', "N/A", "-W"), "MIAMI", true, 0, 0},
       {"name of 25 characters or more", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRSTUVWXY",
        false, 0, 0},
@@ -75,8 +78,12 @@ TEST(StationLine, OnTheChartWithItsEdges) {
     float latitude, longitude;
     bool onChart;
   } cases[] = {
-      {25, 80, true},        {30, 85, true},         {projection.south, 75, true},
-      {30.01f, 80, false},   {25, 85.01f, false},    {25, 74.99f, false},
+      {25, 80, true},
+      {30, 85, true},
+      {projection.south, 75, true},
+      {30.01f, 80, false},
+      {25, 85.01f, false},
+      {25, 74.99f, false},
       {projection.south - 0.01f, 80, false},
   };
   for (const Case &c : cases) {
@@ -126,7 +133,11 @@ TEST_P(MarkerRadiusTest, RadiusFollowsTheChartScale) {
 INSTANTIATE_TEST_SUITE_P(Cities, MarkerRadiusTest,
                          ::testing::Values(MarkerCase{60, 0, 1}, MarkerCase{30, 1, 0},
                                            MarkerCase{20, 2, 1}, MarkerCase{10, 5, 4},
-                                           MarkerCase{5, 10, 9}));
+                                           MarkerCase{5, 10, 9}),
+                         [](const auto &testCase) {
+                           return "width" +
+                                  std::to_string(static_cast<int>(testCase.param.widthDegrees));
+                         });
 
 TEST_F(CityPassTest, MarkersForCitiesOnTheChartAndDistancesForMarkedOnes) {
   useChart(10);
@@ -192,14 +203,16 @@ TEST_P(CityNameTest, WhichCitiesAreNamedAndHowFarFromTheMarker) {
   EXPECT_EQ(pixel(unmarked.x + c.gap - 6, unmarked.y), c.unmarkedNamed ? 3 : 0) << c.label;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cities, CityNameTest,
-    ::testing::Values(NameCase{"entire Atlantic", 60, false, 15},
-                      NameCase{"just too wide", 15.5f, false, 15},
-                      NameCase{"fifteen degrees", 15, true, 7}, // markRadius 3
-                      NameCase{"ten degrees", 10, true, 12},    // markRadius 5
-                      NameCase{"five degrees", 5, true, 25},    // markRadius 10
-                      NameCase{"narrow", 4, true, 26}));        // markRadius 13, times 2
+INSTANTIATE_TEST_SUITE_P(Cities, CityNameTest,
+                         ::testing::Values(NameCase{"entire Atlantic", 60, false, 15},
+                                           NameCase{"just too wide", 15.5f, false, 15},
+                                           NameCase{"fifteen degrees", 15, true, 7}, // markRadius 3
+                                           NameCase{"ten degrees", 10, true, 12},    // markRadius 5
+                                           NameCase{"five degrees", 5, true, 25}, // markRadius 10
+                                           NameCase{"narrow", 4, true, 26}),
+                         [](const auto &testCase) {
+                           return testing::caseName(testCase.param.label);
+                         }); // markRadius 13, times 2
 
 // The shipped file is edited by users; every line must read back as the city it was made from.
 TEST(ShippedStations, EveryLineIsACityOfTheWesternAtlantic) {
@@ -225,6 +238,38 @@ TEST(ShippedStations, EveryLineIsACityOfTheWesternAtlantic) {
   EXPECT_EQ(cities, 167);
   EXPECT_GE(marked, 20);
   EXPECT_LE(marked, 30);
+}
+
+std::filesystem::path stationTool() {
+  return std::filesystem::path(GALEPLOT_BINARY).parent_path() / "make_stations";
+}
+
+// The shipped file is what the tool makes of the city list, so that a change of either shows.
+TEST(MakeStations, RegeneratesTheShippedFile) {
+  const std::filesystem::path cities =
+      testing::sourceDir() / ".." / "shared" / "data" / "cities.csv";
+  if (!std::filesystem::exists(cities))
+    GTEST_SKIP() << "no city list at " << cities;
+  testing::TempWorkDir dir;
+  const std::string command =
+      stationTool().string() + " " + cities.string() + " STATION.DAT > tool.out 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << dir.read("tool.out");
+  std::ifstream shipped(testing::sourceDir() / "data" / "STATION.DAT", std::ios::binary);
+  std::string expected((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(dir.read("STATION.DAT"), expected);
+}
+
+TEST(MakeStations, RefusesAListWithoutTheCitiesItMarks) {
+  testing::TempWorkDir dir;
+  dir.write("cities.csv", "# comment\n"
+                          "name,lat,lon,population,country,admin1,region\n"
+                          "MIAMI,25.77,-80.19,441003,US,FL,USEAST\r\n"
+                          "SAINT JOHN'S,17.12,-61.84,24226,AG,04,LESSERANT\n"
+                          "LIMON,9.99,-83.04,63081,CR,06,CENTAM\n");
+  const std::string command = stationTool().string() + " cities.csv STATION.DAT > tool.out 2>&1";
+  EXPECT_NE(std::system(command.c_str()), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "STATION.DAT"));
+  EXPECT_NE(dir.read("tool.out").find("marked city not in the list"), std::string::npos);
 }
 
 } // namespace

@@ -39,9 +39,11 @@ INSTANTIATE_TEST_SUITE_P(Selection, ChartMenuTest,
                          ::testing::Values(std::pair{"5", 5}, std::pair{"05", 5},
                                            std::pair{" 5", 5}, std::pair{"5.0", 5},
                                            std::pair{"10A", 10}, std::pair{"13", 13},
-                                           std::pair{"1", 1}, std::pair{"6", 0},
-                                           std::pair{"14", 0}, std::pair{"2", 0},
-                                           std::pair{"A", 0}));
+                                           std::pair{"1", 1}, std::pair{"6", 0}, std::pair{"14", 0},
+                                           std::pair{"2", 0}, std::pair{"A", 0}),
+                         [](const auto &testCase) {
+                           return testing::caseName(std::string("answer") + testCase.param.first);
+                         });
 
 TEST(ChartMenu, EmptyOrEEndsTheMenuWithNoChart) {
   for (const char *answer : {"{ENTER}", "E{ENTER}", "e{ENTER}"}) {
@@ -77,7 +79,9 @@ TEST(ChartMenu, MenuLayout) {
 // Charts around a latest position at 25 N, 80 W.
 class AutomaticChoiceTest : public ::testing::Test {
 protected:
-  void SetUp() override { testing::setTrack(stormTrack(), {observationAt(10, 50), observationAt(25, 80)}); }
+  void SetUp() override {
+    testing::setTrack(stormTrack(), {observationAt(10, 50), observationAt(25, 80)});
+  }
   void chart(int number, float north, float west, float south, float east, float centreLatitude,
              float centreLongitude, float width = 10) {
     ChartEntry &entry = testing::defineChart(number, north, west, width, 64);
@@ -99,10 +103,10 @@ TEST_F(AutomaticChoiceTest, NearestCentreAmongChartsHoldingThePosition) {
 
 TEST_F(AutomaticChoiceTest, EdgesAreOutside) {
   chart(1, 50, 100, 0, 40, 25, 70, 60);
-  chart(2, 25, 85, 20, 75, 25, 80);   // north edge on the position
-  chart(3, 30, 85, 25, 75, 25, 80);   // south edge
-  chart(4, 30, 80, 20, 70, 25, 80);   // west edge
-  chart(5, 30, 90, 20, 80, 25, 80);   // east edge
+  chart(2, 25, 85, 20, 75, 25, 80);    // north edge on the position
+  chart(3, 30, 85, 25, 75, 25, 80);    // south edge
+  chart(4, 30, 80, 20, 70, 25, 80);    // west edge
+  chart(5, 30, 90, 20, 80, 25, 80);    // east edge
   chart(6, 30, 95, 20, 79.9f, 22, 85); // holds it, far centre
   EXPECT_EQ(chooseChartAutomatically(), 6);
 }
@@ -150,7 +154,8 @@ protected:
     testing::defineChart(1, 50, 100, 60, 10.667f);
     for (int number = 2; number <= 14; ++number) {
       const int column = (number - 2) % 7, row = (number - 2) / 7;
-      ChartEntry &entry = testing::defineChart(number, 45.0f - 15 * row, 95.0f - 8 * column, 5, 128);
+      ChartEntry &entry =
+          testing::defineChart(number, 45.0f - 15 * row, 95.0f - 8 * column, 5, 128);
       entry.southLatitude = entry.northLatitude - 5;
     }
     chartProjection().setChart(1);
@@ -180,8 +185,7 @@ TEST_F(ChartPickerTest, HighlightStepsOncePerSecondAndStopsOnEleven) {
   EXPECT_NEAR(sc.backend().now() - start, 12 + 10 / CLOCK_TICKS_PER_SECOND, 0.05);
   EXPECT_EQ(sc.console().rowText(28),
             "THIS IS THE CHART WE SELECTED, a <P> plot will be done when any key is pressed");
-  EXPECT_EQ(sc.console().rowText(30),
-            " S to select map area - P when selected - Q (quit)");
+  EXPECT_EQ(sc.console().rowText(30), " S to select map area - P when selected - Q (quit)");
 }
 
 TEST_F(ChartPickerTest, FewerChartsThanFourteenAreLeftOut) {

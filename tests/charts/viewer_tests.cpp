@@ -1,10 +1,10 @@
 #include "charts/viewer.h"
 
+#include "charts/background.h"
 #include "charts/catalogue.h"
 #include "charts/selection.h"
 #include "overlay/chart_fixture.h"
 #include "overlay/notes.h"
-#include "charts/background.h"
 #include "shell/startup_menu.h"
 #include "storm/file.h"
 #include "test_support.h"
@@ -186,14 +186,12 @@ TEST_P(ViewChartReturn, AnyOtherKeyReturnsAtOnce) {
   EXPECT_EQ(chartProjection().chart, chart);
 }
 
-INSTANTIATE_TEST_SUITE_P(Viewer, ViewChartReturn,
-                         ::testing::Values(ReturnCase{"enter", "{ENTER}", 5},
-                                           ReturnCase{"escape", "{ESC}", 5},
-                                           ReturnCase{"space", " ", 5},
-                                           ReturnCase{"letter", "x", 13},
-                                           ReturnCase{"arrow", "{UP}", 10},
-                                           ReturnCase{"bOnTheFullChart", "B", 1}),
-                         [](const auto &testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Viewer, ViewChartReturn,
+    ::testing::Values(ReturnCase{"enter", "{ENTER}", 5}, ReturnCase{"escape", "{ESC}", 5},
+                      ReturnCase{"space", " ", 5}, ReturnCase{"letter", "x", 13},
+                      ReturnCase{"arrow", "{UP}", 10}, ReturnCase{"bOnTheFullChart", "B", 1}),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 class ViewChartEnd : public ViewChartEnter {};
 
@@ -256,7 +254,8 @@ TEST(ViewShippedChart, ExampleStormOnTheEntireWesternAtlantic) {
   const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
   Console &screen = sc.console();
   EXPECT_EQ(screen.pixel(x + 2, y), 6) << "eye-wall ring";
-  EXPECT_GT(countColour(screen, 14, x + 3, y - 2, x + 80, y + 2), 0) << "note at the latest position";
+  EXPECT_GT(countColour(screen, 14, x + 3, y - 2, x + 80, y + 2), 0)
+      << "note at the latest position";
   EXPECT_GT(countColour(screen, 7, 0, 0, GRAPHICS_WIDTH - 1, GRAPHICS_HEIGHT - 1), 0)
       << "distances at the marked cities";
   EXPECT_EQ(screen.rowText(30), FULL_PROMPT + "OFF");

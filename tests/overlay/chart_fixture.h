@@ -52,6 +52,14 @@ inline void setTrack(StormTrack &track, std::initializer_list<Observation> obser
     track.slot(++track.count) = observation;
 }
 
+// A parameterised test's name from any text: letters and digits kept, the rest "_".
+inline std::string caseName(std::string text) {
+  for (char &ch : text)
+    if (!((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')))
+      ch = '_';
+  return text;
+}
+
 // Pixels of a colour inside a box (edges included).
 inline int countColour(const Console &screen, int colour, int x1, int y1, int x2, int y2) {
   int count = 0;
@@ -109,8 +117,8 @@ inline void writeBlankChartFiles() {
     const std::string &stem = catalogue.chart(number).fileStem;
     if (number == 1)
       for (const char *letter : {"A", "B", "C", "D"})
-        std::ofstream(stem + letter + ".PIM", std::ios::binary).write(strip.data(),
-                                                                     static_cast<long>(strip.size()));
+        std::ofstream(stem + letter + ".PIM", std::ios::binary)
+            .write(strip.data(), static_cast<long>(strip.size()));
     else
       std::ofstream(stem + ".LLC", std::ios::binary);
   }

@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A glyph whose reference point lies off the screen is left out even where it would show.
 TEST_F(StrokeTest, ReferencePointOffTheScreenLeavesTheCharacterOut) {
-  StrokeFont::letter("0", 4, 14, {104, -1}, {}, false); // would reach rows 0 to 2
+  StrokeFont::letter("0", 4, 14, {104, -1}, {}, false);  // would reach rows 0 to 2
   StrokeFont::letter("0", 4, 14, {104, 481}, {}, false); // would reach rows 478 and 479
   StrokeFont::letter("-", 4, 14, {4, 300}, {}, false);   // reference x -1
   EXPECT_TRUE(lit().empty());
@@ -128,19 +128,22 @@ INSTANTIATE_TEST_SUITE_P(
     Stroke, PenTest,
     ::testing::Values(
         PenCase{"missingNumberIsOne", "BM10,10R", {{10, 10}, {11, 10}}},
-        PenCase{"lowerCaseBlanksTabsAndSemicolons", "b m 1 0 ,\t10;r 2;",
+        PenCase{"lowerCaseBlanksTabsAndSemicolons",
+                "b m 1 0 ,\t10;r 2;",
                 {{10, 10}, {11, 10}, {12, 10}}},
         // -3 units at S3 is -2 pixels, 3 units 2 pixels: each axis truncated toward zero.
         PenCase{"scaleThreeTruncatesTowardZero", "S3BM10,10L3", {{8, 10}, {9, 10}, {10, 10}}},
         PenCase{"scaleThreeOneUnitDiagonalIsAPoint", "S3BM10,10E1", {{10, 10}}},
-        PenCase{"scaleSevenFourUnits", "S7BM10,10D4",
+        PenCase{"scaleSevenFourUnits",
+                "S7BM10,10D4",
                 {{10, 10}, {10, 11}, {10, 12}, {10, 13}, {10, 14}, {10, 15}, {10, 16}, {10, 17}}},
         PenCase{"diagonalsMoveBothAxes", "BM10,10F2G1", {{10, 10}, {11, 11}, {12, 12}, {11, 13}}},
         PenCase{"relativeMoveIsScaled", "S8BM10,10M+1,-1", {{10, 10}, {11, 9}, {12, 8}}},
-        PenCase{"absoluteMoveIsNotScaled", "S8BM10,10M13,10",
-                {{10, 10}, {11, 10}, {12, 10}, {13, 10}}},
+        PenCase{
+            "absoluteMoveIsNotScaled", "S8BM10,10M13,10", {{10, 10}, {11, 10}, {12, 10}, {13, 10}}},
         PenCase{"negativeNumberReverses", "BM10,10R-2", {{8, 10}, {9, 10}, {10, 10}}},
-        PenCase{"noDrawReturnsToTheStart", "BM10,10NR2D1", {{10, 10}, {11, 10}, {12, 10}, {10, 11}}},
+        PenCase{
+            "noDrawReturnsToTheStart", "BM10,10NR2D1", {{10, 10}, {11, 10}, {12, 10}, {10, 11}}},
         PenCase{"blindAndReturningMoveDoesNothing", "BM10,10BNR5R1", {{10, 10}, {11, 10}}},
         PenCase{"zeroLengthMoveSetsOnePixel", "BM10,10R0", {{10, 10}}},
         PenCase{"colourCommand", "C3BM10,10R0C0BM20,20R0", {{10, 10}}}),

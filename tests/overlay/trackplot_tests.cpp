@@ -57,7 +57,10 @@ TEST_P(RadiusTest, SizesComeFromTheChartScaleValue) {
 
 INSTANTIATE_TEST_SUITE_P(Track, RadiusTest,
                          ::testing::Values(RadiusCase{10, 1, 2, 0.5f}, RadiusCase{20, 2, 5, 1.25f},
-                                           RadiusCase{64, 9, 18, 4.5f}));
+                                           RadiusCase{64, 9, 18, 4.5f}),
+                         [](const auto &testCase) {
+                           return "scale" + std::to_string(static_cast<int>(testCase.param.scale));
+                         });
 
 TEST_F(TrackPlotTest, EyeWallRingIsSolidAroundAnEyeLeftAsTheChartShowsIt) {
   useChart(64);
@@ -136,17 +139,16 @@ TEST_P(WindFieldTest, CircleCentreAndRadius) {
 // Latitude 30, 20 pixels per degree: 59.805 miles per degree of longitude.
 INSTANTIATE_TEST_SUITE_P(
     Track, WindFieldTest,
-    ::testing::Values(
-        WindFieldCase{"northEast", "100NE050SW", "", 6, 5, -5, 21},
-        WindFieldCase{"east", "", "100EA050WE", 3, 8, 0, 21},
-        WindFieldCase{"west", "", "100WE050EA", 3, -8, 0, 21},
-        WindFieldCase{"north", "", "100NO050SO", 3, 0, -7, 21},
-        WindFieldCase{"northWest", "", "100NW050SE", 3, -5, -5, 21},
-        WindFieldCase{"oppositeLargerMovesAway", "", "050NW100SE", 3, 5, 5, 21},
-        WindFieldCase{"evenFieldOnTheStorm", "", "150EA150WE", 3, 0, 0, 43},
-        WindFieldCase{"unknownCodeOnTheStorm", "", "100XX050YY", 3, 0, 0, 21},
-        WindFieldCase{"stormFieldBesideHurricaneField", "100NE050SW", "200NE100SW", 3, 11, -10,
-                      43}),
+    ::testing::Values(WindFieldCase{"northEast", "100NE050SW", "", 6, 5, -5, 21},
+                      WindFieldCase{"east", "", "100EA050WE", 3, 8, 0, 21},
+                      WindFieldCase{"west", "", "100WE050EA", 3, -8, 0, 21},
+                      WindFieldCase{"north", "", "100NO050SO", 3, 0, -7, 21},
+                      WindFieldCase{"northWest", "", "100NW050SE", 3, -5, -5, 21},
+                      WindFieldCase{"oppositeLargerMovesAway", "", "050NW100SE", 3, 5, 5, 21},
+                      WindFieldCase{"evenFieldOnTheStorm", "", "150EA150WE", 3, 0, 0, 43},
+                      WindFieldCase{"unknownCodeOnTheStorm", "", "100XX050YY", 3, 0, 0, 21},
+                      WindFieldCase{"stormFieldBesideHurricaneField", "100NE050SW", "200NE100SW", 3,
+                                    11, -10, 43}),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
 struct ColourCase {
@@ -169,7 +171,12 @@ TEST_P(SegmentColourTest, SegmentTakesTheColourOfItsNewerEnd) {
 INSTANTIATE_TEST_SUITE_P(Track, SegmentColourTest,
                          ::testing::Values(ColourCase{50, 74, 9}, ColourCase{50, 74.5f, 5},
                                            ColourCase{50, 75, 5}, ColourCase{50, 154, 5},
-                                           ColourCase{50, 155, 15}, ColourCase{160, 50, 9}));
+                                           ColourCase{50, 155, 15}, ColourCase{160, 50, 9}),
+                         [](const auto &testCase) {
+                           return testing::caseName(
+                               "wind" + std::to_string(testCase.param.olderWind) + "then" +
+                               std::to_string(testCase.param.newerWind));
+                         });
 
 TEST_F(TrackPlotTest, SingleObservationSetsOnePixelInItsTrackColour) {
   useChart(64);
@@ -203,7 +210,10 @@ TEST_P(MarkerFillTest, OnlyTenAndTwentyTwoHundredAreFilled) {
 INSTANTIATE_TEST_SUITE_P(Track, MarkerFillTest,
                          ::testing::Values(MarkerCase{1000, 14}, MarkerCase{2200, 5},
                                            MarkerCase{0, 0}, MarkerCase{959, 0},
-                                           MarkerCase{1001, 0}, MarkerCase{2100, 0}));
+                                           MarkerCase{1001, 0}, MarkerCase{2100, 0}),
+                         [](const auto &testCase) {
+                           return "time" + std::to_string(static_cast<int>(testCase.param.time));
+                         });
 
 TEST_F(TrackPlotTest, LatitudeNineNineNineEndsThePlot) {
   useChart(64);

@@ -447,6 +447,26 @@ TEST_F(GraphicsTest, CircleRadiusRounding) {
   EXPECT_EQ(bottom - top, 100);
 }
 
+TEST_F(GraphicsTest, FiguresAreClippedNotWrapped) {
+  con().circle(2, 3, 6, 5);
+  con().circle(637, 477, 6, 5);
+  con().arc(0, 240, 30, 5, 0, 2 * std::numbers::pi);
+  EXPECT_EQ(con().pixel(8, 3), 5);
+  EXPECT_EQ(con().pixel(2, 9), 5);
+  EXPECT_EQ(con().pixel(631, 477), 5);
+  EXPECT_EQ(con().pixel(0, 210), 5);
+  // Nothing spills over an edge onto the far side of the screen.
+  for (int y = 20; y < 460; ++y)
+    EXPECT_NE(con().pixel(639, y), 5) << y;
+  for (int x = 20; x < 620; ++x) {
+    EXPECT_NE(con().pixel(x, 0), 5) << x;
+    EXPECT_NE(con().pixel(x, 479), 5) << x;
+  }
+  con().line(-1e9, -1e9, 1e9, 1e9, 6); // far ends still give the on-screen diagonal
+  EXPECT_EQ(con().pixel(0, 0), 6);
+  EXPECT_EQ(con().pixel(479, 479), 6);
+}
+
 TEST_F(GraphicsTest, ArcRunsCounterClockwiseWithYUp) {
   constexpr double pi = std::numbers::pi;
   con().arc(200, 200, 20, 3, 0, pi / 2); // east to north: the upper right quarter
