@@ -443,6 +443,15 @@ int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std:
   return distances(context, arguments);
 }
 
+std::string nextScreenPictureName() {
+  for (int number = 1;; ++number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "GALE%04d.PNG", number);
+    if (!findFileIgnoringCase(name))
+      return name;
+  }
+}
+
 int runSubcommand(int argc, char **argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
   const int status = runSubcommand(words, std::cout, std::cerr);
