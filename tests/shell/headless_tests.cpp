@@ -424,5 +424,43 @@ TEST(CommandLine, RefusesBadArgumentsAndScripts) {
   }
 }
 
+TEST(CommandLine, WithoutADisplayTheWindowSuggestsHeadless) {
+  TempWorkDir dir;
+  std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 '") +
+                        GALEPLOT_BINARY + "' >out.txt 2>err.txt";
+  int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(dir.read("err.txt").find("--headless"), std::string::npos) << dir.read("err.txt");
+}
+
+TEST(CommandLine, HeadlessRunEndsItsTraceWithHowItEnded) {
+  struct Case {
+    const char *keys;
+    const char *lastLine;
+  };
+  // Without data files start-up goes through the error trap, whose one-second wait would take
+  // the first key; the {WAIT 2} lets it run out, so the menu shows at 12:00:01 and gets the key.
+  const Case cases[] = {{"{WAIT 2}E", "--- end of program"}, {"{WAIT 2}D", "--- end of keys"}};
+  for (const auto &c : cases) {
+    TempWorkDir dir;
+    dir.write("run.keys", c.keys);
+    std::string command = std::string("'") + GALEPLOT_BINARY +
+                          "' --headless --keys run.keys --trace trace.txt"
+                          " --clock '09-01-1989 12:00:00' >out.txt 2>&1";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << c.keys << ": " << dir.read("out.txt");
+    std::string trace = dir.read("trace.txt");
+    auto lines = traceLines(trace);
+    ASSERT_FALSE(lines.empty()) << c.keys;
+    EXPECT_EQ(lines.back(), c.lastLine) << c.keys;
+    EXPECT_NE(trace.find("--- text 80x25 @ 09-01-1989 12:00:01\n"
+                         "09-01-1989             GALEWATCH PLOTTER"),
+              std::string::npos)
+        << c.keys;
+  }
+}
+
 } // namespace
 } // namespace galeplot
