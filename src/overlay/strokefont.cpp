@@ -5,6 +5,7 @@
 
 #include "shell/screen.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -188,7 +189,14 @@ void StrokePen::run(std::string_view commands) {
   }
 }
 
-void StrokePen::moveBy(int dx, int dy) { moveTo({position_.x + dx, position_.y + dy}); }
+void StrokePen::moveBy(int dx, int dy) {
+  // Far off the screen the pen draws nothing; holding it there keeps the sums of moves in range.
+  static constexpr long long LIMIT = 1 << 24;
+  auto step = [](int from, int by) {
+    return static_cast<int>(std::clamp(static_cast<long long>(from) + by, -LIMIT, LIMIT));
+  };
+  moveTo({step(position_.x, dx), step(position_.y, dy)});
+}
 
 void StrokePen::moveTo(PenPoint target) {
   if (!blind_) {
