@@ -1,5 +1,5 @@
 // The headless key script on any text: the parser, then the keys fed to a console the way a
-// run presses them, until the script is used up.
+// run presses them, each wait written to the trace with its time, until the script is used up.
 #include "fuzz_support.h"
 
 #include <variant>
@@ -19,7 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   try {
     for (;;) {
       screen.waitForKey(0);
-      (void)screen.readKey();
+      // Each key changes the screen, so that every wait writes a record stamped with the clock
+      // as the waits have moved it; the menu's clock reads it too.
+      std::string key = screen.readKey();
+      screen.print(key.size() == 1 && key[0] >= 32 && key[0] < 127 ? key : "?");
+      screen.print(screen.timeText());
     }
   } catch (const ProgramEnd &) {
   }

@@ -23,6 +23,11 @@ void ChartProjection::setChart(int number) {
   const ChartEntry &entry = chartCatalogue().chart(number);
   if (entry.widthDegrees == 0)
     throw RuntimeError(ERR_ILLEGAL_ARGUMENT, "chart " + std::to_string(number) + " has no width");
+  // A width so near 0 that the marks would outgrow any screen (only a damaged MAPS.DAT has
+  // one) is refused as width 0 is.
+  const double radius = static_cast<double>(SCREEN_WIDTH_PIXELS / entry.widthDegrees) * 5.0 / 60.0;
+  if (!(std::fabs(radius) <= 1 << 20))
+    throw RuntimeError(ERR_ILLEGAL_ARGUMENT, "chart " + std::to_string(number) + " is too narrow");
   chart = number;
   west = entry.westLongitude;
   east = entry.eastLongitude;

@@ -9,6 +9,7 @@
 #include "shell/startup_menu.h"
 #include "storm/track.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -47,7 +48,11 @@ bool ChartNotes::letterNote(const DisplaySettings &settings, const Observation &
     skipNext = false;
     return false;
   }
-  PenPoint start{x + static_cast<int>(wallRadius) + NOTE_GAP_PIXELS, y};
+  // The wall radius comes from the catalogue's scale; a damaged one can put it past any screen,
+  // and the note then starts off the screen.
+  double startX = static_cast<double>(x) + std::trunc(double{wallRadius}) + NOTE_GAP_PIXELS;
+  startX = std::isnan(startX) ? -1e7 : std::clamp(startX, -1e7, 1e7);
+  PenPoint start{static_cast<int>(startX), y};
   StrokeFont::letter(noteText(observation), noteScale, NOTE_COLOUR, start, {}, false);
   skipNext = true;
   return true;

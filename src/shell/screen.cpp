@@ -484,7 +484,10 @@ void Console::endPrintJob() { backend_->endPrintJob(*this); }
 
 namespace {
 std::tm localClock(double secondsSinceEpoch) {
-  std::time_t t = static_cast<std::time_t>(std::floor(secondsSinceEpoch));
+  // A clock run far ahead by a key script's waits still reads as some date.
+  double whole = std::floor(secondsSinceEpoch);
+  whole = std::isnan(whole) ? 0 : std::clamp(whole, -1e15, 1e15);
+  std::time_t t = static_cast<std::time_t>(whole);
   std::tm parts{};
   localtime_r(&t, &parts);
   return parts;
