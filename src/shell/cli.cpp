@@ -407,9 +407,13 @@ int plot(const Context &context, const Arguments &arguments) {
     } catch (const ProgramEnd &) {
       // The loop waits for its next key: the chart is on the screen.
     }
-    writePngFile(request.outPath, renderScreen(screen));
   } catch (const RuntimeError &error) {
     return context.failed("drawing the chart", error);
+  }
+  try {
+    writePngFile(request.outPath, renderScreen(screen));
+  } catch (const RuntimeError &error) {
+    return context.failed(request.outPath, error);
   }
   context.out << "chart " << chartProjection().chart << " written to " << request.outPath << "\n";
   return EXIT_SUCCESS;
@@ -441,6 +445,15 @@ int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std:
   if (command->name == "report")
     return report(context, arguments);
   return distances(context, arguments);
+}
+
+std::string nextScreenPictureName() {
+  for (int number = 1;; ++number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "GALE%04d.PNG", number);
+    if (!findFileIgnoringCase(name))
+      return name;
+  }
 }
 
 int runSubcommand(int argc, char **argv) {

@@ -77,7 +77,12 @@ std::optional<float> coordinate(std::string_view text, char positive, char negat
   return hemisphere == positive ? value : -value;
 }
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string quoted(std::string_view text) {
+  std::string result(1, '"');
+  result.append(text);
+  result.push_back('"');
+  return result;
+}
 
 Hurdat2Error fieldError(int line, const char *what, std::string_view text) {
   return {line, std::string(what) + " " + quoted(text) + " is not valid"};

@@ -5,6 +5,7 @@
 // the rest; tones are square waves made in the audio callback.
 #include "shell/sdl_window.h"
 
+#include "shell/cli.h"
 #include "shell/errors.h"
 #include "shell/headless.h"
 #include "shell/png.h"
@@ -247,6 +248,15 @@ struct WindowBackend::Impl {
     }
   }
 
+  static void saveScreenPicture(const Console &console) {
+    const std::string name = nextScreenPictureName();
+    try {
+      writePngFile(name, renderScreen(console));
+    } catch (const RuntimeError &error) {
+      SDL_Log("cannot write %s: %s", name.c_str(), errorCondition(error.number()));
+    }
+  }
+
   static void handleKeyDown(Console &console, SDL_Keycode sym) {
     switch (sym) {
     case SDLK_RETURN:
@@ -261,6 +271,10 @@ struct WindowBackend::Impl {
       return;
     case SDLK_TAB:
       console.pushKey(std::string(1, KEY_TAB));
+      return;
+    case SDLK_F12:
+      // A picture of the screen for the user; the program never sees the key.
+      saveScreenPicture(console);
       return;
     default:
       break;

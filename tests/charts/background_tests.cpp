@@ -71,8 +71,12 @@ TEST(PictureProbe, CountsImgFilesOfAnyCase) {
   for (const Case &c : cases) {
     ScriptedConsole sc;
     TempWorkDir dir;
-    for (int i = 0; i < c.imgFiles; ++i)
-      dir.write("F" + std::to_string(i) + (i % 3 == 0 ? ".img" : i % 3 == 1 ? ".IMG" : ".Img"), "x");
+    const char *extensions[] = {".img", ".IMG", ".Img"};
+    for (int i = 0; i < c.imgFiles; ++i) {
+      std::string name = std::to_string(i);
+      name += extensions[i % 3];
+      dir.write(name, "x");
+    }
     // None of these count.
     dir.write("WATLANA.PIM", "x");
     dir.write("IMG", "x");

@@ -210,7 +210,11 @@ TEST(Subcommands, PlotIsTheHeadlessShotOfTheSameChart) {
   // Different settings make a different picture: the comparison sees the switches.
   EXPECT_NE(fromPlot.rgb, autoShot.rgb);
 
-  // Without its data files the chart cannot be drawn and no picture is written.
+  // A picture that cannot be written, and a chart that cannot be drawn without its data files,
+  // leave no picture behind.
+  plot = run({"plot", "EXAMPLE.STM", "--chart", "11", "--out", "no/such/dir/none.png"});
+  EXPECT_EQ(plot.status, 1);
+  EXPECT_NE(plot.err.find("no/such/dir/none.png: "), std::string::npos) << plot.err;
   fs::remove("STATION.DAT");
   plot = run({"plot", "EXAMPLE.STM", "--out", "none.png"});
   EXPECT_EQ(plot.status, 1);
@@ -255,6 +259,15 @@ TEST(Subcommands, BadArgumentsGiveTheUsage) {
 
   EXPECT_EQ(run({}).status, NOT_A_SUBCOMMAND);
   EXPECT_EQ(run({"--headless", "--keys", "k"}).status, NOT_A_SUBCOMMAND);
+}
+
+TEST(Subcommands, ScreenPicturesTakeTheFirstFreeNumber) {
+  testing::TempWorkDir dir;
+  EXPECT_EQ(nextScreenPictureName(), "GALE0001.PNG");
+  dir.write("GALE0001.PNG", "");
+  dir.write("gale0002.png", "");
+  dir.write("GALE0004.PNG", "");
+  EXPECT_EQ(nextScreenPictureName(), "GALE0003.PNG");
 }
 
 } // namespace
