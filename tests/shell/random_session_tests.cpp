@@ -1,0 +1,329 @@
+// A long random session of the real program, headless: keys drawn with a fixed seed, weighted
+// toward menu keys, prompt answers, Y/N answers and chart keys, over a working directory holding
+// the shipped files and a few damaged ones. No run may crash, hang or print a sanitizer report,
+// and every storm file the session saved must load back.
+//
+// The keys are given to consecutive runs of up to 2000 keys over the same directory, as a user
+// would start the program again. Only an E can end a run before its keys are used up, so a run
+// that ends that way is counted up to its first E.
+//
+// RANDOM_SESSION_KEYS sets the number of keys (default 3000, the short session CI runs; the long
+// one is 20000 or more); RANDOM_SESSION_SEED the seed; RANDOM_SESSION_BINARY another build of
+// the program, e.g. one with the sanitizers.
+#include "storm/file.h"
+#include "storm/track.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace galeplot {
+namespace {
+
+using testing::ScriptedConsole;
+using testing::TempWorkDir;
+namespace fs = std::filesystem;
+
+long environmentNumber(const char *name, long fallback) {
+  const char *text = std::getenv(name);
+  return text != nullptr && *text != '\0' ? std::strtol(text, nullptr, 10) : fallback;
+}
+
+// Keys in the key-script notation; a piece knows how many key presses it holds.
+struct Piece {
+  std::string script;
+  int keys = 0;
+  bool mayEnd = false; // holds an E, which may end the program
+};
+
+class KeyMaker {
+public:
+  explicit KeyMaker(std::uint32_t seed) : random_(seed) {}
+
+  Piece next() {
+    // Weights of the kinds of piece, out of their sum.
+    struct Kind {
+      int weight;
+      Piece (KeyMaker::*make)();
+    };
+    static constexpr Kind KINDS[] = {
+        {30, &KeyMaker::menuKey},   {12, &KeyMaker::enter},     {8, &KeyMaker::yesNo},
+        {6, &KeyMaker::stormName},  {5, &KeyMaker::date},       {10, &KeyMaker::number},
+        {3, &KeyMaker::windField},  {12, &KeyMaker::chartKey},  {3, &KeyMaker::namedKey},
+        {4, &KeyMaker::anyChar},    {2, &KeyMaker::wait},       {1, &KeyMaker::end},
+    };
+    int total = 0;
+    for (const Kind &kind : KINDS)
+      total += kind.weight;
+    int pick = below(total);
+    for (const Kind &kind : KINDS) {
+      if (pick < kind.weight)
+        return (this->*kind.make)();
+      pick -= kind.weight;
+    }
+    return enter();
+  }
+
+private:
+  int below(int n) { return static_cast<int>(random_() % static_cast<std::uint32_t>(n)); }
+  template <std::size_t N> const char *oneOf(const char *const (&choices)[N]) {
+    return choices[below(static_cast<int>(N))];
+  }
+  static Piece typed(const std::string &text, bool enter = true) {
+    return {text + (enter ? "{ENTER}" : ""), static_cast<int>(text.size()) + (enter ? 1 : 0)};
+  }
+
+  Piece menuKey() {
+    static const char *const KEYS[] = {"1", "2", "3", "4", "5", "6", "7",
+                                       "8", "Q", "D", "S", "K", "L", "H"};
+    return typed(oneOf(KEYS), false);
+  }
+  Piece enter() { return {"{ENTER}", 1}; }
+  Piece yesNo() {
+    static const char *const ANSWERS[] = {"Y", "N", "y", "YES", "n", ""};
+    Piece piece = typed(oneOf(ANSWERS));
+    piece.mayEnd = piece.script.find('E') != std::string::npos; // YES at the menu is Y, E, S
+    return piece;
+  }
+  // No E in any other typed text, so that only the pieces that say so may end the program.
+  Piece stormName() {
+    static const char *const NAMES[] = {"HUGO", "hugo", "GILBRT", "TRUNC", "BADNUM", "BAD",
+                                        "A/B", "..", "", "LONGNAMXYZ", "FLO RNC"};
+    if (below(4) == 0) {
+      static const char LETTERS[] = "ABCDFGHIJKLMNOPQRSTUVWXYZ0123456789";
+      std::string name;
+      for (int i = 0, n = 1 + below(9); i < n; ++i)
+        name += LETTERS[below(static_cast<int>(sizeof LETTERS) - 1)];
+      return typed(name);
+    }
+    return typed(oneOf(NAMES));
+  }
+  Piece date() {
+    if (below(5) == 0) {
+      static const char *const BAD[] = {"1340", "0000", "9", "0931x", "ABCD", "091", ""};
+      return typed(oneOf(BAD));
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d%02d", 8 + below(3), 1 + below(30));
+    return typed(text);
+  }
+  Piece number() {
+    char text[32];
+    switch (below(9)) {
+    case 0: std::snprintf(text, sizeof text, "%02d%02d", below(24), below(60)); break;   // time
+    case 1: std::snprintf(text, sizeof text, "%d.%d", 10 + below(35), below(10)); break; // latitude
+    case 2: std::snprintf(text, sizeof text, "%d.%d", 40 + below(65), below(10)); break; // longitude
+    case 3: std::snprintf(text, sizeof text, "%d", below(200)); break;                   // wind
+    case 4: std::snprintf(text, sizeof text, "%d", 850 + below(171)); break;             // pressure
+    default: {
+      static const char *const ODD[] = {"999", "-5", "1D39", "ABC", "", "0", "3.", "2359", "9999",
+                                        "-0", "1,5", "  12  "};
+      return typed(oneOf(ODD));
+    }
+    }
+    return typed(text);
+  }
+  Piece windField() {
+    static const char *const FIELDS[] = {"150NE", "100", "060NW", "XYZ", "200WE", "50SO", "", "999NO"};
+    return typed(oneOf(FIELDS));
+  }
+  Piece chartKey() {
+    switch (below(4)) {
+    case 0: {
+      static const char *const KEYS[] = {"C", "D", "B", "c", " ", "X", "{UP}", "{DOWN}", "{LEFT}",
+                                         "{RIGHT}"};
+      const char *key = oneOf(KEYS);
+      return {key, 1};
+    }
+    case 1: return typed(std::to_string(below(16))); // the chart picker's number
+    default: {
+      static const char *const KEYS[] = {"C", "D", "B"};
+      return typed(oneOf(KEYS), false);
+    }
+    }
+  }
+  Piece namedKey() {
+    static const char *const KEYS[] = {"{ESC}", "{BKSP}", "{TAB}", "{F1}", "{F10}", "{HOME}",
+                                       "{DEL}", "{PGDN}"};
+    return {oneOf(KEYS), 1};
+  }
+  Piece anyChar() {
+    char ch = static_cast<char>(32 + below(95));
+    if (ch == '{')
+      return {"{{", 1};
+    if (ch == 'E' || ch == 'e')
+      ch = 'F';
+    return {std::string(1, ch), 1};
+  }
+  Piece wait() { return {"{WAIT " + std::to_string(1 + below(3)) + "}", 0}; }
+  // E ends the observation entry; at the menu it ends the program, or asks first when the
+  // storm is unsaved (the Enter then declines).
+  Piece end() {
+    Piece piece = typed(below(2) == 0 ? "E" : "e", below(8) != 0);
+    piece.mayEnd = true;
+    return piece;
+  }
+
+  std::mt19937 random_;
+};
+
+// A copy of the shipped files, and the damaged ones a user might have.
+void makeWorkingDirectory(const TempWorkDir &dir, std::map<std::string, std::string> &damaged) {
+  dir.copyShippedData();
+  const std::string example = dir.read("EXAMPLE.STM");
+  damaged["TRUNC.STM"] = example.substr(0, example.size() / 2 + 7); // ends inside a record
+  damaged["BADNUM.STM"] = "\"091089\",1600,13.3,2O.5,29,1010,\"\",\"\"\r\n";
+  for (const auto &[name, bytes] : damaged)
+    dir.write(name, bytes);
+
+  std::string maps = dir.read("MAPS.DAT");
+  std::size_t fifth = 0;
+  for (int line = 0; line < 4; ++line)
+    fifth = maps.find('\n', fifth) + 1;
+  std::size_t widthAt = maps.rfind(',', maps.find('\n', fifth));
+  widthAt = maps.rfind(',', widthAt - 1) + 1; // the fifth chart's width
+  maps.replace(widthAt, maps.find(',', widthAt) - widthAt, "2O");
+  dir.write("MAPS.DAT", maps);
+
+  const std::string strip = dir.read("FLORIDAB.IMG");
+  dir.write("FLORIDAB.IMG", strip.substr(0, strip.size() / 3));
+}
+
+struct RunResult {
+  bool finished = false; // false: killed at the time limit
+  int status = 0;
+  std::string errors;    // what the program wrote to stderr
+  std::string lastLine;  // of the trace
+};
+
+std::string readAll(const fs::path &path) {
+  std::FILE *file = std::fopen(path.c_str(), "rb");
+  std::string text;
+  if (file == nullptr)
+    return text;
+  char buffer[65536];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+    text.append(buffer, got);
+  std::fclose(file);
+  return text;
+}
+
+RunResult runProgram(const std::string &binary, const fs::path &keys, const fs::path &trace,
+                     const fs::path &errors, std::chrono::seconds limit) {
+  std::fflush(nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    int errorFile = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int nothing = ::open("/dev/null", O_RDWR);
+    ::dup2(nothing, 0);
+    ::dup2(nothing, 1);
+    ::dup2(errorFile, 2);
+    ::execl(binary.c_str(), binary.c_str(), "--headless", "--keys", keys.c_str(), "--trace",
+            trace.c_str(), "--clock", "09-10-1989 06:00:00", static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  RunResult result;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    pid_t done = waitpid(child, &result.status, WNOHANG);
+    if (done == child) {
+      result.finished = true;
+      break;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &result.status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  result.errors = readAll(errors);
+  std::string text = readAll(trace);
+  while (!text.empty() && text.back() == '\n')
+    text.pop_back();
+  result.lastLine = text.substr(text.rfind('\n') + 1);
+  return result;
+}
+
+TEST(RandomSession, ThousandsOfRandomKeysNeitherCrashNorHangAndEverySavedStormLoads) {
+  const long wantedKeys = environmentNumber("RANDOM_SESSION_KEYS", 3000);
+  const auto seed = static_cast<std::uint32_t>(environmentNumber("RANDOM_SESSION_SEED", 1989));
+  const char *otherBinary = std::getenv("RANDOM_SESSION_BINARY");
+  const std::string binary = otherBinary != nullptr && *otherBinary != '\0' ? otherBinary : GALEPLOT_BINARY;
+  // A run is a few hundred keys; a sanitizer build takes some seconds for one.
+  const std::chrono::seconds limit(environmentNumber("RANDOM_SESSION_RUN_SECONDS", 120));
+
+  TempWorkDir dir;
+  std::map<std::string, std::string> damaged;
+  makeWorkingDirectory(dir, damaged);
+  const fs::path logs = dir.path() / "session";
+  fs::create_directory(logs);
+
+  KeyMaker maker(seed);
+  constexpr long RUN_KEYS = 2000;
+  long pressed = 0;
+  int runs = 0;
+  while (pressed < wantedKeys) {
+    std::string script;
+    long keysInRun = 0;
+    long keysBeforeFirstEnd = -1;
+    while (keysInRun < std::min(RUN_KEYS, wantedKeys - pressed)) {
+      Piece piece = maker.next();
+      if (piece.mayEnd && keysBeforeFirstEnd < 0)
+        keysBeforeFirstEnd = keysInRun + 1; // the E itself is pressed
+      script += piece.script;
+      keysInRun += piece.keys;
+    }
+    ++runs;
+    const fs::path keys = logs / "keys.txt";
+    dir.write("session/keys.txt", script);
+    RunResult result = runProgram(binary, keys, logs / "trace.txt", logs / "errors.txt", limit);
+    const std::string where = "run " + std::to_string(runs) + " (keys kept in " + keys.string() + ")";
+    ASSERT_TRUE(result.finished) << where << ": no end within " << limit.count() << " s";
+    ASSERT_TRUE(WIFEXITED(result.status) && WEXITSTATUS(result.status) == 0)
+        << where << ": status " << result.status << "\n" << result.errors;
+    ASSERT_EQ(result.errors.find("runtime error"), std::string::npos) << where << "\n" << result.errors;
+    ASSERT_EQ(result.errors.find("Sanitizer"), std::string::npos) << where << "\n" << result.errors;
+    if (result.lastLine == "--- end of keys") {
+      pressed += keysInRun;
+    } else {
+      ASSERT_EQ(result.lastLine, "--- end of program") << where;
+      ASSERT_GE(keysBeforeFirstEnd, 0) << where << ": the program ended with no E pressed";
+      pressed += keysBeforeFirstEnd;
+    }
+  }
+
+  // Every storm file but the damaged ones left as they were must load.
+  ScriptedConsole sc;
+  int loaded = 0;
+  for (const auto &entry : fs::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() != ".STM" || name.front() == '.')
+      continue;
+    auto kept = damaged.find(name);
+    if (kept != damaged.end() && dir.read(name) == kept->second)
+      continue;
+    const std::string stem = entry.path().stem().string();
+    EXPECT_EQ(sc.run([&] { readStormFile(stem); }), "done") << name << " does not load";
+    ++loaded;
+  }
+  EXPECT_GT(loaded, 1) << "the session saved no storm";
+  std::printf("random session: %ld keys in %d runs, seed %u, %d storm files load\n", pressed, runs,
+              seed, loaded);
+}
+
+} // namespace
+} // namespace galeplot
