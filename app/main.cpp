@@ -37,6 +37,7 @@ struct Arguments {
 
 int usageError(const std::string &message) {
   std::fprintf(stderr, "galeplot: %s\n%s", message.c_str(), USAGE);
+  std::fputs(galeplot::SUBCOMMANDS_USAGE, stderr);
   return 2;
 }
 
@@ -178,7 +179,7 @@ int main(int argc, char **argv) {
   std::vector<std::string_view> words(argv + 1, argv + argc);
   if (words.size() == 1 && words[0] == "--help") {
     std::fputs(USAGE, stdout);
-    std::fputs(galeplot::SUBCOMMANDS_USAGE.data(), stdout);
+    std::fputs(galeplot::SUBCOMMANDS_USAGE, stdout);
     return 0;
   }
   if (words.size() == 1 && words[0] == "--version") {
