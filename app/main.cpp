@@ -51,9 +51,12 @@ std::optional<std::string> parseArguments(const std::vector<std::string_view> &w
   };
   // --last-screen FILE is for the window test: a PNG of the last screen the trace recorded.
   const ValueOption valueOptions[] = {
-      {"--keys", &Arguments::keysPath, true},     {"--trace", &Arguments::tracePath, true},
-      {"--shots", &Arguments::shotsDir, true},    {"--clock", &Arguments::clock, false},
-      {"--printer", &Arguments::printerPath, true}, {"--last-screen", &Arguments::lastScreenPath, true},
+      {"--keys", &Arguments::keysPath, true},
+      {"--trace", &Arguments::tracePath, true},
+      {"--shots", &Arguments::shotsDir, true},
+      {"--clock", &Arguments::clock, false},
+      {"--printer", &Arguments::printerPath, true},
+      {"--last-screen", &Arguments::lastScreenPath, true},
   };
   std::vector<std::string_view> headlessOnlyGiven;
   for (std::size_t i = 0; i < words.size(); ++i) {
