@@ -37,6 +37,7 @@ struct Arguments {
 
 int usageError(const std::string &message) {
   std::fprintf(stderr, "galeplot: %s\n%s", message.c_str(), USAGE);
+  std::fputs(galeplot::SUBCOMMANDS_USAGE, stderr);
   return 2;
 }
 
@@ -50,9 +51,12 @@ std::optional<std::string> parseArguments(const std::vector<std::string_view> &w
   };
   // --last-screen FILE is for the window test: a PNG of the last screen the trace recorded.
   const ValueOption valueOptions[] = {
-      {"--keys", &Arguments::keysPath, true},     {"--trace", &Arguments::tracePath, true},
-      {"--shots", &Arguments::shotsDir, true},    {"--clock", &Arguments::clock, false},
-      {"--printer", &Arguments::printerPath, true}, {"--last-screen", &Arguments::lastScreenPath, true},
+      {"--keys", &Arguments::keysPath, true},
+      {"--trace", &Arguments::tracePath, true},
+      {"--shots", &Arguments::shotsDir, true},
+      {"--clock", &Arguments::clock, false},
+      {"--printer", &Arguments::printerPath, true},
+      {"--last-screen", &Arguments::lastScreenPath, true},
   };
   std::vector<std::string_view> headlessOnlyGiven;
   for (std::size_t i = 0; i < words.size(); ++i) {
@@ -175,7 +179,7 @@ int main(int argc, char **argv) {
   std::vector<std::string_view> words(argv + 1, argv + argc);
   if (words.size() == 1 && words[0] == "--help") {
     std::fputs(USAGE, stdout);
-    std::fputs(galeplot::SUBCOMMANDS_USAGE.data(), stdout);
+    std::fputs(galeplot::SUBCOMMANDS_USAGE, stdout);
     return 0;
   }
   if (words.size() == 1 && words[0] == "--version") {

@@ -1,8 +1,8 @@
 # The subcommands through the real executable: main hands them over before the interactive
 # program starts, and their exit statuses reach the shell.
 set -u
-galeplot=$1
-source_dir=$2
+galeplot=$(realpath "${1:?usage: cli_subcommands.sh <galeplot binary> <source dir>}")
+source_dir=$(realpath "${2:?usage: cli_subcommands.sh <galeplot binary> <source dir>}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"

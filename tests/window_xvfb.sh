@@ -97,7 +97,7 @@ type_keys() {
     xdotool key --delay 50 "${keys:i:1}"
     sleep 0.3
   done
-  sleep 1.5
+  sleep 0.5
 }
 
 mask() { convert "$1" -fill black -draw "rectangle $time_mask" "$2"; }
@@ -107,11 +107,25 @@ done
 # The window's picture, scaled back to the console's size (640x400 text, 640x480 graphics),
 # masked.
 window_shot() { # name [size]
+  local size=${2:-640x400}
   import -window "$window_id" "$1-screen.png" || fail "no screenshot of the window"
-  convert "$1-screen.png" -sample "${2:-640x400}!" "$1-window.png" || fail "cannot scale the screenshot"
+  convert "$1-screen.png" -sample "$size!" "$1-window.png" || fail "cannot scale the screenshot"
   mask "$1-window.png" "$1-masked.png"
 }
 differing() { compare -metric AE -fuzz 12% "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
+# Takes shots until one matches the headless picture or 15 seconds pass (a slow machine may
+# still be drawing); leaves the count of differing pixels of the last shot in $same.
+shot_until_match() { # name reference [size]
+  same=""
+  for _ in $(seq 30); do
+    window_shot "$1" "${3:-}"
+    same=$(differing "$1-masked.png" "$2")
+    [[ "$same" =~ ^[0-9]+$ ]] || fail "compare gave no pixel count: $same"
+    (( same <= limit )) && return 0
+    sleep 0.5
+  done
+  return 1
+}
 # A few pixels may differ where the stretched picture is sampled back; a changed character
 # changes far more.
 limit=40
@@ -120,12 +134,12 @@ limit=40
 # meanwhile wait in the queue.
 sleep 2
 type_keys "$menu_keys"
-window_shot shown
-same=$(differing shown-masked.png menu-masked.png)
+shot_until_match shown menu-masked.png
+matched=$?
 unlike=$(differing shown-masked.png start-masked.png)
 echo "menu: pixels differing from the headless picture: $same (from the one without keys: $unlike)"
-[[ "$same" =~ ^[0-9]+$ && "$unlike" =~ ^[0-9]+$ ]] || fail "compare gave no pixel count: $same $unlike"
-(( same <= limit )) || fail "the window does not show the headless menu"
+[[ "$unlike" =~ ^[0-9]+$ ]] || fail "compare gave no pixel count: $unlike"
+(( matched == 0 )) || fail "the window does not show the headless menu"
 (( unlike > limit )) || fail "the keys made no visible difference; the comparison proves nothing"
 
 # The blinking screen: some shots show the text (as the headless picture does), some do not.
@@ -218,12 +232,10 @@ xdotool type --delay 40 "E"
 xdotool key Return
 sleep 1
 xdotool type "Q"
-sleep 3
-window_shot plotted 640x480
-same=$(differing plotted-masked.png chart-masked.png)
+shot_until_match plotted chart-masked.png 640x480
+matched=$?
 echo "chart: pixels differing from the headless picture: $same"
-[[ "$same" =~ ^[0-9]+$ ]] || fail "compare gave no pixel count: $same"
-(( same <= limit )) || fail "the window does not show the headless chart"
+(( matched == 0 )) || fail "the window does not show the headless chart"
 xdotool key Escape   # back to the menu
 sleep 1
 answer_close_question Escape

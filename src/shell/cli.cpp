@@ -30,15 +30,6 @@
 
 namespace galeplot {
 
-const std::string_view SUBCOMMANDS_USAGE =
-    "\n"
-    "Subcommands, for scripts (galeplot SUBCOMMAND --help tells more):\n"
-    "  galeplot import-hurdat2 FILE ID [--out NAME.STM] [--knots]\n"
-    "  galeplot plot STORM.STM [--chart N | --auto] [--notes on|off] [--skip on|off]\n"
-    "                [--scale 3..7] [--distances on|off] [--names] --out FILE.png\n"
-    "  galeplot report STORM.STM\n"
-    "  galeplot distances STORM.STM [--all]\n";
-
 namespace {
 
 struct OptionSpec {
@@ -57,7 +48,8 @@ struct Subcommand {
 // How the subcommands are called, as their --help shows it.
 const std::vector<Subcommand> &subcommands() {
   static const std::vector<Subcommand> table = {
-      {"import-hurdat2", "galeplot import-hurdat2 FILE ID [--out NAME.STM] [--knots]",
+      {"import-hurdat2",
+       "galeplot import-hurdat2 FILE ID [--out NAME.STM] [--knots]",
        "Reads storm ID (for example AL111989) from the NHC best-track file FILE in the HURDAT2\n"
        "format and writes it as a storm file (ID.STM in the working directory unless --out\n"
        "names another): date MMDDYY, time HHMM, latitude, longitude west positive, wind in\n"
@@ -70,16 +62,19 @@ const std::vector<Subcommand> &subcommands() {
        "written.\n",
        {{"--out", true}, {"--knots", false}},
        2},
-      {"plot", "galeplot plot STORM.STM [--chart N | --auto] [--notes on|off] [--skip on|off]\n"
-               "                     [--scale 3..7] [--distances on|off] [--names] --out FILE.png",
+      {"plot",
+       "galeplot plot STORM.STM [--chart N | --auto] [--notes on|off] [--skip on|off]\n"
+       "                     [--scale 3..7] [--distances on|off] [--names] --out FILE.png",
        "Draws the storm on a chart exactly as the chart display shows it (background, name,\n"
        "track, notes, city markers, distances and the prompt line) and writes the screen as a\n"
        "640 x 480 PNG in the chart palette. The chart is chart N of MAPS.DAT (1, the entire\n"
        "western Atlantic, when not given) or, with --auto, the chart the program would choose.\n"
-       "--notes, --skip and --distances set the switches of the main menu (on, off, skip and\n"
-       "distances off when not given); --scale the note scale (4; chart 1 always uses 3);\n"
-       "--names letters the city names as the C key does. The data files (MAPS.DAT, the chart\n"
-       "pictures or outlines, STATION.DAT) are those of the working directory.\n",
+       "--notes, --skip and --distances set the switches of the main menu (notes on, skip\n"
+       "off, distances on when not given, as at start-up); --scale the note scale (4 when not\n"
+       "given; chart 1 always uses 3);"
+       " --names letters the city names as the C key does. The data\n"
+       "files (MAPS.DAT, the chart pictures or outlines, STATION.DAT) are those of the working\n"
+       "directory.\n",
        {{"--chart", true},
         {"--auto", false},
         {"--notes", true},
@@ -89,12 +84,14 @@ const std::vector<Subcommand> &subcommands() {
         {"--names", false},
         {"--out", true}},
        1},
-      {"report", "galeplot report STORM.STM",
+      {"report",
+       "galeplot report STORM.STM",
        "Writes the storm report to standard output as the printer receives it: the storm's name,\n"
        "the heading and one row per observation with course and speed.\n",
        {},
        1},
-      {"distances", "galeplot distances STORM.STM [--all]",
+      {"distances",
+       "galeplot distances STORM.STM [--all]",
        "Lists every marked city of STATION.DAT in the working directory (every city with --all)\n"
        "with its distance in statute miles and its 16-point compass bearing from the storm's\n"
        "latest position, and the storm's closest approach along its whole track with its time.\n"
@@ -146,10 +143,10 @@ std::optional<std::string> parseArguments(const Subcommand &command,
     arguments.positional.push_back(word);
   }
   if (arguments.positional.size() != command.positionals)
-    return command.positionals == 1 ? std::string("one storm file is wanted")
-                                    : "wants " + std::to_string(command.positionals) +
-                                          " arguments, got " +
-                                          std::to_string(arguments.positional.size());
+    return command.positionals == 1
+               ? std::string("one storm file is wanted")
+               : "wants " + std::to_string(command.positionals) + " arguments, got " +
+                     std::to_string(arguments.positional.size());
   return std::nullopt;
 }
 
@@ -186,8 +183,7 @@ std::optional<bool> onOff(const std::string &text) {
 }
 
 std::optional<int> wholeNumberArgument(const std::string &text) {
-  if (text.empty() || text.size() > 4 ||
-      text.find_first_not_of("0123456789") != std::string::npos)
+  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
     return std::nullopt;
   return std::stoi(text);
 }
@@ -226,10 +222,10 @@ int importHurdat2(const Context &context, const Arguments &arguments) {
   }
   auto found = findBestTrackStorm(text, id);
   if (auto *problem = std::get_if<Hurdat2Error>(&found))
-    return context.failed(filePath + (problem->lineNumber
-                                          ? ", line " + std::to_string(problem->lineNumber)
-                                          : std::string()) +
-                          ": " + problem->message);
+    return context.failed(
+        filePath +
+        (problem->lineNumber ? ", line " + std::to_string(problem->lineNumber) : std::string()) +
+        ": " + problem->message);
   const BestTrackStorm &storm = std::get<BestTrackStorm>(found);
   const BestTrackImport imported = importBestTrack(storm, arguments.has("--knots"));
   for (const std::string &note : imported.notes)
@@ -351,9 +347,9 @@ int plot(const Context &context, const Arguments &arguments) {
     const char *option;
     bool PlotRequest::*field;
   };
-  for (const Switch &item : {Switch{"--notes", &PlotRequest::notes},
-                             Switch{"--skip", &PlotRequest::skip},
-                             Switch{"--distances", &PlotRequest::distances}}) {
+  for (const Switch &item :
+       {Switch{"--notes", &PlotRequest::notes}, Switch{"--skip", &PlotRequest::skip},
+        Switch{"--distances", &PlotRequest::distances}}) {
     if (auto text = arguments.value(item.option)) {
       auto value = onOff(*text);
       if (!value)

@@ -13,11 +13,18 @@
 namespace galeplot {
 
 constexpr int NOT_A_SUBCOMMAND = -1;
-constexpr int EXIT_FAILED = 1;      // the command could not be done
-constexpr int EXIT_BAD_USAGE = 2;   // the arguments are wrong
+constexpr int EXIT_FAILED = 1;    // the command could not be done
+constexpr int EXIT_BAD_USAGE = 2; // the arguments are wrong
 
-// The subcommands' lines for "galeplot --help".
-extern const std::string_view SUBCOMMANDS_USAGE;
+// The subcommands' lines for "galeplot --help" and the usage message of a wrong command line.
+inline constexpr const char *SUBCOMMANDS_USAGE =
+    "\n"
+    "Subcommands, for scripts (galeplot SUBCOMMAND --help tells more):\n"
+    "  galeplot import-hurdat2 FILE ID [--out NAME.STM] [--knots]\n"
+    "  galeplot plot STORM.STM [--chart N | --auto] [--notes on|off] [--skip on|off]\n"
+    "                [--scale 3..7] [--distances on|off] [--names] --out FILE.png\n"
+    "  galeplot report STORM.STM\n"
+    "  galeplot distances STORM.STM [--all]\n";
 
 // Runs the subcommand named by words[0] (the words after the program's name), writing to `out`
 // and `err`; its exit status, or NOT_A_SUBCOMMAND when words[0] names none.

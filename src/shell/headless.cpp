@@ -18,20 +18,20 @@ namespace {
 // The names a brace may hold, and the key each stands for.
 struct NamedKey {
   const char *name;
-  char key;              // an ordinary key, or 0 for an extended one
+  char key; // an ordinary key, or 0 for an extended one
   unsigned char scanCode;
 };
 
 constexpr NamedKey NAMED_KEYS[] = {
-    {"ENTER", KEY_ENTER, 0},   {"ESC", KEY_ESCAPE, 0},    {"BKSP", KEY_BACKSPACE, 0},
-    {"TAB", KEY_TAB, 0},       {"UP", 0, SCAN_UP},        {"DOWN", 0, SCAN_DOWN},
-    {"LEFT", 0, SCAN_LEFT},    {"RIGHT", 0, SCAN_RIGHT},  {"HOME", 0, SCAN_HOME},
-    {"END", 0, SCAN_END},      {"PGUP", 0, SCAN_PGUP},    {"PGDN", 0, SCAN_PGDN},
-    {"INS", 0, SCAN_INS},      {"DEL", 0, SCAN_DEL},      {"F1", 0, SCAN_F1},
-    {"F2", 0, SCAN_F1 + 1},    {"F3", 0, SCAN_F1 + 2},    {"F4", 0, SCAN_F1 + 3},
-    {"F5", 0, SCAN_F1 + 4},    {"F6", 0, SCAN_F1 + 5},    {"F7", 0, SCAN_F1 + 6},
-    {"F8", 0, SCAN_F1 + 7},    {"F9", 0, SCAN_F1 + 8},    {"F10", 0, SCAN_F10},
-    {"F11", 0, SCAN_F11},      {"F12", 0, SCAN_F12},
+    {"ENTER", KEY_ENTER, 0}, {"ESC", KEY_ESCAPE, 0},   {"BKSP", KEY_BACKSPACE, 0},
+    {"TAB", KEY_TAB, 0},     {"UP", 0, SCAN_UP},       {"DOWN", 0, SCAN_DOWN},
+    {"LEFT", 0, SCAN_LEFT},  {"RIGHT", 0, SCAN_RIGHT}, {"HOME", 0, SCAN_HOME},
+    {"END", 0, SCAN_END},    {"PGUP", 0, SCAN_PGUP},   {"PGDN", 0, SCAN_PGDN},
+    {"INS", 0, SCAN_INS},    {"DEL", 0, SCAN_DEL},     {"F1", 0, SCAN_F1},
+    {"F2", 0, SCAN_F1 + 1},  {"F3", 0, SCAN_F1 + 2},   {"F4", 0, SCAN_F1 + 3},
+    {"F5", 0, SCAN_F1 + 4},  {"F6", 0, SCAN_F1 + 5},   {"F7", 0, SCAN_F1 + 6},
+    {"F8", 0, SCAN_F1 + 7},  {"F9", 0, SCAN_F1 + 8},   {"F10", 0, SCAN_F10},
+    {"F11", 0, SCAN_F11},    {"F12", 0, SCAN_F12},
 };
 
 std::string placeText(int line, int column) {
@@ -44,11 +44,12 @@ std::optional<double> parseWaitSeconds(std::string_view text) {
     text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ')
     text.remove_suffix(1);
-  if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.'))
+  if (text.empty() ||
+      !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.'))
     return std::nullopt;
   double seconds = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds,
-                                      std::chars_format::fixed);
+  auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), seconds, std::chars_format::fixed);
   if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds))
     return std::nullopt;
   return seconds;
@@ -80,10 +81,14 @@ std::string numberForTrace(double value) {
 
 const char *modeName(ScreenMode mode) {
   switch (mode) {
-  case ScreenMode::Text80x25: return "text 80x25";
-  case ScreenMode::Text80x50: return "text 80x50";
-  case ScreenMode::Text40x25: return "text 40x25";
-  case ScreenMode::Graphics: return "graphics";
+  case ScreenMode::Text80x25:
+    return "text 80x25";
+  case ScreenMode::Text80x50:
+    return "text 80x50";
+  case ScreenMode::Text40x25:
+    return "text 40x25";
+  case ScreenMode::Graphics:
+    return "graphics";
   }
   return "text";
 }

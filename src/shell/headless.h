@@ -35,8 +35,8 @@
 namespace galeplot {
 
 struct ScriptItem {
-  std::string key;         // the key to press; empty for a wait
-  double waitSeconds = 0;  // for {WAIT n}
+  std::string key;        // the key to press; empty for a wait
+  double waitSeconds = 0; // for {WAIT n}
 };
 
 // The parsed script, or a message saying what is wrong and where.
@@ -49,14 +49,14 @@ double systemClockNow();
 std::optional<double> parseClockText(std::string_view text);
 
 struct HeadlessOptions {
-  double startTime = 0;                 // virtual clock at the start (seconds since epoch)
-  std::string tracePath;                // empty: no trace file (the trace is still kept)
-  std::string shotsDir;                 // empty: no PNG shots
-  std::string printerPath;              // empty: printed lines only go to the trace
-  bool printerOffline = false;          // printing raises error 25
-  bool keepTraceInMemory = true;        // tests read trace() afterwards
-  std::string lastScreenPath;           // non-empty: a PNG of the screen at every record, so
-                                        // the file ends up holding the last screen shown
+  double startTime = 0;          // virtual clock at the start (seconds since epoch)
+  std::string tracePath;         // empty: no trace file (the trace is still kept)
+  std::string shotsDir;          // empty: no PNG shots
+  std::string printerPath;       // empty: printed lines only go to the trace
+  bool printerOffline = false;   // printing raises error 25
+  bool keepTraceInMemory = true; // tests read trace() afterwards
+  std::string lastScreenPath;    // non-empty: a PNG of the screen at every record, so
+                                 // the file ends up holding the last screen shown
 };
 
 class HeadlessBackend : public Backend {

@@ -95,7 +95,8 @@ std::variant<BestTrackRow, Hurdat2Error> parseRow(int lineNumber,
   row.lineNumber = lineNumber;
 
   const std::string_view date = f[0];
-  const int month = allDigits(date) && date.size() == 8 ? std::stoi(std::string(date.substr(4, 2))) : 0;
+  const int month =
+      allDigits(date) && date.size() == 8 ? std::stoi(std::string(date.substr(4, 2))) : 0;
   const int day = month ? std::stoi(std::string(date.substr(6, 2))) : 0;
   if (month < 1 || month > 12 || day < 1 || day > 31)
     return fieldError(lineNumber, "date", date);
@@ -250,10 +251,10 @@ BestTrackImport importBestTrack(const BestTrackStorm &storm, bool knots) {
   const auto rows = static_cast<int>(storm.rows.size());
   result.droppedRows = std::max(0, rows - MAX_OBSERVATIONS);
   if (result.droppedRows > 0)
-    result.notes.push_back(storm.id + " has " + std::to_string(rows) +
-                           " rows; the storm file holds 150, so it keeps the last 150 (from line " +
-                           std::to_string(storm.rows[static_cast<std::size_t>(result.droppedRows)].lineNumber) +
-                           ")");
+    result.notes.push_back(
+        storm.id + " has " + std::to_string(rows) +
+        " rows; the storm file holds 150, so it keeps the last 150 (from line " +
+        std::to_string(storm.rows[static_cast<std::size_t>(result.droppedRows)].lineNumber) + ")");
   for (int i = result.droppedRows; i < rows; ++i) {
     const BestTrackRow &row = storm.rows[static_cast<std::size_t>(i)];
     Observation observation;

@@ -41,7 +41,8 @@ void spoolPrintJob(const std::vector<std::string> &lines, const std::vector<std:
 
   int pipeEnds[2];
   if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
-    throw RuntimeError(ERR_DEVICE_FAULT, std::string("cannot start the print job: ") + std::strerror(errno));
+    throw RuntimeError(ERR_DEVICE_FAULT,
+                       std::string("cannot start the print job: ") + std::strerror(errno));
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

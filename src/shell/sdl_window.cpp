@@ -26,7 +26,7 @@ namespace {
 
 constexpr Uint32 BLINK_HALF_PERIOD_MS = 250; // on and off four times a second: 2 Hz
 constexpr Uint32 IDLE_SLEEP_MS = 10;
-constexpr Uint32 FRAME_INTERVAL_MS = 15;     // busy poll loops redraw at most this often
+constexpr Uint32 FRAME_INTERVAL_MS = 15; // busy poll loops redraw at most this often
 constexpr int AUDIO_RATE = 44100;
 constexpr double BEEP_HZ = 800;
 constexpr double BEEP_SECONDS = 0.25;
@@ -39,13 +39,13 @@ struct ExtendedKeyName {
   unsigned char scanCode;
 };
 constexpr ExtendedKeyName EXTENDED_KEYS[] = {
-    {SDLK_UP, SCAN_UP},       {SDLK_DOWN, SCAN_DOWN},       {SDLK_LEFT, SCAN_LEFT},
-    {SDLK_RIGHT, SCAN_RIGHT}, {SDLK_HOME, SCAN_HOME},       {SDLK_END, SCAN_END},
-    {SDLK_PAGEUP, SCAN_PGUP}, {SDLK_PAGEDOWN, SCAN_PGDN},   {SDLK_INSERT, SCAN_INS},
-    {SDLK_DELETE, SCAN_DEL},  {SDLK_F1, SCAN_F1},           {SDLK_F2, SCAN_F1 + 1},
-    {SDLK_F3, SCAN_F1 + 2},   {SDLK_F4, SCAN_F1 + 3},       {SDLK_F5, SCAN_F1 + 4},
-    {SDLK_F6, SCAN_F1 + 5},   {SDLK_F7, SCAN_F1 + 6},       {SDLK_F8, SCAN_F1 + 7},
-    {SDLK_F9, SCAN_F1 + 8},   {SDLK_F10, SCAN_F10},         {SDLK_F11, SCAN_F11},
+    {SDLK_UP, SCAN_UP},       {SDLK_DOWN, SCAN_DOWN},     {SDLK_LEFT, SCAN_LEFT},
+    {SDLK_RIGHT, SCAN_RIGHT}, {SDLK_HOME, SCAN_HOME},     {SDLK_END, SCAN_END},
+    {SDLK_PAGEUP, SCAN_PGUP}, {SDLK_PAGEDOWN, SCAN_PGDN}, {SDLK_INSERT, SCAN_INS},
+    {SDLK_DELETE, SCAN_DEL},  {SDLK_F1, SCAN_F1},         {SDLK_F2, SCAN_F1 + 1},
+    {SDLK_F3, SCAN_F1 + 2},   {SDLK_F4, SCAN_F1 + 3},     {SDLK_F5, SCAN_F1 + 4},
+    {SDLK_F6, SCAN_F1 + 5},   {SDLK_F7, SCAN_F1 + 6},     {SDLK_F8, SCAN_F1 + 7},
+    {SDLK_F9, SCAN_F1 + 8},   {SDLK_F10, SCAN_F10},       {SDLK_F11, SCAN_F11},
     {SDLK_F12, SCAN_F12},
 };
 
@@ -161,7 +161,8 @@ struct WindowBackend::Impl {
                                     static_cast<std::size_t>(image.width) +
                                 static_cast<std::size_t>((column - 1) * cellWidth + x)) *
                                3;
-              std::copy(background.begin(), background.end(), image.rgb.begin() + static_cast<long>(at));
+              std::copy(background.begin(), background.end(),
+                        image.rgb.begin() + static_cast<long>(at));
             }
         }
     }
@@ -213,7 +214,7 @@ struct WindowBackend::Impl {
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
     };
-    SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, window, WINDOW_TITLE, UNSAVED_QUESTION,
+    SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, window,  WINDOW_TITLE, UNSAVED_QUESTION,
                            SDL_arraysize(buttons), buttons, nullptr};
     int chosen = 0;
     // A box that cannot be shown counts as "no": the unsaved storm is not thrown away unasked.
@@ -298,7 +299,8 @@ struct WindowBackend::Impl {
   }
 };
 
-std::unique_ptr<WindowBackend> WindowBackend::open(const WindowOptions &options, std::string &error) {
+std::unique_ptr<WindowBackend> WindowBackend::open(const WindowOptions &options,
+                                                   std::string &error) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     SDL_Quit();
@@ -307,9 +309,9 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const WindowOptions &options,
   auto impl = std::make_unique<Impl>();
   int scale = std::clamp(options.scale, 1, 4);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  impl->window = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  GRAPHICS_WIDTH * scale, GRAPHICS_HEIGHT * scale,
-                                  SDL_WINDOW_RESIZABLE);
+  impl->window =
+      SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       GRAPHICS_WIDTH * scale, GRAPHICS_HEIGHT * scale, SDL_WINDOW_RESIZABLE);
   if (impl->window)
     impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
   if (impl->renderer)
@@ -347,7 +349,8 @@ WindowBackend::~WindowBackend() = default;
 
 double WindowBackend::now() {
   if (impl_->clockStart)
-    return *impl_->clockStart + static_cast<double>(SDL_GetTicks64() - impl_->ticksAtStart) / 1000.0;
+    return *impl_->clockStart +
+           static_cast<double>(SDL_GetTicks64() - impl_->ticksAtStart) / 1000.0;
   return systemClockNow();
 }
 
@@ -410,7 +413,9 @@ void WindowBackend::tone(Console &, double hz, double ticks) {
   impl_->sound(hz, ticks / CLOCK_TICKS_PER_SECOND);
 }
 
-void WindowBackend::printLine(Console &, const std::string &line) { impl_->printJob.push_back(line); }
+void WindowBackend::printLine(Console &, const std::string &line) {
+  impl_->printJob.push_back(line);
+}
 
 void WindowBackend::endPrintJob(Console &) {
   std::vector<std::string> job = std::move(impl_->printJob);

@@ -79,8 +79,8 @@ std::string_view compassPoint(double bearing) {
 std::optional<double> observationMinutes(const Observation &observation) {
   int month = 0, day = 0, year = 0;
   if (observation.date.size() != 6 || !twoDigits(observation.date, 0, month) ||
-      !twoDigits(observation.date, 2, day) || !twoDigits(observation.date, 4, year) ||
-      month < 1 || month > 12 || day < 1 || day > 31)
+      !twoDigits(observation.date, 2, day) || !twoDigits(observation.date, 4, year) || month < 1 ||
+      month > 12 || day < 1 || day > 31)
     return std::nullopt;
   year += year < 50 ? 2000 : 1900;
   const auto hhmm = static_cast<long>(observation.time);
@@ -146,8 +146,8 @@ ClosestApproach closestApproach(const std::vector<Observation> &track, float cit
         best.minutes = *start + t * (*end - *start);
     }
   }
-  best.miles = CityDistances::distanceMiles(best.latitude, best.longitude, cityLatitude,
-                                            cityLongitude);
+  best.miles =
+      CityDistances::distanceMiles(best.latitude, best.longitude, cityLatitude, cityLongitude);
   return best;
 }
 

@@ -33,10 +33,10 @@ std::optional<double> observationMinutes(const Observation &observation);
 std::string minutesText(double minutes);
 
 struct ClosestApproach {
-  int miles = 0;        // whole statute miles, truncated as the chart letters them
-  int leg = 1;          // the observation the leg starts at (1-based); the fix itself for one
-  double fraction = 0;  // 0 at that observation, 1 at the next
-  float latitude = 0;   // the point of closest approach
+  int miles = 0;       // whole statute miles, truncated as the chart letters them
+  int leg = 1;         // the observation the leg starts at (1-based); the fix itself for one
+  double fraction = 0; // 0 at that observation, 1 at the next
+  float latitude = 0;  // the point of closest approach
   float longitude = 0;
   std::optional<double> minutes; // its time, when the leg's dates can be read
 };

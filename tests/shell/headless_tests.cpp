@@ -136,10 +136,10 @@ TEST(ClockText, ReadsLocalDateAndTime) {
     EXPECT_STREQ(shown, text);
   }
   EXPECT_EQ(*parseClockText("09-02-1989 12:00:01") - START, 86401.0);
-  for (const char *bad : {"9-01-1989 12:00:00", "09/01/1989 12:00:00", "09-01-1989 12:00",
-                          "13-01-1989 12:00:00", "02-29-1900 00:00:00", "04-31-1989 00:00:00",
-                          "09-01-1989 24:00:00", "09-01-1989 12:60:00", "00-10-1989 12:00:00",
-                          "09-01-1989T12:00:00", ""})
+  for (const char *bad :
+       {"9-01-1989 12:00:00", "09/01/1989 12:00:00", "09-01-1989 12:00", "13-01-1989 12:00:00",
+        "02-29-1900 00:00:00", "04-31-1989 00:00:00", "09-01-1989 24:00:00", "09-01-1989 12:60:00",
+        "00-10-1989 12:00:00", "09-01-1989T12:00:00", ""})
     EXPECT_FALSE(parseClockText(bad)) << bad;
 }
 
@@ -393,7 +393,8 @@ TEST(Printer, SpoolerGetsTheJobOnItsInputAndFailuresAreDeviceFaults) {
 int runGaleplot(const std::string &arguments, std::string &errorText) {
   TempWorkDir dir;
   dir.write("bad.keys", "ab\n{WAIT x}");
-  std::string command = std::string("'") + GALEPLOT_BINARY + "' " + arguments + " >out.txt 2>err.txt";
+  std::string command =
+      std::string("'") + GALEPLOT_BINARY + "' " + arguments + " >out.txt 2>err.txt";
   int status = std::system(command.c_str());
   errorText = dir.read("err.txt");
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -415,12 +416,14 @@ TEST(CommandLine, RefusesBadArgumentsAndScripts) {
       {"--headless --keys a --keys b", 2, "--keys is given twice"},
       {"--headless --keys missing.txt", 2, "cannot read the key script missing.txt"},
       {"--headless --keys /dev/null --clock 1989-09-01", 2, "--clock wants"},
-      {"--headless --keys bad.keys", 2, "key script bad.keys, line 2, column 1: bad number in {WAIT x}"},
+      {"--headless --keys bad.keys", 2,
+       "key script bad.keys, line 2, column 1: bad number in {WAIT x}"},
   };
   for (const auto &c : cases) {
     std::string errorText;
     EXPECT_EQ(runGaleplot(c.arguments, errorText), c.status) << c.arguments;
-    EXPECT_NE(errorText.find(c.message), std::string::npos) << c.arguments << " said: " << errorText;
+    EXPECT_NE(errorText.find(c.message), std::string::npos)
+        << c.arguments << " said: " << errorText;
   }
 }
 

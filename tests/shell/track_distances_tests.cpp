@@ -23,9 +23,9 @@ TEST(TrackDistances, CompassPointsAndBearings) {
   struct Point {
     double degrees;
     const char *name;
-  } points[] = {{0, "N"},     {11.24, "N"},   {11.25, "NNE"}, {45, "NE"},   {90, "E"},
-                {168.7, "SSE"}, {202.5, "SSW"}, {270, "W"},   {348.74, "NNW"}, {348.75, "N"},
-                {359.9, "N"},  {-45, "NW"}};
+  } points[] = {{0, "N"},        {11.24, "N"},   {11.25, "NNE"}, {45, "NE"},
+                {90, "E"},       {168.7, "SSE"}, {202.5, "SSW"}, {270, "W"},
+                {348.74, "NNW"}, {348.75, "N"},  {359.9, "N"},   {-45, "NW"}};
   for (const Point &p : points)
     EXPECT_EQ(compassPoint(p.degrees), p.name) << p.degrees;
 
@@ -35,8 +35,7 @@ TEST(TrackDistances, CompassPointsAndBearings) {
   EXPECT_NEAR(*bearingDegrees(25, 80, 24, 80), 180, 1e-9);
   EXPECT_NEAR(*bearingDegrees(25, 80, 25, 81), 270, 1e-9);
   // One degree south and west: 69.057 miles south, cos(24.5) x 69.057 = 62.84 miles west.
-  EXPECT_NEAR(*bearingDegrees(25, 80, 24, 81), 180 + std::atan2(62.84, 69.057) * 180 / M_PI,
-              0.01);
+  EXPECT_NEAR(*bearingDegrees(25, 80, 24, 81), 180 + std::atan2(62.84, 69.057) * 180 / M_PI, 0.01);
   EXPECT_EQ(compassPoint(*bearingDegrees(25, 80, 24, 81)), "SW");
   EXPECT_FALSE(bearingDegrees(25, 80, 25, 80).has_value());
 }
@@ -85,9 +84,8 @@ TEST(TrackDistances, ClosestApproachFallsBetweenFixes) {
 
 TEST(TrackDistances, NearestLegOfALongerTrack) {
   // East along 20 N, then north along 70 W, then east again along 25 N.
-  const std::vector<Observation> track = {
-      fix("090189", 0, 20, 75), fix("090189", 1200, 20, 70), fix("090289", 0, 25, 70),
-      fix("090289", 1200, 25, 65)};
+  const std::vector<Observation> track = {fix("090189", 0, 20, 75), fix("090189", 1200, 20, 70),
+                                          fix("090289", 0, 25, 70), fix("090289", 1200, 25, 65)};
   // A city at 22 N 69 W lies beside the second leg, 2/5 of the way along it: 40 % of the 12
   // hours after 12:00 on the 1st is 16:48.
   const ClosestApproach c = closestApproach(track, 22, 69);
