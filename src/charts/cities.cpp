@@ -10,6 +10,7 @@
 #include "shell/startup_menu.h"
 #include "storm/track.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -29,6 +30,13 @@ constexpr int NAME_SCALE = 4;
 constexpr float LARGE_CHART_DEGREES = 15;
 constexpr float SMALL_CHART_DEGREES = 5;
 constexpr int LARGE_CHART_NAME_GAP = 15;
+
+// A projected position as a whole pixel. Edges of a damaged MAPS.DAT can project a city far
+// past any screen (or to no number at all); it is held where it letters nothing.
+int wholePixel(double value) {
+  constexpr double LIMIT = 1 << 20;
+  return std::isnan(value) ? -static_cast<int>(LIMIT) : static_cast<int>(std::clamp(value, -LIMIT, LIMIT));
+}
 
 // Columns first..last (from 1) of a line, as far as the line reaches.
 std::string_view field(std::string_view line, std::size_t first, std::size_t last) {
@@ -82,8 +90,8 @@ void drawCityMarkers() {
     PixelPoint point = projection.project(station.latitude, station.longitude);
     console().circle(point.x, point.y, markerRadius, MARKER_COLOUR);
     if (track.count > 0)
-      CityDistances::letterDistance(settings, station, static_cast<int>(point.x),
-                                    static_cast<int>(point.y), track.latest(), noteScale);
+      CityDistances::letterDistance(settings, station, wholePixel(point.x), wholePixel(point.y),
+                                    track.latest(), noteScale);
   });
 }
 
@@ -100,7 +108,7 @@ void letterCityNames() {
       return;
     PixelPoint point = projection.project(station.latitude, station.longitude);
     StrokeFont::letter(station.name, NAME_SCALE, NAME_COLOUR,
-                       {static_cast<int>(point.x) + gap, static_cast<int>(point.y)}, {}, true);
+                       {wholePixel(point.x) + gap, wholePixel(point.y)}, {}, true);
   });
 }
 
