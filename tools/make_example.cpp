@@ -21,6 +21,7 @@
 #include "storm/file.h"
 #include "storm/track.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -52,14 +53,12 @@ struct BestTrackRow {
   std::string recordId;
 };
 
-// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's days_from_civil).
+// Days since 1970-01-01 of a civil date.
 long daysFromCivil(long year, long month, long day) {
-  year -= month <= 2;
-  const long era = (year >= 0 ? year : year - 399) / 400;
-  const long yearOfEra = year - era * 400;
-  const long dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra - 719468;
+  using namespace std::chrono;
+  const sys_days date{std::chrono::year{static_cast<int>(year)} / static_cast<int>(month) /
+                      static_cast<int>(day)};
+  return date.time_since_epoch().count();
 }
 
 long dateMinutes(long yyyymmdd, long hhmm) {
@@ -69,16 +68,11 @@ long dateMinutes(long yyyymmdd, long hhmm) {
 
 // YYYYMMDD of a day number (the inverse of daysFromCivil).
 long civilFromDays(long days) {
-  days += 719468;
-  const long era = (days >= 0 ? days : days - 146096) / 146097;
-  const long dayOfEra = days - era * 146097;
-  const long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const long shifted = (5 * dayOfYear + 2) / 153;
-  const long day = dayOfYear - (153 * shifted + 2) / 5 + 1;
-  const long month = shifted < 10 ? shifted + 3 : shifted - 9;
-  const long year = yearOfEra + era * 400 + (month <= 2);
-  return year * 10000 + month * 100 + day;
+  using namespace std::chrono;
+  const year_month_day date{sys_days{std::chrono::days{days}}};
+  return static_cast<int>(date.year()) * 10000L +
+         static_cast<long>(static_cast<unsigned>(date.month())) * 100 +
+         static_cast<long>(static_cast<unsigned>(date.day()));
 }
 
 std::vector<std::string> splitCsv(const std::string &line) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -22,26 +23,19 @@ constexpr std::array<std::string_view, 16> COMPASS_POINTS = {
     "S", "SSW", "SW", "WSW", "W", "WNW", "NW", "NNW",
 };
 
-// Days since 1 January 1970 of a civil date (proleptic Gregorian).
+// Days since 1 January 1970 of a civil date.
 long daysFromCivil(int year, int month, int day) {
-  year -= month <= 2;
-  const long era = (year >= 0 ? year : year - 399) / 400;
-  const long yearOfEra = year - era * 400;
-  const long dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra - 719468;
+  using namespace std::chrono;
+  const sys_days date{std::chrono::year{year} / month / day};
+  return date.time_since_epoch().count();
 }
 
 void civilFromDays(long days, int &year, int &month, int &day) {
-  days += 719468;
-  const long era = (days >= 0 ? days : days - 146096) / 146097;
-  const long dayOfEra = days - era * 146097;
-  const long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const long monthPart = (5 * dayOfYear + 2) / 153;
-  day = static_cast<int>(dayOfYear - (153 * monthPart + 2) / 5 + 1);
-  month = static_cast<int>(monthPart < 10 ? monthPart + 3 : monthPart - 9);
-  year = static_cast<int>(yearOfEra + era * 400 + (month <= 2));
+  using namespace std::chrono;
+  const year_month_day date{sys_days{std::chrono::days{days}}};
+  year = static_cast<int>(date.year());
+  month = static_cast<int>(static_cast<unsigned>(date.month()));
+  day = static_cast<int>(static_cast<unsigned>(date.day()));
 }
 
 bool twoDigits(const std::string &text, std::size_t at, int &value) {
