@@ -3,15 +3,17 @@
 // the shipped files and a few damaged ones. No run may crash, hang or print a sanitizer report,
 // and every storm file the session saved must load back.
 //
-// The keys are given to consecutive runs of up to 2000 keys over the same directory, as a user
-// would start the program again. Only an E can end a run before its keys are used up, so a run
-// that ends that way is counted up to its first E.
+// The keys are given to consecutive runs of up to 5000 keys over the same directory, as a user
+// would start the program again. Only an E can end a run before its keys are used up. Every
+// piece with an E is followed by a long wait, so the clock of the trace's last screen tells how
+// many of them the run had passed, and a run that ended early is counted up to the E after those.
 //
 // RANDOM_SESSION_KEYS sets the number of keys (default 3000, the short session CI runs; the long
 // one is 20000 or more); RANDOM_SESSION_SEED the seed; RANDOM_SESSION_BINARY another build of
 // the program, e.g. one with the sanitizers.
 #include "storm/file.h"
 #include "storm/track.h"
+#include "shell/headless.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <sys/wait.h>
 #include <thread>
@@ -202,12 +205,29 @@ void makeWorkingDirectory(const TempWorkDir &dir, std::map<std::string, std::str
   dir.write("FLORIDAB.IMG", strip.substr(0, strip.size() / 3));
 }
 
+constexpr const char *SESSION_CLOCK = "09-10-1989 06:00:00";
+
 struct RunResult {
   bool finished = false; // false: killed at the time limit
   int status = 0;
   std::string errors;    // what the program wrote to stderr
   std::string lastLine;  // of the trace
+  double lastClock = 0;  // of the trace's last screen record
 };
+
+// The clock of the last screen record ("--- text 80x25 @ MM-DD-YYYY HH:MM:SS ...").
+double lastScreenClock(const std::string &trace) {
+  double latest = 0;
+  for (std::size_t at = trace.find("--- "); at != std::string::npos; at = trace.find("\n--- ", at + 1)) {
+    std::size_t lineEnd = trace.find('\n', at + 1);
+    std::size_t stamp = trace.find(" @ ", at);
+    if (stamp == std::string::npos || stamp > lineEnd)
+      continue;
+    if (std::optional<double> clock = parseClockText(std::string_view(trace).substr(stamp + 3, 19)))
+      latest = std::max(latest, *clock);
+  }
+  return latest;
+}
 
 std::string readAll(const fs::path &path) {
   std::FILE *file = std::fopen(path.c_str(), "rb");
@@ -232,7 +252,7 @@ RunResult runProgram(const std::string &binary, const fs::path &keys, const fs::
     ::dup2(nothing, 1);
     ::dup2(errorFile, 2);
     ::execl(binary.c_str(), binary.c_str(), "--headless", "--keys", keys.c_str(), "--trace",
-            trace.c_str(), "--clock", "09-10-1989 06:00:00", static_cast<char *>(nullptr));
+            trace.c_str(), "--clock", SESSION_CLOCK, static_cast<char *>(nullptr));
     _exit(127);
   }
   RunResult result;
@@ -255,6 +275,7 @@ RunResult runProgram(const std::string &binary, const fs::path &keys, const fs::
   while (!text.empty() && text.back() == '\n')
     text.pop_back();
   result.lastLine = text.substr(text.rfind('\n') + 1);
+  result.lastClock = lastScreenClock(text);
   return result;
 }
 
@@ -273,18 +294,22 @@ TEST(RandomSession, ThousandsOfRandomKeysNeitherCrashNorHangAndEverySavedStormLo
   fs::create_directory(logs);
 
   KeyMaker maker(seed);
-  constexpr long RUN_KEYS = 2000;
+  constexpr long RUN_KEYS = 5000;
+  constexpr double MARK_SECONDS = 100000; // far longer than all other waits between two marks
+  const double startClock = *parseClockText(SESSION_CLOCK);
   long pressed = 0;
   int runs = 0;
   while (pressed < wantedKeys) {
     std::string script;
     long keysInRun = 0;
-    long keysBeforeFirstEnd = -1;
+    std::vector<long> keysToEnd; // keys pressed up to each E piece's E
     while (keysInRun < std::min(RUN_KEYS, wantedKeys - pressed)) {
       Piece piece = maker.next();
-      if (piece.mayEnd && keysBeforeFirstEnd < 0)
-        keysBeforeFirstEnd = keysInRun + 1; // the E itself is pressed
       script += piece.script;
+      if (piece.mayEnd) {
+        keysToEnd.push_back(keysInRun + static_cast<long>(piece.script.find_first_of("Ee")) + 1);
+        script += "{WAIT " + std::to_string(static_cast<long>(MARK_SECONDS)) + "}";
+      }
       keysInRun += piece.keys;
     }
     ++runs;
@@ -301,8 +326,9 @@ TEST(RandomSession, ThousandsOfRandomKeysNeitherCrashNorHangAndEverySavedStormLo
       pressed += keysInRun;
     } else {
       ASSERT_EQ(result.lastLine, "--- end of program") << where;
-      ASSERT_GE(keysBeforeFirstEnd, 0) << where << ": the program ended with no E pressed";
-      pressed += keysBeforeFirstEnd;
+      const auto marksPassed = static_cast<std::size_t>((result.lastClock - startClock) / MARK_SECONDS);
+      ASSERT_LT(marksPassed, keysToEnd.size()) << where << ": the program ended with no E pressed";
+      pressed += keysToEnd[marksPassed];
     }
   }
 
