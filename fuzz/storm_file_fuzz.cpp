@@ -10,18 +10,20 @@
 #include "storm/report.h"
 #include "storm/track.h"
 
+#include <cstdio>
 #include <memory>
 
 using namespace galeplot;
 
 namespace {
 
-void setEntireAtlantic() {
+// Chart 1 and a detailed chart, as the shipped catalogue has them.
+void setCharts() {
   ChartCatalogue &catalogue = chartCatalogue();
   catalogue = ChartCatalogue{};
-  catalogue.count = 1;
+  catalogue.count = 2;
   catalogue.entries[0] = ChartEntry{10.67f, 0, 50, 100, 0.5f, 40, 25.25f, 70, 60, "WATLAN"};
-  chartProjection().setChart(1);
+  catalogue.entries[1] = ChartEntry{128, 0, 20, 68, 15.875f, 63, 17.9375f, 65.5f, 5, "PRVI"};
 }
 
 } // namespace
@@ -70,14 +72,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     (void)reportRow(track->slot(i), motionBetween(*track, i));
 
   track->name = "FUZZ";
-  setEntireAtlantic();
-  screen.selectGraphicsScreen();
-  fuzz::expectingRuntimeErrors([&] {
-    TrackPlotter plotter;
-    plotter.plotTrack(*track, chartProjection(), chartCatalogue().chart(1).scale, displaySettings());
-  });
-  // Distances run from the latest position to every marked city.
   stormTrack() = *track;
-  fuzz::expectingRuntimeErrors([] { drawCityMarkers(); });
+  setCharts();
+  for (int chart : {1, 2}) {
+    chartProjection().setChart(chart);
+    screen.selectGraphicsScreen();
+    fuzz::expectingRuntimeErrors([&] {
+      TrackPlotter plotter;
+      plotter.plotTrack(*track, chartProjection(), chartCatalogue().chart(chart).scale, displaySettings());
+    });
+    // Distances run from the latest position to every marked city.
+    fuzz::expectingRuntimeErrors([] { drawCityMarkers(); });
+  }
   return 0;
 }
