@@ -146,14 +146,15 @@ private:
   Piece chartKey() {
     switch (below(4)) {
     case 0: {
-      static const char *const KEYS[] = {"C", "D", "B", "c", " ", "X", "{UP}", "{DOWN}", "{LEFT}",
-                                         "{RIGHT}"};
+      static const char *const KEYS[] = {"C", "D", "B", "c", " ", "X", "Q", "p", "s", "{UP}",
+                                         "{DOWN}", "{LEFT}", "{RIGHT}"};
       const char *key = oneOf(KEYS);
       return {key, 1};
     }
     case 1: return typed(std::to_string(below(16))); // the chart picker's number
     default: {
-      static const char *const KEYS[] = {"C", "D", "B"};
+      // The viewing loop's keys, and the picker's: S steps, P takes the chart.
+      static const char *const KEYS[] = {"C", "D", "B", "S", "P", "P"};
       return typed(oneOf(KEYS), false);
     }
     }
@@ -187,6 +188,7 @@ private:
 void makeWorkingDirectory(const TempWorkDir &dir, std::map<std::string, std::string> &damaged) {
   dir.copyShippedData();
   const std::string example = dir.read("EXAMPLE.STM");
+  dir.write("HUGO.STM", example); // a storm the keys can name (no E in it), to chart
   damaged["TRUNC.STM"] = example.substr(0, example.size() / 2 + 7); // ends inside a record
   damaged["BADNUM.STM"] = "\"091089\",1600,13.3,2O.5,29,1010,\"\",\"\"\r\n";
   for (const auto &[name, bytes] : damaged)
