@@ -292,6 +292,10 @@ TEST(RandomSession, ThousandsOfRandomKeysNeitherCrashNorHangAndEverySavedStormLo
   TempWorkDir dir;
   std::map<std::string, std::string> damaged;
   makeWorkingDirectory(dir, damaged);
+  std::map<std::string, std::string> before; // every storm file at the start
+  for (const auto &entry : fs::directory_iterator(dir.path()))
+    if (entry.path().extension() == ".STM")
+      before[entry.path().filename().string()] = dir.read(entry.path().filename().string());
   const fs::path logs = dir.path() / "session";
   fs::create_directory(logs);
 
@@ -334,9 +338,10 @@ TEST(RandomSession, ThousandsOfRandomKeysNeitherCrashNorHangAndEverySavedStormLo
     }
   }
 
-  // Every storm file but the damaged ones left as they were must load.
+  // Every storm file must load, but the damaged ones the session left as they were; and the
+  // session must have saved some.
   ScriptedConsole sc;
-  int loaded = 0;
+  int saved = 0;
   for (const auto &entry : fs::directory_iterator(dir.path())) {
     const std::string name = entry.path().filename().string();
     if (entry.path().extension() != ".STM" || name.front() == '.')
@@ -344,13 +349,15 @@ TEST(RandomSession, ThousandsOfRandomKeysNeitherCrashNorHangAndEverySavedStormLo
     auto kept = damaged.find(name);
     if (kept != damaged.end() && dir.read(name) == kept->second)
       continue;
+    auto old = before.find(name);
+    if (old == before.end() || old->second != dir.read(name))
+      ++saved;
     const std::string stem = entry.path().stem().string();
     EXPECT_EQ(sc.run([&] { readStormFile(stem); }), "done") << name << " does not load";
-    ++loaded;
   }
-  EXPECT_GT(loaded, 1) << "the session saved no storm";
-  std::printf("random session: %ld keys in %d runs, seed %u, %d storm files load\n", pressed, runs,
-              seed, loaded);
+  EXPECT_GT(saved, 0) << "the session saved no storm";
+  std::printf("random session: %ld keys in %d runs, seed %u, %d storm files saved\n", pressed, runs,
+              seed, saved);
 }
 
 } // namespace
