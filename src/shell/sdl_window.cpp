@@ -15,6 +15,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -303,6 +304,15 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const WindowOptions &options,
                                                    std::string &error) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  // Without a display SDL falls back to drivers that draw nowhere; a window nobody can see
+  // would wait for keys for ever. They count only when asked for by name.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char *requested = std::getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(requested && driver == requested)) {
+    error = "cannot open a window: no display";
     SDL_Quit();
     return nullptr;
   }
