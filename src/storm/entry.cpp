@@ -163,8 +163,12 @@ struct Radii {
 };
 
 // Checks the northern answer's length and code; shows the message of a failure.
+// A double quote cannot be written into the storm file and read back, so an answer holding one
+// is refused as wrongly formatted.
+bool holdsQuote(const std::string &answer) { return answer.find('"') != std::string::npos; }
+
 bool northernFormatAccepted(const std::string &answer) {
-  if (answer.size() != 5) {
+  if (answer.size() != 5 || holdsQuote(answer)) {
     showError(ERROR_FIVE_CHARACTERS);
     return false;
   }
@@ -200,7 +204,7 @@ Radii askHurricaneField(Observation &work) {
     }
     for (;;) {
       std::string opposite = askOppositeQuadrant(" HURRICANE");
-      if (opposite.size() != 3) {
+      if (opposite.size() != 3 || holdsQuote(opposite)) {
         showError(ERROR_THREE_CHARACTERS);
         continue;
       }
@@ -237,7 +241,7 @@ bool askStormField(Observation &work, const Radii &hurricane) {
     }
     for (;;) {
       std::string opposite = askOppositeQuadrant(" STORM");
-      if (opposite.size() != 3) {
+      if (opposite.size() != 3 || holdsQuote(opposite)) {
         showError(ERROR_THREE_CHARACTERS);
         continue;
       }

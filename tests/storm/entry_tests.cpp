@@ -300,6 +300,17 @@ TEST(EnterObservation, WindFieldChecksAndRestarts) {
        "140NE090SW",
        "150NE090SW"},
       {"73", {"-10NE", "450NE", "300"}, WIND_FIELD_MESSAGES[4], "", "450NE300SW"},
+      // A double quote could not be saved and read back: refused as wrongly formatted.
+      {"95",
+       {"1\"0NE", "060NE", "040", "150NE", "100"},
+       WIND_FIELD_MESSAGES[0],
+       "060NE040SW",
+       "150NE100SW"},
+      {"95",
+       {"060NE", "\"\"\"", "040", "150NE", "100"},
+       WIND_FIELD_MESSAGES[1],
+       "060NE040SW",
+       "150NE100SW"},
   };
   for (const Case &c : cases) {
     Answers answers(HUGO_ANSWERS.begin(), HUGO_ANSWERS.begin() + 6);
