@@ -7,6 +7,7 @@
 #include "charts/viewer.h"
 #include "overlay/notes.h"
 #include "shell/errors.h"
+#include "shell/null_backend.h"
 #include "shell/screen.h"
 #include "shell/startup_menu.h"
 #include "storm/track.h"
@@ -20,18 +21,6 @@
 
 namespace galeplot {
 namespace {
-
-class NullBackend : public Backend {
-public:
-  double now() override { return 0; }
-  void pumpEvents(Console &) override {}
-  void waitForInput(Console &, double) override {}
-  void idle(Console &) override {}
-  void pause(Console &, double) override {}
-  void beep(Console &) override {}
-  void tone(Console &, double, double) override {}
-  void printLine(Console &, const std::string &) override {}
-};
 
 // The shipped data files copied into a fresh working directory, the catalogue read, and a
 // storm of 150 observations wandering across the most detailed chart.

@@ -1,6 +1,7 @@
 // Speed of the graphics primitives the charts are drawn with, and of the conversion of the
 // indexed screen to the RGB picture a window shows.
 #include "shell/png.h"
+#include "shell/null_backend.h"
 #include "shell/screen.h"
 
 #include <benchmark/benchmark.h>
@@ -11,18 +12,6 @@
 
 namespace galeplot {
 namespace {
-
-class NullBackend : public Backend {
-public:
-  double now() override { return 0; }
-  void pumpEvents(Console &) override {}
-  void waitForInput(Console &, double) override {}
-  void idle(Console &) override {}
-  void pause(Console &, double) override {}
-  void beep(Console &) override {}
-  void tone(Console &, double, double) override {}
-  void printLine(Console &, const std::string &) override {}
-};
 
 struct Screen {
   NullBackend backend;

@@ -1,6 +1,7 @@
 // Rendering the console to RGB and the PNG encoder and decoder.
 #include "shell/errors.h"
 #include "shell/png.h"
+#include "shell/null_backend.h"
 #include "shell/screen.h"
 
 #include <gtest/gtest.h>
@@ -14,25 +15,13 @@
 namespace galeplot {
 namespace {
 
-class QuietBackend : public Backend {
-public:
-  double now() override { return 0; }
-  void pumpEvents(Console &) override {}
-  void waitForInput(Console &, double) override {}
-  void idle(Console &) override {}
-  void pause(Console &, double) override {}
-  void beep(Console &) override {}
-  void tone(Console &, double, double) override {}
-  void printLine(Console &, const std::string &) override {}
-};
-
 std::array<std::uint8_t, 3> rgbAt(const RgbImage &image, int x, int y) {
   const std::uint8_t *p = &image.rgb[static_cast<std::size_t>((y * image.width + x) * 3)];
   return {p[0], p[1], p[2]};
 }
 
 TEST(RenderScreen, GraphicsThroughThePalette) {
-  QuietBackend backend;
+  NullBackend backend;
   auto screen = std::make_unique<Console>(backend);
   screen->selectGraphicsScreen();
   screen->setPixel(0, 0, 1);
@@ -47,7 +36,7 @@ TEST(RenderScreen, GraphicsThroughThePalette) {
 }
 
 TEST(RenderScreen, EveryPixelThroughItsOwnColour) {
-  QuietBackend backend;
+  NullBackend backend;
   auto screen = std::make_unique<Console>(backend);
   screen->selectGraphicsScreen();
   for (int a = 0; a < 16; ++a)
@@ -70,7 +59,7 @@ TEST(RenderScreen, EveryPixelThroughItsOwnColour) {
 }
 
 TEST(RenderScreen, TextScreensWithTheirFontAndColours) {
-  QuietBackend backend;
+  NullBackend backend;
   auto screen = std::make_unique<Console>(backend);
   struct Case {
     int columns, rows, cellWidth, cellHeight;
