@@ -72,28 +72,32 @@ std::optional<std::string> ItemReader::nextText() {
   return item;
 }
 
-std::optional<double> ItemReader::nextNumber() {
+std::optional<std::string> ItemReader::nextUnquotedItem() {
   while (pos_ < text_.size() && (isBlank(text_[pos_]) || isLineEnd(text_[pos_])))
     ++pos_;
   if (pos_ >= text_.size())
     return std::nullopt;
   std::string item = rawItem();
   finishItem();
-  if (item.empty())
-    return 0.0; // an empty item between two commas reads as 0
-  if (!isNumberText(item))
+  return item;
+}
+
+std::optional<double> ItemReader::nextNumber() {
+  std::optional<std::string> item = nextUnquotedItem();
+  if (!item)
     return std::nullopt;
-  return textToNumber(item);
+  if (item->empty())
+    return 0.0; // an empty item between two commas reads as 0
+  if (!isNumberText(*item))
+    return std::nullopt;
+  return textToNumber(*item);
 }
 
 std::optional<double> ItemReader::nextNumberOrZero() {
-  while (pos_ < text_.size() && (isBlank(text_[pos_]) || isLineEnd(text_[pos_])))
-    ++pos_;
-  if (pos_ >= text_.size())
+  std::optional<std::string> item = nextUnquotedItem();
+  if (!item)
     return std::nullopt;
-  std::string item = rawItem();
-  finishItem();
-  return textToNumber(item);
+  return textToNumber(*item);
 }
 
 int ItemReader::lineNumber() const {

@@ -36,6 +36,8 @@ private:
   void skipBlanks();
   void finishItem(); // consume the terminator after an item: a comma, or a line end
   std::string rawItem();
+  // The next item read as it stands (for numbers); nullopt when the file has ended.
+  std::optional<std::string> nextUnquotedItem();
 
   std::string text_;
   std::size_t pos_ = 0;
