@@ -2,6 +2,7 @@
 // user's edits show at the next drawing or the next C key.
 #include "charts/cities.h"
 
+#include "charts/background.h"
 #include "charts/catalogue.h"
 #include "overlay/notes.h"
 #include "overlay/strokefont.h"
@@ -12,8 +13,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 namespace galeplot {
 
@@ -47,8 +50,12 @@ std::string_view field(std::string_view line, std::size_t first, std::size_t las
 
 // Calls visit for every city of STATION.DAT, in file order.
 void forEachStation(const std::function<void(const Station &)> &visit) {
-  std::ifstream file(STATION_FILE, std::ios::binary);
-  if (!file)
+  // Found without regard to case, like every other data file.
+  std::optional<std::filesystem::path> path = findFileIgnoringCase(STATION_FILE);
+  std::ifstream file;
+  if (path)
+    file.open(*path, std::ios::binary);
+  if (!path || !file)
     throw RuntimeError(ERR_FILE_NOT_FOUND, STATION_FILE);
   std::string line;
   while (std::getline(file, line)) {

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -173,6 +174,13 @@ TEST_F(CityPassTest, FileIsReadAfreshOnEveryPass) {
   PixelPoint miami = at(25.8f, 80.2f), naples = at(26.1f, 81.8f);
   EXPECT_EQ(pixel(miami.x + 4, miami.y), 0);
   EXPECT_EQ(pixel(naples.x + 4, naples.y), 10);
+
+  // The name is matched without regard to case, as the chart files are.
+  std::filesystem::remove("STATION.DAT");
+  dir.write("station.dat", stationLine("MIAMI", ' ', "25.8", "-80.20") + "\n");
+  sc.console().clearScreen();
+  ASSERT_EQ(sc.run([] { drawCityMarkers(); }), "done");
+  EXPECT_EQ(pixel(miami.x + 4, miami.y), 10);
 }
 
 TEST_F(CityPassTest, MissingFileIsFileNotFound) {
