@@ -312,14 +312,8 @@ std::string Console::rowText(int row) const {
 }
 
 void Console::putChar(unsigned char ch) {
-  if (wrapPending_) {
-    wrapPending_ = false;
-    column_ = 1;
-    if (row_ == rows_)
-      scrollUp();
-    else
-      ++row_;
-  }
+  if (wrapPending_)
+    newLine();
   cells_[static_cast<std::size_t>((row_ - 1) * columns_ + (column_ - 1))] = TextCell{ch, currentAttribute()};
   if (mode_ == ScreenMode::Graphics)
     drawCellGlyph(row_, column_);
