@@ -3,6 +3,8 @@
 // one forecast/advisory, recognised by how they begin, in any order NHC has used.
 #include "storm/advisory.h"
 
+#include "storm/product_text.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -31,50 +33,8 @@ std::string upperText(std::string_view text) {
   return result;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && isBlank(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back()))
-    text.remove_suffix(1);
-  return text;
-}
-
-bool startsWith(std::string_view text, std::string_view lead) {
-  return text.substr(0, lead.size()) == lead;
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return c >= 'A' && c <= 'Z'; }
-
-bool allDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), isDigit);
-}
-
-std::optional<int> wholeNumber(std::string_view text) {
-  int value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (!allDigits(text) || ec != std::errc() || end != text.data() + text.size())
-    return std::nullopt;
-  return value;
-}
-
-std::vector<std::string_view> words(std::string_view text) {
-  std::vector<std::string_view> result;
-  while (true) {
-    text = trimmed(text);
-    if (text.empty())
-      return result;
-    std::size_t end = 0;
-    while (end < text.size() && !isBlank(text[end]))
-      ++end;
-    result.push_back(text.substr(0, end));
-    text.remove_prefix(end);
-  }
-}
-
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // ---- text lines --------------------------------------------------------------------------------
 
@@ -115,19 +75,6 @@ std::string withoutTags(std::string_view text) {
   return result;
 }
 
-std::vector<std::string_view> rawLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t position = 0;
-  while (position < text.size()) {
-    std::size_t end = text.find('\n', position);
-    if (end == std::string_view::npos)
-      end = text.size();
-    lines.push_back(text.substr(position, end - position));
-    position = end + 1;
-  }
-  return lines;
-}
-
 bool looksLikeHtml(std::string_view upperFile) {
   return upperFile.find("<PRE") != std::string_view::npos ||
          upperFile.find("<HTML") != std::string_view::npos ||
@@ -137,7 +84,7 @@ bool looksLikeHtml(std::string_view upperFile) {
 // The lines of a plain text file, or those inside the <pre> blocks of a web page.
 std::variant<std::vector<TextLine>, ProductError> textLines(std::string_view fileText) {
   const std::string upperFile = upperText(fileText);
-  const std::vector<std::string_view> lines = rawLines(upperFile);
+  const std::vector<std::string_view> lines = textLinesOf(upperFile);
   std::vector<TextLine> result;
   if (!looksLikeHtml(upperFile)) {
     for (std::size_t i = 0; i < lines.size(); ++i)
@@ -414,10 +361,6 @@ std::optional<QuadrantRadii> readRadii(std::string_view line) {
     radii[i] = *radius;
   }
   return radii;
-}
-
-bool isStormId(std::string_view text) {
-  return text.size() == 8 && isLetter(text[0]) && isLetter(text[1]) && allDigits(text.substr(2));
 }
 
 // The radii lines already read for one position, by threshold, and where.

@@ -55,8 +55,8 @@ std::optional<FieldRadii> fieldRadii(const std::string &field) {
   return FieldRadii{*northern, *across};
 }
 
-std::string numberRefusal(const NumberRule &rule, float value) {
-  return promptWords(rule.prompt) + ": " + shortNumber(value) + " is out of range";
+EntryRefusal numberRefusal(ObservationField field, const NumberRule &rule, float value) {
+  return {field, promptWords(rule.prompt) + ": " + shortNumber(value) + " is out of range"};
 }
 
 } // namespace
@@ -77,49 +77,64 @@ bool stormRadiusConsistent(float stormRadiusMiles, float hurricaneRadiusMiles) {
   return !(stormRadiusMiles < hurricaneRadiusMiles);
 }
 
-std::optional<std::string> entryRefusal(const Observation &observation,
-                                        const Observation *previous) {
+std::optional<EntryRefusal> entryRefusal(const Observation &observation,
+                                         const Observation *previous) {
+  constexpr ObservationField FIELDS = ObservationField::WindFields;
   const Observation &o = observation;
   const std::string when = o.date + " " + timeText(o.time);
   if (previous && !dateFollows(previous->date, o.date))
-    return promptWords(DATE_PROMPT) + ": " + o.date + " is before the previous observation's " +
-           previous->date;
+    return EntryRefusal{ObservationField::Date, promptWords(DATE_PROMPT) + ": " + o.date +
+                                                    " is before the previous observation's " +
+                                                    previous->date};
   if (!TIME_RULE.accepts(o.time))
-    return numberRefusal(TIME_RULE, o.time);
+    return numberRefusal(ObservationField::Time, TIME_RULE, o.time);
   if (previous && !timeFollows(*previous, o.date, o.time))
-    return promptWords(TIME_RULE.prompt) + ": " + when +
-           " is not after the previous observation, " + previous->date + " " +
-           timeText(previous->time);
-  for (const auto &[rule, value] :
-       {std::pair{LATITUDE_RULE, o.latitude}, std::pair{LONGITUDE_RULE, o.longitude},
-        std::pair{WIND_SPEED_RULE, o.windSpeed}, std::pair{PRESSURE_RULE, o.pressure}})
-    if (!rule.accepts(value))
-      return numberRefusal(rule, value);
+    return EntryRefusal{ObservationField::Time, promptWords(TIME_RULE.prompt) + ": " + when +
+                                                    " is not after the previous observation, " +
+                                                    previous->date + " " +
+                                                    timeText(previous->time)};
+  struct Checked {
+    ObservationField field;
+    const NumberRule &rule;
+    float value;
+  };
+  for (const Checked &c : {Checked{ObservationField::Latitude, LATITUDE_RULE, o.latitude},
+                           Checked{ObservationField::Longitude, LONGITUDE_RULE, o.longitude},
+                           Checked{ObservationField::WindSpeed, WIND_SPEED_RULE, o.windSpeed},
+                           Checked{ObservationField::Pressure, PRESSURE_RULE, o.pressure}})
+    if (!c.rule.accepts(c.value))
+      return numberRefusal(c.field, c.rule, c.value);
 
   FieldRadii hurricane;
   if (!o.hurricaneField.empty()) {
     const auto radii = fieldRadii(o.hurricaneField);
     if (!radii)
-      return "HURRICANE WIND FIELD " + o.hurricaneField + " is not a wind field (RRRDDrrrdd)";
+      return EntryRefusal{FIELDS, "HURRICANE WIND FIELD " + o.hurricaneField +
+                                      " is not a wind field (RRRDDrrrdd)"};
     if (o.windSpeed < HURRICANE_WIND_MPH)
-      return "HURRICANE WIND FIELD " + o.hurricaneField + ": entry asks for one only from " +
-             std::to_string(HURRICANE_WIND_MPH) + " mph";
+      return EntryRefusal{FIELDS, "HURRICANE WIND FIELD " + o.hurricaneField +
+                                      ": entry asks for one only from " +
+                                      std::to_string(HURRICANE_WIND_MPH) + " mph"};
     if (!radiusInBounds(radii->northern, HURRICANE_FIELD_CAP_MILES) ||
         !radiusInBounds(radii->opposite, HURRICANE_FIELD_CAP_MILES))
-      return std::string(RADIUS_OUT_OF_BOUNDS) + ": hurricane field " + o.hurricaneField;
+      return EntryRefusal{FIELDS, std::string(RADIUS_OUT_OF_BOUNDS) + ": hurricane field " +
+                                      o.hurricaneField};
     hurricane = *radii;
   }
   if (!o.stormField.empty()) {
     const auto radii = fieldRadii(o.stormField);
     if (!radii)
-      return "STORM WIND FIELD " + o.stormField + " is not a wind field (RRRDDrrrdd)";
+      return EntryRefusal{FIELDS,
+                          "STORM WIND FIELD " + o.stormField + " is not a wind field (RRRDDrrrdd)"};
     if (!stormRadiusConsistent(radii->northern, hurricane.northern) ||
         !stormRadiusConsistent(radii->opposite, hurricane.opposite))
-      return std::string(RADII_INCONSISTENT) + ": storm field " + o.stormField +
-             " is inside hurricane field " + o.hurricaneField;
+      return EntryRefusal{FIELDS, std::string(RADII_INCONSISTENT) + ": storm field " +
+                                      o.stormField + " is inside hurricane field " +
+                                      o.hurricaneField};
     if (!radiusInBounds(radii->northern, STORM_FIELD_CAP_MILES) ||
         !radiusInBounds(radii->opposite, STORM_FIELD_CAP_MILES))
-      return std::string(RADIUS_OUT_OF_BOUNDS) + ": storm field " + o.stormField;
+      return EntryRefusal{FIELDS,
+                          std::string(RADIUS_OUT_OF_BOUNDS) + ": storm field " + o.stormField};
   }
   return std::nullopt;
 }

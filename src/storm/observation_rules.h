@@ -51,10 +51,16 @@ bool radiusInBounds(float radiusMiles, int capMiles);
 // A storm-force radius may not be smaller than the hurricane-force radius it is compared with.
 bool stormRadiusConsistent(float stormRadiusMiles, float hurricaneRadiusMiles);
 
+enum class ObservationField { Date, Time, Latitude, Longitude, WindSpeed, Pressure, WindFields };
+
+struct EntryRefusal {
+  ObservationField field; // the answer entry would not take
+  std::string words;      // e.g. "WIND SPEED (20 - 250): 17 is out of range"
+};
+
 // What entry would say to a whole observation coming after `previous` (nullptr for the first):
-// nothing when entry could have stored it, else the words of the check it fails, e.g.
-// "WIND SPEED (20 - 250): 17 is out of range".
-std::optional<std::string> entryRefusal(const Observation &observation,
-                                        const Observation *previous);
+// nothing when entry could have stored it, else the check it fails.
+std::optional<EntryRefusal> entryRefusal(const Observation &observation,
+                                         const Observation *previous);
 
 } // namespace galeplot

@@ -56,10 +56,10 @@ TEST(ObservationRules, WholeObservationsAreRefusedInEntrysWords) {
     c.change(next);
     const auto refusal = entryRefusal(next, &previous);
     if (*c.words == 0)
-      EXPECT_FALSE(refusal) << *refusal;
+      EXPECT_FALSE(refusal) << refusal->words;
     else {
       ASSERT_TRUE(refusal) << c.words;
-      EXPECT_NE(refusal->find(c.words), std::string::npos) << *refusal;
+      EXPECT_NE(refusal->words.find(c.words), std::string::npos) << refusal->words;
     }
   }
   // The first observation has nothing to follow.
