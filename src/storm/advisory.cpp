@@ -414,8 +414,8 @@ std::variant<Advisory, ProductError> readProduct(const std::vector<TextLine> &li
   advisory.issued = *issued;
 
   bool haveCentre = false;
-  int windLine = 0;
-  int pressureLine = 0;
+  int &windLine = advisory.windLine;
+  int &pressureLine = advisory.pressureLine;
   std::string repeatStatus;
   CycloneFix *block = nullptr; // the position the next radii lines belong to
   RadiiLines blockRadii;

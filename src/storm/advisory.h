@@ -43,7 +43,9 @@ struct Advisory {
   bool special = false;
   bool corrected = false;
   UtcTime issued;
-  CycloneFix centre; // the position at the advisory's time, its wind, pressure and radii
+  CycloneFix centre;    // the position at the advisory's time, its wind, pressure and radii
+  int windLine = 0;     // where MAX SUSTAINED WINDS stands
+  int pressureLine = 0; // where MINIMUM CENTRAL PRESSURE stands
   std::vector<ForecastFix> forecast; // the FORECAST and OUTLOOK points in the product's order
 };
 

@@ -13,6 +13,8 @@
 
 namespace galeplot {
 
+constexpr int LOWEST_WIND_MPH = 20;            // the weakest wind entry takes
+constexpr int HIGHEST_WIND_MPH = 250;          // the strongest
 constexpr int HURRICANE_WIND_MPH = 74;         // entry asks for a hurricane field from here on
 constexpr int HURRICANE_FIELD_CAP_MILES = 400; // the largest hurricane-force radius entry takes
 constexpr int STORM_FIELD_CAP_MILES = 500;     // the largest storm-force radius entry takes
@@ -29,8 +31,9 @@ inline constexpr NumberRule LATITUDE_RULE{"ENTER LATITUDE (0-80.0)",
                                           [](float v) { return v > 0 && v <= 80; }};
 inline constexpr NumberRule LONGITUDE_RULE{"ENTER LONGITUDE (0-110.0)",
                                            [](float v) { return v > 0 && v <= 110; }};
-inline constexpr NumberRule WIND_SPEED_RULE{"ENTER WIND SPEED (20 - 250)",
-                                            [](float v) { return v >= 20 && v <= 250; }};
+inline constexpr NumberRule WIND_SPEED_RULE{"ENTER WIND SPEED (20 - 250)", [](float v) {
+                                              return v >= LOWEST_WIND_MPH && v <= HIGHEST_WIND_MPH;
+                                            }};
 // At most 1 means not given.
 inline constexpr NumberRule PRESSURE_RULE{"ENTER CENTRAL PRESSURE (MB (850 -1020))", [](float v) {
                                             return !(v > 1020 || (v > 1 && v < 850));
