@@ -101,14 +101,14 @@ std::variant<NhcImport, std::string> importAdvisories(std::vector<FileAdvisory> 
   if (after && static_cast<int>(kept.size()) > room)
     return "the storm file has room for " + std::to_string(room) + " more observations (150 in " +
            "all), not " + std::to_string(kept.size());
-  const Observation *previous = after;
   for (const FileAdvisory *item : kept) {
-    result.observations.push_back(observationFromFix(item->advisory.centre));
-    if (auto refusal = entryRefusal(result.observations.back(), previous))
+    const Observation *previous = result.observations.empty() ? after : &result.observations.back();
+    Observation observation = observationFromFix(item->advisory.centre);
+    if (auto refusal = entryRefusal(observation, previous))
       return at(item->file, refusalLine(item->advisory, refusal->field)) + ": " +
              advisoryTitle(item->advisory) + ": " + refusal->words +
-             (previous == after && after ? " (the storm file's last observation)" : "");
-    previous = &result.observations.back();
+             (previous && previous == after ? " (the storm file's last observation)" : "");
+    result.observations.push_back(std::move(observation));
   }
   keepLast150(result, "advisories");
   const Advisory &latest = kept.back()->advisory;
