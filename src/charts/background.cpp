@@ -3,10 +3,10 @@
 #include "charts/background.h"
 
 #include "charts/catalogue.h"
-#include "shell/errors.h"
-#include "shell/item_reader.h"
-#include "shell/screen.h"
-#include "shell/startup_menu.h"
+#include "platform/errors.h"
+#include "platform/item_reader.h"
+#include "platform/console.h"
+#include "shell/main_menu.h"
 
 #include <array>
 #include <cstdint>

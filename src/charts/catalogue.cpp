@@ -1,8 +1,8 @@
 #include "charts/catalogue.h"
 
 #include "charts/background.h"
-#include "shell/errors.h"
-#include "shell/item_reader.h"
+#include "platform/errors.h"
+#include "platform/item_reader.h"
 
 #include <cmath>
 #include <filesystem>

@@ -6,9 +6,9 @@
 #include "charts/catalogue.h"
 #include "overlay/notes.h"
 #include "overlay/strokefont.h"
-#include "shell/errors.h"
-#include "shell/screen.h"
-#include "shell/startup_menu.h"
+#include "platform/errors.h"
+#include "platform/console.h"
+#include "shell/main_menu.h"
 #include "storm/track.h"
 
 #include <algorithm>

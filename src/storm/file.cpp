@@ -1,8 +1,8 @@
 #include "storm/file.h"
 
-#include "shell/errors.h"
-#include "shell/item_reader.h"
-#include "shell/screen.h"
+#include "platform/errors.h"
+#include "platform/item_reader.h"
+#include "platform/console.h"
 
 #include <algorithm>
 #include <cerrno>

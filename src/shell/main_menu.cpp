@@ -1,14 +1,14 @@
 // Start-up, the main menu with its live clock, and the dispatch of menu keys.
-#include "shell/startup_menu.h"
+#include "shell/main_menu.h"
 
 #include "charts/background.h"
 #include "charts/catalogue.h"
 #include "charts/selection.h"
 #include "charts/viewer.h"
 #include "overlay/notes.h"
-#include "shell/errors.h"
+#include "platform/errors.h"
 #include "shell/help.h"
-#include "shell/screen.h"
+#include "platform/console.h"
 #include "storm/entry.h"
 #include "storm/file.h"
 #include "storm/report.h"

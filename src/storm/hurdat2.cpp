@@ -1,6 +1,6 @@
-#include "shell/hurdat2.h"
+#include "storm/hurdat2.h"
 
-#include "shell/screen.h"
+#include "platform/console.h"
 #include "storm/file.h"
 
 #include <algorithm>

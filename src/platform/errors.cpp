@@ -1,4 +1,4 @@
-#include "shell/errors.h"
+#include "platform/errors.h"
 
 #include <cerrno>
 #include <string>
@@ -95,7 +95,7 @@ void raiseFromErrno(const std::string &detail) {
 
 // ---- the trap and the end of the program -----------------------------------------------------
 
-#include "shell/screen.h"
+#include "platform/console.h"
 #include "storm/track.h"
 
 namespace galeplot {

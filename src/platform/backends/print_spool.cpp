@@ -1,6 +1,6 @@
-#include "shell/print_spool.h"
+#include "platform/backends/print_spool.h"
 
-#include "shell/errors.h"
+#include "platform/errors.h"
 
 #include <cerrno>
 #include <csignal>

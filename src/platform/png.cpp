@@ -1,9 +1,9 @@
 // PNG pictures of the screen: rendering the console's memory to RGB, and a small PNG encoder
 // and decoder (8-bit RGB, no interlace) on zlib.
-#include "shell/png.h"
+#include "platform/png.h"
 
-#include "shell/errors.h"
-#include "shell/screen.h"
+#include "platform/errors.h"
+#include "platform/console.h"
 
 #include <zlib.h>
 

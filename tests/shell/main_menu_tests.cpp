@@ -1,7 +1,7 @@
 // The main menu end to end: drawing, the settings keys, refusals without a storm, pending keys.
-#include "shell/startup_menu.h"
+#include "shell/main_menu.h"
 
-#include "shell/screen.h"
+#include "platform/console.h"
 #include "storm/track.h"
 #include "test_support.h"
 

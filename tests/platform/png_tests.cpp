@@ -1,8 +1,8 @@
 // Rendering the console to RGB and the PNG encoder and decoder.
-#include "shell/errors.h"
-#include "shell/png.h"
-#include "shell/null_backend.h"
-#include "shell/screen.h"
+#include "platform/errors.h"
+#include "platform/png.h"
+#include "platform/backends/null_backend.h"
+#include "platform/console.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "shell/item_reader.h"
+#include "platform/item_reader.h"
 
-#include "shell/screen.h"
+#include "platform/console.h"
 
 #include <algorithm>
 #include <fstream>

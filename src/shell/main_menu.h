@@ -1,7 +1,7 @@
 // Start-up, the main menu and its dispatch, and the settings the menu shows.
 #pragma once
 
-#include "shell/errors.h"
+#include "platform/errors.h"
 
 #include <string>
 

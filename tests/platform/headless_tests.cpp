@@ -1,8 +1,8 @@
-#include "shell/errors.h"
-#include "shell/headless.h"
-#include "shell/png.h"
-#include "shell/print_spool.h"
-#include "shell/screen.h"
+#include "platform/errors.h"
+#include "platform/backends/headless.h"
+#include "platform/png.h"
+#include "platform/backends/print_spool.h"
+#include "platform/console.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 // Only sdl_window.cpp includes SDL headers.
 #pragma once
 
-#include "shell/screen.h"
+#include "platform/console.h"
 
 #include <memory>
 #include <optional>

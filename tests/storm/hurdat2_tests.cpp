@@ -1,4 +1,4 @@
-#include "shell/hurdat2.h"
+#include "storm/hurdat2.h"
 
 #include "test_support.h"
 

@@ -1,7 +1,7 @@
 // The console and graphics layer on a small scripted backend of its own, so that these tests
 // pin the layer's rules without the headless backend's.
-#include "shell/errors.h"
-#include "shell/screen.h"
+#include "platform/errors.h"
+#include "platform/console.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/track_distances.h"
+#include "storm/track_distances.h"
 
 #include "charts/catalogue.h"
 #include "overlay/notes.h"

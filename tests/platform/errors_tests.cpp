@@ -1,8 +1,8 @@
 // The error trap and the end of the program.
-#include "shell/errors.h"
+#include "platform/errors.h"
 
-#include "shell/screen.h"
-#include "shell/startup_menu.h"
+#include "platform/console.h"
+#include "shell/main_menu.h"
 #include "storm/track.h"
 #include "test_support.h"
 

@@ -1,7 +1,7 @@
-#include "shell/headless.h"
+#include "platform/backends/headless.h"
 
-#include "shell/errors.h"
-#include "shell/png.h"
+#include "platform/errors.h"
+#include "platform/png.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,7 +2,7 @@
 // Console where nobody watches (benchmarks, picture tests).
 #pragma once
 
-#include "shell/screen.h"
+#include "platform/console.h"
 
 #include <string>
 

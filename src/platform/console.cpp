@@ -4,9 +4,9 @@
 // and only the next character or line end moves it down, so that a full-width line on the bottom
 // row does not scroll the screen. Graphics primitives compute their pixels here and set them
 // through one clipped setter; the flood fill is a scanline fill with an explicit queue.
-#include "shell/screen.h"
+#include "platform/console.h"
 
-#include "shell/errors.h"
+#include "platform/errors.h"
 
 #include <algorithm>
 #include <cassert>

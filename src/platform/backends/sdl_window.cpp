@@ -3,13 +3,13 @@
 // the window at 4:3. Blinking cells are blanked to their background in the off half of each
 // half-second. Keys arrive as text input for printable characters and as key-down events for
 // the rest; tones are square waves made in the audio callback.
-#include "shell/sdl_window.h"
+#include "platform/backends/sdl_window.h"
 
 #include "shell/cli.h"
-#include "shell/errors.h"
-#include "shell/headless.h"
-#include "shell/png.h"
-#include "shell/print_spool.h"
+#include "platform/errors.h"
+#include "platform/backends/headless.h"
+#include "platform/png.h"
+#include "platform/backends/print_spool.h"
 #include "storm/track.h"
 
 #include <SDL.h>
