@@ -18,6 +18,7 @@
 // when one would be refused. The file is written by the program's own storm file writer.
 
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "storm/file.h"
 #include "storm/track.h"
 

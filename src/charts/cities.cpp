@@ -2,11 +2,11 @@
 // user's edits show at the next drawing or the next C key.
 #include "charts/cities.h"
 
-#include "charts/background.h"
 #include "charts/catalogue.h"
 #include "overlay/notes.h"
 #include "overlay/strokefont.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/console.h"
 #include "shell/main_menu.h"
 #include "storm/track.h"

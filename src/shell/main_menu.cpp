@@ -8,6 +8,7 @@
 #include "overlay/notes.h"
 #include "platform/errors.h"
 #include "shell/help.h"
+#include "shell/trap.h"
 #include "platform/console.h"
 #include "storm/entry.h"
 #include "storm/file.h"
@@ -15,8 +16,6 @@
 #include "storm/review.h"
 #include "storm/track.h"
 
-#include <filesystem>
-#include <new>
 #include <string_view>
 
 namespace galeplot {
@@ -145,24 +144,6 @@ void drawTitlePicture() {
              static_cast<double>(PI_VALUE) / 2);
   screen.arc(320, 220, 36, 5, static_cast<double>(PI_VALUE) / 3,
              static_cast<double>(PI_VALUE) * 3 / 2);
-}
-
-// Runs one step of the program under the trap: a run-time error abandons the step, is shown,
-// and gives false so the caller re-enters the menu by its first-entry path.
-template <typename Step> bool underTrap(Step step) {
-  int number = 0;
-  try {
-    step();
-    return true;
-  } catch (const RuntimeError &error) {
-    number = error.number();
-  } catch (const std::filesystem::filesystem_error &error) {
-    number = errorNumberForErrno(error.code().value());
-  } catch (const std::bad_alloc &) {
-    number = ERR_OUT_OF_MEMORY;
-  }
-  handleRuntimeError(number);
-  return false;
 }
 
 } // namespace

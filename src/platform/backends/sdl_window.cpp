@@ -5,8 +5,8 @@
 // the rest; tones are square waves made in the audio callback.
 #include "platform/backends/sdl_window.h"
 
-#include "shell/cli.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/backends/headless.h"
 #include "platform/png.h"
 #include "platform/backends/print_spool.h"
