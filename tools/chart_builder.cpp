@@ -20,10 +20,10 @@
 
 #include "charts/background.h"
 #include "charts/catalogue.h"
-#include "shell/errors.h"
-#include "shell/png.h"
-#include "shell/screen.h"
-#include "shell/startup_menu.h"
+#include "platform/errors.h"
+#include "platform/png.h"
+#include "platform/console.h"
+#include "shell/main_menu.h"
 
 #include <algorithm>
 #include <array>

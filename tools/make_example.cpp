@@ -17,7 +17,8 @@
 // Every record is checked as observation entry would check it; the tool writes nothing and fails
 // when one would be refused. The file is written by the program's own storm file writer.
 
-#include "shell/errors.h"
+#include "platform/errors.h"
+#include "platform/files.h"
 #include "storm/file.h"
 #include "storm/track.h"
 

@@ -5,8 +5,8 @@
 #include "charts/catalogue.h"
 #include "charts/cities.h"
 #include "overlay/strokefont.h"
-#include "shell/screen.h"
-#include "shell/startup_menu.h"
+#include "platform/console.h"
+#include "shell/main_menu.h"
 #include "storm/track.h"
 
 #include <algorithm>

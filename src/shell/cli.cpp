@@ -9,17 +9,18 @@
 #include "charts/selection.h"
 #include "charts/viewer.h"
 #include "overlay/notes.h"
-#include "shell/errors.h"
-#include "shell/headless.h"
-#include "shell/hurdat2.h"
+#include "platform/backends/headless.h"
+#include "platform/console.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/png.h"
+#include "shell/main_menu.h"
 #include "shell/nhc_commands.h"
-#include "shell/png.h"
-#include "shell/screen.h"
-#include "shell/startup_menu.h"
-#include "shell/track_distances.h"
 #include "storm/file.h"
+#include "storm/hurdat2.h"
 #include "storm/report.h"
 #include "storm/track.h"
+#include "storm/track_distances.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -479,15 +480,6 @@ int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std:
   if (command->name == "report")
     return report(context, arguments);
   return distances(context, arguments);
-}
-
-std::string nextScreenPictureName() {
-  for (int number = 1;; ++number) {
-    char name[32];
-    std::snprintf(name, sizeof name, "GALE%04d.PNG", number);
-    if (!findFileIgnoringCase(name))
-      return name;
-  }
 }
 
 int runSubcommand(int argc, char **argv) {

@@ -6,8 +6,8 @@
 #include "shell/help.h"
 
 #include "charts/tutorial.h"
-#include "shell/screen.h"
-#include "shell/startup_menu.h"
+#include "platform/console.h"
+#include "shell/main_menu.h"
 #include "storm/track.h"
 
 #include <string>

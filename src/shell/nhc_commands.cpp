@@ -1,10 +1,11 @@
 #include "shell/nhc_commands.h"
 
+#include "platform/errors.h"
+#include "platform/files.h"
 #include "shell/cli.h"
-#include "shell/errors.h"
-#include "shell/hurdat2.h"
 #include "storm/file.h"
 #include "storm/forecast.h"
+#include "storm/hurdat2.h"
 #include "storm/nhc_import.h"
 
 #include <filesystem>

@@ -3,8 +3,8 @@
 // Required data are asked in bright white, optional data (pressure, wind fields) in light cyan.
 #include "storm/entry.h"
 
-#include "shell/screen.h"
-#include "shell/startup_menu.h"
+#include "platform/console.h"
+#include "shell/main_menu.h"
 #include "storm/observation_rules.h"
 #include "storm/track.h"
 

@@ -1,6 +1,6 @@
 #include "storm/motion.h"
 
-#include "shell/screen.h"
+#include "platform/console.h"
 
 #include <cmath>
 #include <string_view>

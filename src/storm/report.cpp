@@ -1,7 +1,7 @@
 #include "storm/report.h"
 
-#include "shell/errors.h"
-#include "shell/screen.h"
+#include "platform/errors.h"
+#include "platform/console.h"
 
 namespace galeplot {
 

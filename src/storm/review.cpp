@@ -1,6 +1,6 @@
 #include "storm/review.h"
 
-#include "shell/screen.h"
+#include "platform/console.h"
 #include "storm/entry.h"
 #include "storm/report.h"
 

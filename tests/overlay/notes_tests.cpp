@@ -3,7 +3,7 @@
 #include "charts/cities.h"
 #include "overlay/chart_fixture.h"
 #include "overlay/trackplot.h"
-#include "shell/startup_menu.h"
+#include "shell/main_menu.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
