@@ -14,6 +14,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/png.h"
+#include "shell/export_command.h"
 #include "shell/main_menu.h"
 #include "shell/nhc_commands.h"
 #include "storm/file.h"
@@ -112,6 +113,20 @@ const std::vector<Subcommand> &subcommands() {
         {"--distances", true},
         {"--names", false},
         {"--out", true}},
+       1},
+      {"export",
+       "galeplot export STORM.STM [--forecast NAME.FCT] [--cone-radii FILE]\n"
+       "                       --format geojson|kml --out FILE",
+       "Writes the storm for GIS tools, as GeoJSON (RFC 7946: longitude east and latitude,\n"
+       "WGS 84) or KML 2.2: the track as a line; each observation as a point with its time\n"
+       "(ISO 8601, UTC), wind in miles per hour and knots, pressure and Saffir-Simpson\n"
+       "category; its wind fields as circles. With --forecast (a NAME.FCT as the imports write\n"
+       "it) also the forecast track, its points (hour, time, wind, status and the letter D, S,\n"
+       "H, M or L), the cone of uncertainty for days 1 to 3 and days 1 to 5, and the wind\n"
+       "radii of every forecast point as quarter-circle wedges. The cone's radii are NHC's\n"
+       "Atlantic table of 2023 unless --cone-radii names another (lines \"hour,radius_nmi\").\n"
+       "Every feature's \"layer\" property says what it is; KML puts each layer in a folder.\n",
+       {{"--forecast", true}, {"--cone-radii", true}, {"--format", true}, {"--out", true}},
        1},
       {"report",
        "galeplot report STORM.STM",
@@ -217,23 +232,6 @@ std::optional<int> wholeNumberArgument(const std::string &text) {
   if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
     return std::nullopt;
   return std::stoi(text);
-}
-
-// Reads a storm file named by a path into `track`, under the file's stem as its name.
-std::optional<std::string> loadStormPath(const std::string &path, StormTrack &track) {
-  std::string bytes;
-  try {
-    bytes = readFileBytes(path);
-  } catch (const RuntimeError &error) {
-    return path + ": " + errorCondition(error.number());
-  }
-  StormTrack loaded;
-  if (auto problem = parseStormFile(std::move(bytes), loaded))
-    return path + ": " + errorCondition(problem->number) +
-           (problem->detail.empty() ? "" : " (" + problem->detail + ")");
-  loaded.name = std::filesystem::path(path).stem().string();
-  track = std::move(loaded);
-  return std::nullopt;
 }
 
 // ---- import-hurdat2 ------------------------------------------------------------------------
@@ -446,7 +444,48 @@ int plot(const Context &context, const Arguments &arguments) {
   return EXIT_SUCCESS;
 }
 
+// ---- export --------------------------------------------------------------------------------
+
+int exportStorm(const Context &context, const Arguments &arguments) {
+  ExportRequest request;
+  request.stormPath = arguments.positional[0];
+  const auto format = arguments.value("--format");
+  if (!format)
+    return context.usage("--format geojson or --format kml is wanted");
+  if (upperCase(*format) == "GEOJSON")
+    request.format = GisFormat::GeoJson;
+  else if (upperCase(*format) == "KML")
+    request.format = GisFormat::Kml;
+  else
+    return context.usage("--format wants geojson or kml, not " + *format);
+  for (const char *option : {"--out", "--forecast", "--cone-radii"})
+    if (arguments.value(option) && arguments.value(option)->empty())
+      return context.usage(std::string(option) + " needs a file name");
+  if (!arguments.value("--out"))
+    return context.usage("--out FILE is wanted");
+  request.outPath = *arguments.value("--out");
+  request.forecastPath = arguments.value("--forecast");
+  request.coneRadiiPath = arguments.value("--cone-radii");
+  return exportCommand(request, context.out, context.err);
+}
+
 } // namespace
+
+std::optional<std::string> loadStormPath(const std::string &path, StormTrack &track) {
+  std::string bytes;
+  try {
+    bytes = readFileBytes(path);
+  } catch (const RuntimeError &error) {
+    return path + ": " + errorCondition(error.number());
+  }
+  StormTrack loaded;
+  if (auto problem = parseStormFile(std::move(bytes), loaded))
+    return path + ": " + errorCondition(problem->number) +
+           (problem->detail.empty() ? "" : " (" + problem->detail + ")");
+  loaded.name = std::filesystem::path(path).stem().string();
+  track = std::move(loaded);
+  return std::nullopt;
+}
 
 int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std::ostream &err) {
   if (words.empty())
@@ -477,6 +516,8 @@ int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std:
     return importAtcfCommand(arguments.positional[0], arguments.value("--out"), out, err);
   if (command->name == "plot")
     return plot(context, arguments);
+  if (command->name == "export")
+    return exportStorm(context, arguments);
   if (command->name == "report")
     return report(context, arguments);
   return distances(context, arguments);
