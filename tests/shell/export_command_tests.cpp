@@ -146,7 +146,7 @@ private:
     } else if (text_.substr(at_, 4) == "true" || text_.substr(at_, 5) == "false") {
       value.kind = Json::Bool;
       value.number = text_[at_] == 't';
-      at_ += text_[at_] == 't' ? 4 : 5;
+      at_ += text_[at_] == 't' ? 4u : 5u;
     } else {
       static const std::regex NUMBER(R"(^-?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][-+]?[0-9]+)?)");
       std::match_results<std::string_view::const_iterator> match;
