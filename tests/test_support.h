@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace galeplot::testing {
@@ -51,5 +52,10 @@ private:
 };
 
 std::filesystem::path sourceDir();
+// The bytes of a file (empty when it cannot be read).
+std::string fileBytes(const std::filesystem::path &path);
+// The real NHC products kept beside the repository (../shared/data/real/nhc), or nothing when
+// they are not there.
+std::optional<std::filesystem::path> realNhcProducts();
 
 } // namespace galeplot::testing
