@@ -514,8 +514,13 @@ std::variant<Advisory, ProductError> readProduct(const std::vector<TextLine> &li
   const long long lagged = minutesSinceEpoch(advisory.centre.time) - ADVISORY_LAG_HOURS * 60;
   const long long base =
       lagged - ((lagged % (SYNOPTIC_HOURS * 60)) + SYNOPTIC_HOURS * 60) % (SYNOPTIC_HOURS * 60);
-  for (ForecastFix &point : advisory.forecast)
+  for (ForecastFix &point : advisory.forecast) {
     point.hour = static_cast<int>((minutesSinceEpoch(point.fix.time) - base) / 60);
+    if (point.hour > MOST_FORECAST_HOURS)
+      return error(point.fix.lineNumber,
+                   "the forecast time " + isoTimeText(point.fix.time) + " is more than " +
+                       std::to_string(MOST_FORECAST_HOURS) + " hours after the advisory");
+  }
   return advisory;
 }
 

@@ -12,7 +12,6 @@ namespace {
 
 constexpr std::size_t COLUMNS = 21;
 constexpr std::size_t FIRST_RADIUS_COLUMN = 9;
-constexpr int MOST_HOURS = 240;    // the longest forecast ATCF knows
 constexpr int MOST_WIND_MPH = 400; // beyond any real cyclone, so a typo is caught
 constexpr int MOST_RADIUS_MILES = 2000;
 
@@ -214,8 +213,9 @@ std::variant<Forecast, ForecastFileError> readForecastFile(std::string_view text
       return fail("the storm, advisory or issued time differs from the first row's");
     ForecastPoint point;
     const auto hour = wholeNumber(c[3]);
-    if (!hour || *hour < 0 || *hour > MOST_HOURS)
-      return fail("hour \"" + c[3] + "\" is not a whole number 0 to 240");
+    if (!hour || *hour < 0 || *hour > MOST_FORECAST_HOURS)
+      return fail("hour \"" + c[3] + "\" is not a whole number 0 to " +
+                  std::to_string(MOST_FORECAST_HOURS));
     if (!forecast.points.empty() && *hour <= forecast.points.back().hour)
       return fail("hour " + c[3] + " does not follow hour " +
                   std::to_string(forecast.points.back().hour));

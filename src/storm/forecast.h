@@ -42,6 +42,9 @@ UtcTime utcTimeFromMinutes(long long minutes);
 std::string isoTimeText(const UtcTime &time);
 std::optional<UtcTime> parseIsoTime(std::string_view text);
 
+// The longest forecast the ATCF layout allows; NHC's go to 120 hours.
+constexpr int MOST_FORECAST_HOURS = 240;
+
 // Statute miles of the NE, SE, SW and NW quadrants; nothing where not given.
 using QuadrantMiles = std::array<std::optional<int>, 4>;
 
