@@ -82,6 +82,14 @@ void TempWorkDir::copyShippedData() const {
 
 std::filesystem::path sourceDir() { return GALEPLOT_SOURCE_DIR; }
 
+std::string replacedOnce(std::string text, const std::string &from, const std::string &to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos)
+    text.replace(at, from.size(), to);
+  return text;
+}
+
 std::string fileBytes(const std::filesystem::path &path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;

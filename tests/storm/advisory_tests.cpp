@@ -91,21 +91,14 @@ TEST(AdvisoryReader, OtherProductsAreRefusedForWhatTheyAre) {
       {"NOTHING TO SEE\n", 0, "no forecast/advisory in the file"},
       {"<html><body><p>HURRICANE</p></body></html>\n", 0, "without a <pre> block"},
   };
-  for (const Case &c : cases) {
-    auto read = readAdvisories(c.text);
-    const auto *problem = std::get_if<ProductError>(&read);
-    ASSERT_NE(problem, nullptr) << c.words;
-    EXPECT_EQ(problem->lineNumber, c.line) << problem->message;
-    EXPECT_NE(problem->message.find(c.words), std::string::npos) << problem->message;
-  }
+  for (const Case &c : cases)
+    testing::expectRefused<ProductError>(readAdvisories(c.text), c.line, c.words);
 }
 
 TEST(AdvisoryReader, MalformedLinesAreNamed) {
   const std::string good = fixture("zebulon-12.txt");
   auto replaced = [&](const std::string &from, const std::string &to) {
-    std::string text = good;
-    text.replace(text.find(from), from.size(), to);
-    return text;
+    return testing::replacedOnce(good, from, to);
   };
   struct Case {
     std::string text;
@@ -129,13 +122,8 @@ TEST(AdvisoryReader, MalformedLinesAreNamed) {
        "has no \"MINIMUM CENTRAL PRESSURE\" line"},
       {replaced("MAX SUSTAINED WINDS", "MAXIMUM WINDS"), 4, "no \"MAX SUSTAINED WINDS\""},
   };
-  for (const Case &c : cases) {
-    auto read = readAdvisories(c.text);
-    const auto *problem = std::get_if<ProductError>(&read);
-    ASSERT_NE(problem, nullptr) << c.words;
-    EXPECT_EQ(problem->lineNumber, c.line) << problem->message;
-    EXPECT_NE(problem->message.find(c.words), std::string::npos) << problem->message;
-  }
+  for (const Case &c : cases)
+    testing::expectRefused<ProductError>(readAdvisories(c.text), c.line, c.words);
 }
 
 } // namespace

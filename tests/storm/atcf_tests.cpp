@@ -60,9 +60,7 @@ TEST(AtcfDeck, OfficialForecastsByCycle) {
 TEST(AtcfDeck, MalformedRowsNameTheLine) {
   const std::string good = fixture("bal172026.dat");
   auto replaced = [&](const std::string &from, const std::string &to) {
-    std::string text = good;
-    text.replace(text.find(from), from.size(), to);
-    return text;
+    return testing::replacedOnce(good, from, to);
   };
   struct Case {
     std::string text;
@@ -83,13 +81,8 @@ TEST(AtcfDeck, MalformedRowsNameTheLine) {
       {"AL, 17, 2026092712\n", 1, "this line has 3 fields"},
       {"AL, 17, 2026092712, 00, AVNO, 12, 353N, 350W,\n", 0, "no BEST (b-deck) or OFCL"},
   };
-  for (const Case &c : cases) {
-    auto read = readAtcfDeck(c.text);
-    const auto *problem = std::get_if<ProductError>(&read);
-    ASSERT_NE(problem, nullptr) << c.words;
-    EXPECT_EQ(problem->lineNumber, c.line) << problem->message;
-    EXPECT_NE(problem->message.find(c.words), std::string::npos) << problem->message;
-  }
+  for (const Case &c : cases)
+    testing::expectRefused<ProductError>(readAtcfDeck(c.text), c.line, c.words);
 }
 
 } // namespace

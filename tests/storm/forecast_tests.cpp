@@ -1,5 +1,7 @@
 #include "storm/forecast.h"
 
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 
 namespace galeplot {
@@ -54,9 +56,7 @@ TEST(ForecastFile, WritesAndReadsBack) {
 TEST(ForecastFile, MalformedFilesNameTheLine) {
   const std::string good = forecastFileText(sample());
   auto replaced = [&](const std::string &from, const std::string &to) {
-    std::string text = good;
-    text.replace(text.find(from), from.size(), to);
-    return text;
+    return testing::replacedOnce(good, from, to);
   };
   struct Case {
     std::string text;
@@ -75,13 +75,8 @@ TEST(ForecastFile, MalformedFilesNameTheLine) {
       {std::string(FORECAST_FILE_HEADER) + "\r\n", 0, "no forecast rows"},
       {"", 0, "empty"},
   };
-  for (const Case &c : cases) {
-    auto read = readForecastFile(c.text);
-    const auto *problem = std::get_if<ForecastFileError>(&read);
-    ASSERT_NE(problem, nullptr) << c.words;
-    EXPECT_EQ(problem->lineNumber, c.line) << problem->message;
-    EXPECT_NE(problem->message.find(c.words), std::string::npos) << problem->message;
-  }
+  for (const Case &c : cases)
+    testing::expectRefused<ForecastFileError>(readForecastFile(c.text), c.line, c.words);
 }
 
 TEST(ForecastFile, TimesKeepTheCalendar) {

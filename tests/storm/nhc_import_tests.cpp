@@ -24,18 +24,13 @@ std::vector<FileAdvisory> read(const std::vector<std::pair<std::string, std::str
   return all;
 }
 
-std::string replaced(std::string text, const std::string &from, const std::string &to) {
-  text.replace(text.find(from), from.size(), to);
-  return text;
-}
-
 TEST(NhcImport, AdvisoriesInTimeOrderTheLaterOfATimeKept) {
   const std::string twelve = fixture("zebulon-12.txt");
-  auto imported =
-      importAdvisories(read({{"c.txt", replaced(twelve, "NUMBER  12", "NUMBER  12...CORRECTED")},
-                             {"s.txt", fixture("zebulon-13-special.txt")},
-                             {"b.txt", twelve},
-                             {"a.html", fixture("zebulon-11.html")}}));
+  auto imported = importAdvisories(
+      read({{"c.txt", testing::replacedOnce(twelve, "NUMBER  12", "NUMBER  12...CORRECTED")},
+            {"s.txt", fixture("zebulon-13-special.txt")},
+            {"b.txt", twelve},
+            {"a.html", fixture("zebulon-11.html")}}));
   ASSERT_TRUE(std::holds_alternative<NhcImport>(imported)) << std::get<std::string>(imported);
   const NhcImport &result = std::get<NhcImport>(imported);
   ASSERT_EQ(result.observations.size(), 3u);
@@ -49,8 +44,8 @@ TEST(NhcImport, AdvisoriesInTimeOrderTheLaterOfATimeKept) {
   EXPECT_EQ(result.forecast->advisory, "13");
 
   // A higher number wins whatever the order.
-  auto renumbered = importAdvisories(
-      read({{"x.txt", replaced(twelve, "NUMBER  12", "NUMBER  14")}, {"b.txt", twelve}}));
+  auto renumbered = importAdvisories(read(
+      {{"x.txt", testing::replacedOnce(twelve, "NUMBER  12", "NUMBER  14")}, {"b.txt", twelve}}));
   EXPECT_EQ(std::get<NhcImport>(renumbered).forecast->advisory, "14");
 }
 
@@ -64,16 +59,17 @@ TEST(NhcImport, ValuesEntryRefusesAreRefusedInItsWords) {
     const Observation *after;
     const char *words;
   } cases[] = {
-      {replaced(twelve, "WINDS  70 KT", "WINDS  15 KT"), nullptr,
+      {testing::replacedOnce(twelve, "WINDS  70 KT", "WINDS  15 KT"), nullptr,
        "f, line 17: advisory 12: WIND SPEED (20 - 250): 17 is out of range"},
-      {replaced(twelve, "36.9W AT", "1.5E AT"), nullptr,
+      {testing::replacedOnce(twelve, "36.9W AT", "1.5E AT"), nullptr,
        "f, line 10: advisory 12: LONGITUDE (0-110.0): -1.5 is out of range"},
-      {replaced(twelve, "34.6N  36.9W AT", "0.0N  36.9W AT"), nullptr, "LATITUDE (0-80.0): 0"},
-      {replaced(twelve, "  979 MB", " 1025 MB"), nullptr,
+      {testing::replacedOnce(twelve, "34.6N  36.9W AT", "0.0N  36.9W AT"), nullptr,
+       "LATITUDE (0-80.0): 0"},
+      {testing::replacedOnce(twelve, "  979 MB", " 1025 MB"), nullptr,
        "f, line 15: advisory 12: CENTRAL PRESSURE (MB (850 -1020)): 1025"},
       // 64-knot winds reaching farther than the 34-knot ones in the quadrants kept.
-      {replaced(twelve, "64 KT....... 20NE  15SE  10SW  20NW.",
-                "64 KT....... 20NE  15SE 150SW  20NW."),
+      {testing::replacedOnce(twelve, "64 KT....... 20NE  15SE  10SW  20NW.",
+                             "64 KT....... 20NE  15SE 150SW  20NW."),
        nullptr, "f, line 17: advisory 12: HURRICANE RADIUS - STORM RADIUS INCONSISTANT"},
       {twelve, &later,
        "f, line 10: advisory 12: DATE (MODA): 092826 is before the previous observation's 092926 "
@@ -85,8 +81,8 @@ TEST(NhcImport, ValuesEntryRefusesAreRefusedInItsWords) {
     EXPECT_NE(std::get<std::string>(imported).find(c.words), std::string::npos)
         << std::get<std::string>(imported);
   }
-  auto mixed =
-      importAdvisories(read({{"a", twelve}, {"b", replaced(twelve, "AL172026", "AL182026")}}));
+  auto mixed = importAdvisories(
+      read({{"a", twelve}, {"b", testing::replacedOnce(twelve, "AL172026", "AL182026")}}));
   EXPECT_NE(std::get<std::string>(mixed).find("one storm at a time"), std::string::npos);
   Observation earlier = later;
   earlier.date = "092726";
