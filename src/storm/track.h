@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace galeplot {
 
@@ -37,6 +38,9 @@ struct StormTrack {
 private:
   std::array<Observation, MAX_OBSERVATIONS> observations_{};
 };
+
+// Asked before a command replaces a storm whose changes are not saved.
+inline constexpr std::string_view CHANGED_DATA_QUESTION = "CHANGED DATA NOT SAVED. CONTINUE? (Y OR N)";
 
 // The storm of the whole run.
 StormTrack &stormTrack();
