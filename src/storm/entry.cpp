@@ -21,9 +21,6 @@ constexpr int COLOUR_HEADING = 14;
 constexpr int COLOUR_BLINKING_FORCE = 16 + COLOUR_OPTIONAL;
 constexpr int COLOUR_ERROR = 16 + 12; // blinking light red
 
-constexpr float HURRICANE_WIND_SPEED = 74;
-constexpr float MAX_HURRICANE_RADIUS = 400;
-constexpr float MAX_STORM_RADIUS = 500;
 
 constexpr std::string_view ERROR_FIVE_CHARACTERS =
     "FORMATTED INCORRECTLY, ENTER 5 CHARACTERS, TRY AGAIN";
@@ -190,7 +187,7 @@ Radii askHurricaneField(Observation &work) {
   Console &screen = console();
   for (;;) {
     work.hurricaneField.clear();
-    if (work.windSpeed < HURRICANE_WIND_SPEED)
+    if (work.windSpeed < HURRICANE_WIND_MPH)
       return {};
     screen.printLine();
     std::string northern = askNorthernQuadrant(" HURRICANE");
@@ -200,7 +197,7 @@ Radii askHurricaneField(Observation &work) {
       continue;
     Radii radii;
     radii.northern = numericValue(northern.substr(0, 3));
-    if (radii.northern < 0 || radii.northern > MAX_HURRICANE_RADIUS) {
+    if (radii.northern < 0 || radii.northern > HURRICANE_FIELD_CAP_MILES) {
       showError(ERROR_RADIUS);
       continue;
     }
@@ -211,7 +208,7 @@ Radii askHurricaneField(Observation &work) {
         continue;
       }
       radii.opposite = numericValue(opposite);
-      if (radii.opposite < 0 || radii.opposite > MAX_HURRICANE_RADIUS) {
+      if (radii.opposite < 0 || radii.opposite > HURRICANE_FIELD_CAP_MILES) {
         showError(ERROR_RADIUS);
         continue;
       }
@@ -237,7 +234,7 @@ bool askStormField(Observation &work, const Radii &hurricane) {
       showError(ERROR_INCONSISTENT);
       return false;
     }
-    if (radius < 0 || radius > MAX_STORM_RADIUS) {
+    if (radius < 0 || radius > STORM_FIELD_CAP_MILES) {
       showError(ERROR_RADIUS);
       continue;
     }
@@ -252,7 +249,7 @@ bool askStormField(Observation &work, const Radii &hurricane) {
         showError(ERROR_INCONSISTENT);
         return false;
       }
-      if (oppositeRadius < 0 || oppositeRadius > MAX_STORM_RADIUS) {
+      if (oppositeRadius < 0 || oppositeRadius > STORM_FIELD_CAP_MILES) {
         showError(ERROR_RADIUS);
         continue;
       }
