@@ -18,6 +18,7 @@
 #include "shell/main_menu.h"
 #include "storm/track_distances.h"
 #include "storm/file.h"
+#include "storm/geo.h"
 #include "storm/report.h"
 #include "storm/track.h"
 
@@ -306,7 +307,7 @@ int distances(const Context &context, const Arguments &arguments) {
     const Station station = parseStationLine(text);
     if (station.name.empty() || (!all && !station.marked))
       continue;
-    const int miles = CityDistances::distanceMiles(latest.latitude, latest.longitude,
+    const int miles = distanceMiles(latest.latitude, latest.longitude,
                                                    station.latitude, station.longitude);
     const auto bearing =
         bearingDegrees(latest.latitude, latest.longitude, station.latitude, station.longitude);

@@ -4,6 +4,8 @@
 #include "storm/entry.h"
 
 #include "platform/console.h"
+#include "platform/number_text.h"
+#include "platform/page_text.h"
 #include "shell/main_menu.h"
 #include "storm/track.h"
 
@@ -19,9 +21,6 @@ constexpr int COLOUR_HEADING = 14;
 constexpr int COLOUR_BLINKING_FORCE = 16 + COLOUR_OPTIONAL;
 constexpr int COLOUR_ERROR = 16 + 12; // blinking light red
 
-constexpr float HURRICANE_WIND_SPEED = 74;
-constexpr float MAX_HURRICANE_RADIUS = 400;
-constexpr float MAX_STORM_RADIUS = 500;
 
 constexpr std::string_view ERROR_FIVE_CHARACTERS =
     "FORMATTED INCORRECTLY, ENTER 5 CHARACTERS, TRY AGAIN";
@@ -188,7 +187,7 @@ Radii askHurricaneField(Observation &work) {
   Console &screen = console();
   for (;;) {
     work.hurricaneField.clear();
-    if (work.windSpeed < HURRICANE_WIND_SPEED)
+    if (work.windSpeed < HURRICANE_WIND_MPH)
       return {};
     screen.printLine();
     std::string northern = askNorthernQuadrant(" HURRICANE");
@@ -198,7 +197,7 @@ Radii askHurricaneField(Observation &work) {
       continue;
     Radii radii;
     radii.northern = numericValue(northern.substr(0, 3));
-    if (radii.northern < 0 || radii.northern > MAX_HURRICANE_RADIUS) {
+    if (radii.northern < 0 || radii.northern > HURRICANE_FIELD_CAP_MILES) {
       showError(ERROR_RADIUS);
       continue;
     }
@@ -209,7 +208,7 @@ Radii askHurricaneField(Observation &work) {
         continue;
       }
       radii.opposite = numericValue(opposite);
-      if (radii.opposite < 0 || radii.opposite > MAX_HURRICANE_RADIUS) {
+      if (radii.opposite < 0 || radii.opposite > HURRICANE_FIELD_CAP_MILES) {
         showError(ERROR_RADIUS);
         continue;
       }
@@ -235,7 +234,7 @@ bool askStormField(Observation &work, const Radii &hurricane) {
       showError(ERROR_INCONSISTENT);
       return false;
     }
-    if (radius < 0 || radius > MAX_STORM_RADIUS) {
+    if (radius < 0 || radius > STORM_FIELD_CAP_MILES) {
       showError(ERROR_RADIUS);
       continue;
     }
@@ -250,7 +249,7 @@ bool askStormField(Observation &work, const Radii &hurricane) {
         showError(ERROR_INCONSISTENT);
         return false;
       }
-      if (oppositeRadius < 0 || oppositeRadius > MAX_STORM_RADIUS) {
+      if (oppositeRadius < 0 || oppositeRadius > STORM_FIELD_CAP_MILES) {
         showError(ERROR_RADIUS);
         continue;
       }
@@ -337,14 +336,8 @@ bool enterObservation(int slot, EntryMode mode) {
 void startStorm() {
   Console &screen = console();
   StormTrack &track = stormTrack();
-  if (track.unsavedChanges) {
-    screen.setColour(15, 4);
-    screen.clearScreen();
-    std::string answer = screen.inputLine("CHANGED DATA NOT SAVED. CONTINUE? (Y OR N)");
-    screen.setColour(7, 1);
-    if (upperCase(answer) != "Y")
-      return;
-  }
+  if (track.unsavedChanges && !answeredYesOnClearedScreen(CHANGED_DATA_QUESTION, {15, 4}, {7, 1}))
+    return;
   std::string name;
   do {
     screen.clearScreen();
