@@ -1,10 +1,10 @@
 // galeplot: picks the window or the headless backend from the command line and runs the
 // program on it.
 #include "shell/cli.h"
-#include "shell/headless.h"
-#include "shell/startup_menu.h"
+#include "platform/backends/headless.h"
+#include "shell/main_menu.h"
 #ifdef GALEPLOT_HAVE_WINDOW
-#include "shell/sdl_window.h"
+#include "platform/backends/sdl_window.h"
 #endif
 
 #include <cstdio>

@@ -1,9 +1,9 @@
 // Drawing each shipped chart's background from its picture strips and from its outline.
 #include "charts/background.h"
 #include "charts/catalogue.h"
-#include "shell/headless.h"
-#include "shell/screen.h"
-#include "shell/startup_menu.h"
+#include "platform/backends/headless.h"
+#include "platform/console.h"
+#include "shell/main_menu.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,10 +6,10 @@
 #include "charts/selection.h"
 #include "charts/viewer.h"
 #include "overlay/notes.h"
-#include "shell/errors.h"
-#include "shell/null_backend.h"
-#include "shell/screen.h"
-#include "shell/startup_menu.h"
+#include "platform/errors.h"
+#include "platform/backends/null_backend.h"
+#include "platform/console.h"
+#include "shell/main_menu.h"
 #include "storm/track.h"
 
 #include <benchmark/benchmark.h>

@@ -9,10 +9,10 @@
 #include "charts/background.h"
 #include "charts/catalogue.h"
 #include "charts/viewer.h"
-#include "shell/errors.h"
-#include "shell/headless.h"
-#include "shell/screen.h"
-#include "shell/startup_menu.h"
+#include "platform/errors.h"
+#include "platform/backends/headless.h"
+#include "platform/console.h"
+#include "shell/main_menu.h"
 #include "storm/file.h"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 #include "charts/catalogue.h"
 
-#include "charts/background.h"
-#include "shell/errors.h"
-#include "shell/item_reader.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/item_reader.h"
 
 #include <cmath>
 #include <filesystem>
@@ -67,10 +67,9 @@ void loadChartCatalogue() {
   ChartCatalogue &catalogue = chartCatalogue();
   catalogue = ChartCatalogue{};
   std::optional<std::filesystem::path> path = findFileIgnoringCase("MAPS.DAT");
-  std::optional<std::string> contents = path ? readWholeFile(path->string()) : std::nullopt;
-  if (!contents)
+  if (!path)
     throw RuntimeError(ERR_FILE_NOT_FOUND, "MAPS.DAT");
-  ItemReader reader(std::move(*contents));
+  ItemReader reader(readFileBytes(path->string()));
   do {
     if (catalogue.count == MAX_CHARTS)
       break;

@@ -2,13 +2,13 @@
 // user's edits show at the next drawing or the next C key.
 #include "charts/cities.h"
 
-#include "charts/background.h"
 #include "charts/catalogue.h"
 #include "overlay/notes.h"
 #include "overlay/strokefont.h"
-#include "shell/errors.h"
-#include "shell/screen.h"
-#include "shell/startup_menu.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/console.h"
+#include "shell/main_menu.h"
 #include "storm/track.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 
 #include "charts/catalogue.h"
 #include "charts/viewer.h"
-#include "shell/screen.h"
-#include "shell/startup_menu.h"
+#include "platform/console.h"
+#include "shell/main_menu.h"
 #include "storm/track.h"
 
 #include <string>

@@ -7,9 +7,9 @@
 #include "charts/cities.h"
 #include "charts/selection.h"
 #include "charts/viewer.h"
-#include "shell/help.h"
-#include "shell/screen.h"
-#include "shell/startup_menu.h"
+#include "platform/console.h"
+#include "platform/page_text.h"
+#include "shell/main_menu.h"
 #include "storm/file.h"
 #include "storm/track.h"
 

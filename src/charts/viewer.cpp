@@ -8,8 +8,8 @@
 #include "charts/selection.h"
 #include "charts/tutorial.h"
 #include "overlay/trackplot.h"
-#include "shell/screen.h"
-#include "shell/startup_menu.h"
+#include "platform/console.h"
+#include "shell/main_menu.h"
 #include "storm/track.h"
 
 namespace galeplot {

@@ -9,15 +9,17 @@
 #include "charts/selection.h"
 #include "charts/viewer.h"
 #include "overlay/notes.h"
-#include "shell/errors.h"
-#include "shell/headless.h"
-#include "shell/hurdat2.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/backends/headless.h"
+#include "storm/hurdat2.h"
+#include "platform/png.h"
+#include "platform/console.h"
+#include "shell/main_menu.h"
 #include "shell/nhc_commands.h"
-#include "shell/png.h"
-#include "shell/screen.h"
-#include "shell/startup_menu.h"
-#include "shell/track_distances.h"
+#include "storm/track_distances.h"
 #include "storm/file.h"
+#include "storm/geo.h"
 #include "storm/report.h"
 #include "storm/track.h"
 
@@ -335,7 +337,7 @@ int distances(const Context &context, const Arguments &arguments) {
     const Station station = parseStationLine(text);
     if (station.name.empty() || (!all && !station.marked))
       continue;
-    const int miles = CityDistances::distanceMiles(latest.latitude, latest.longitude,
+    const int miles = distanceMiles(latest.latitude, latest.longitude,
                                                    station.latitude, station.longitude);
     const auto bearing =
         bearingDegrees(latest.latitude, latest.longitude, station.latitude, station.longitude);
@@ -479,15 +481,6 @@ int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std:
   if (command->name == "report")
     return report(context, arguments);
   return distances(context, arguments);
-}
-
-std::string nextScreenPictureName() {
-  for (int number = 1;; ++number) {
-    char name[32];
-    std::snprintf(name, sizeof name, "GALE%04d.PNG", number);
-    if (!findFileIgnoringCase(name))
-      return name;
-  }
 }
 
 int runSubcommand(int argc, char **argv) {

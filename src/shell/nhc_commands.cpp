@@ -1,8 +1,9 @@
 #include "shell/nhc_commands.h"
 
 #include "shell/cli.h"
-#include "shell/errors.h"
-#include "shell/hurdat2.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "storm/hurdat2.h"
 #include "storm/file.h"
 #include "storm/forecast.h"
 #include "storm/nhc_import.h"

@@ -1,5 +1,6 @@
 #include "storm/forecast.h"
 
+#include "platform/files.h"
 #include "storm/file.h"
 
 #include <charconv>

@@ -1,7 +1,7 @@
 #include "charts/background.h"
 
 #include "charts/catalogue.h"
-#include "shell/startup_menu.h"
+#include "shell/main_menu.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "charts/catalogue.h"
 
-#include "shell/errors.h"
-#include "shell/startup_menu.h"
+#include "platform/errors.h"
+#include "shell/main_menu.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

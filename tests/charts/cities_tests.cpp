@@ -2,7 +2,7 @@
 
 #include "charts/catalogue.h"
 #include "overlay/chart_fixture.h"
-#include "shell/startup_menu.h"
+#include "shell/main_menu.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -254,10 +254,7 @@ std::filesystem::path stationTool() {
 
 // The shipped file is what the tool makes of the city list, so that a change of either shows.
 TEST(MakeStations, RegeneratesTheShippedFile) {
-  const std::filesystem::path cities =
-      testing::sourceDir() / ".." / "shared" / "data" / "cities.csv";
-  if (!std::filesystem::exists(cities))
-    GTEST_SKIP() << "no city list at " << cities;
+  const std::filesystem::path cities = testing::sourceDir() / "tools" / "sources" / "cities.csv";
   testing::TempWorkDir dir;
   const std::string command =
       stationTool().string() + " " + cities.string() + " STATION.DAT > tool.out 2>&1";

@@ -2,7 +2,7 @@
 
 #include "charts/catalogue.h"
 #include "overlay/chart_fixture.h"
-#include "shell/startup_menu.h"
+#include "shell/main_menu.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

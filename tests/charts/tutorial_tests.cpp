@@ -3,8 +3,8 @@
 #include "charts/tutorial.h"
 
 #include "charts/selection.h"
-#include "shell/screen.h"
-#include "shell/startup_menu.h"
+#include "platform/console.h"
+#include "shell/main_menu.h"
 #include "storm/track.h"
 #include "test_support.h"
 

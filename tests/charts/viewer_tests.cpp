@@ -5,7 +5,7 @@
 #include "charts/selection.h"
 #include "overlay/chart_fixture.h"
 #include "overlay/notes.h"
-#include "shell/startup_menu.h"
+#include "shell/main_menu.h"
 #include "storm/file.h"
 #include "test_support.h"
 

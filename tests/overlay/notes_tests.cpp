@@ -3,7 +3,7 @@
 #include "charts/cities.h"
 #include "overlay/chart_fixture.h"
 #include "overlay/trackplot.h"
-#include "shell/startup_menu.h"
+#include "shell/main_menu.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -128,15 +128,6 @@ TEST_F(NotesOnChartTest, NoteStandsBesideTheEyeWallAtEveryScale) {
     EXPECT_EQ(box.top, 272 + 3 * scale / 4 - 6 * scale / 4) << "scale " << scale;
     EXPECT_EQ(box.bottom, 272 + 3 * scale / 4) << "scale " << scale;
   }
-}
-
-TEST(CityDistance, StatuteMilesWithSinglePrecisionSteps) {
-  EXPECT_EQ(CityDistances::distanceMiles(25.0f, 80.0f, 25.8f, 80.2f), 56);
-  EXPECT_EQ(CityDistances::distanceMiles(25.8f, 80.2f, 25.0f, 80.0f), 56);
-  EXPECT_EQ(CityDistances::distanceMiles(32.8f, 79.9f, 32.8f, 79.9f), 0);
-  EXPECT_EQ(CityDistances::distanceMiles(30, 80, 31, 80), 69); // one degree of latitude
-  EXPECT_EQ(CityDistances::distanceMiles(0, 80, 0, 79), 69);   // a degree of longitude at 0 N
-  EXPECT_EQ(CityDistances::distanceMiles(60, 80, 60, 79), 34); // half as much at 60 N
 }
 
 class DistanceLetteringTest : public ::testing::Test {

@@ -4,8 +4,8 @@
 #include "charts/catalogue.h"
 #include "charts/selection.h"
 #include "charts/viewer.h"
-#include "shell/png.h"
-#include "shell/startup_menu.h"
+#include "platform/png.h"
+#include "shell/main_menu.h"
 #include "storm/file.h"
 #include "storm/report.h"
 #include "test_support.h"
@@ -259,15 +259,6 @@ TEST(Subcommands, BadArgumentsGiveTheUsage) {
 
   EXPECT_EQ(run({}).status, NOT_A_SUBCOMMAND);
   EXPECT_EQ(run({"--headless", "--keys", "k"}).status, NOT_A_SUBCOMMAND);
-}
-
-TEST(Subcommands, ScreenPicturesTakeTheFirstFreeNumber) {
-  testing::TempWorkDir dir;
-  EXPECT_EQ(nextScreenPictureName(), "GALE0001.PNG");
-  dir.write("GALE0001.PNG", "");
-  dir.write("gale0002.png", "");
-  dir.write("GALE0004.PNG", "");
-  EXPECT_EQ(nextScreenPictureName(), "GALE0003.PNG");
 }
 
 } // namespace

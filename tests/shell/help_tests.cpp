@@ -2,8 +2,8 @@
 // the pages of the menu keys and the keys that end them.
 #include "shell/help.h"
 
-#include "shell/screen.h"
-#include "shell/startup_menu.h"
+#include "platform/console.h"
+#include "shell/main_menu.h"
 #include "storm/track.h"
 #include "test_support.h"
 

@@ -1,6 +1,6 @@
 #include "storm/review.h"
 
-#include "shell/startup_menu.h"
+#include "shell/main_menu.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
