@@ -117,6 +117,7 @@ TEST(AdvisoryReader, MalformedLinesAreNamed) {
       {replaced("34 KT... 60NE", "45 KT... 60NE"), 41, "34, 50 and 64 KT, not 45"},
       {replaced("VALID 30/0600Z", "VALID 29/0300Z"), 34, "is not after 2026-09-29T06:00Z"},
       {replaced("VALID 30/0600Z 38.5N", "VALID 30/0600Z 38.5"), 34, "forecast position"},
+      {replaced("VALID 30/0600Z", "VALID 30/0630Z"), 34, "not a day and hour"},
       {replaced("MAX WIND  60 KT...GUSTS  75 KT.\n", ""), 34, "has no MAX WIND line"},
       {replaced("ESTIMATED MINIMUM CENTRAL PRESSURE  979 MB\n", ""), 4,
        "has no \"MINIMUM CENTRAL PRESSURE\" line"},
