@@ -236,6 +236,8 @@ std::variant<AtcfDeck, ProductError> readAtcfDeck(std::string_view text) {
     }
     CycloneFix fix = row.fix;
     fix.time = utcTimeFromMinutes(minutesSinceEpoch(row.time) + row.tau * 60LL);
+    if (fix.time.year > 9999)
+      return fail("OFCL hour " + std::to_string(row.tau) + " falls after the year 9999");
     if (!cycle->points.empty() && cycle->points.back().hour == row.tau) {
       if (auto problem = mergeRow(cycle->points.back().fix, row))
         return fail(*problem);

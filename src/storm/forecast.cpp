@@ -95,8 +95,9 @@ std::optional<UtcTime> makeUtcTime(int year, int month, int day, int hour, int m
   const year_month_day date{std::chrono::year{year},
                             std::chrono::month{static_cast<unsigned>(month)},
                             std::chrono::day{static_cast<unsigned>(day)}};
-  if (month < 1 || month > 12 || day < 1 || !date.ok() || hour < 0 || hour > 23 || minute < 0 ||
-      minute > 59)
+  // Four-digit years, as the files write them.
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || !date.ok() || hour < 0 ||
+      hour > 23 || minute < 0 || minute > 59)
     return std::nullopt;
   return UtcTime{year, month, day, hour, minute};
 }

@@ -33,7 +33,8 @@ struct UtcTime {
   auto operator<=>(const UtcTime &) const = default;
 };
 
-// Nothing when the date does not exist or the time of day is out of range.
+// Nothing when the date does not exist (or its year is not 1 to 9999) or the time of day is out
+// of range.
 std::optional<UtcTime> makeUtcTime(int year, int month, int day, int hour, int minute);
 // Minutes since 1970-01-01 00:00 UTC, and back.
 long long minutesSinceEpoch(const UtcTime &time);
