@@ -6,10 +6,14 @@
 #include "platform/backends/headless.h"
 #include "platform/console.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <variant>
 
 namespace galeplot::testing {
 
@@ -51,5 +55,22 @@ private:
 };
 
 std::filesystem::path sourceDir();
+// `text` with the first `from` replaced by `to` (which must be there).
+std::string replacedOnce(std::string text, const std::string &from, const std::string &to);
+
+// A reader's refusal, an error value with lineNumber and message: on `line`, saying `words`.
+template <typename Error, typename Result>
+void expectRefused(const Result &result, int line, const std::string &words) {
+  const Error *problem = std::get_if<Error>(&result);
+  ASSERT_NE(problem, nullptr) << words;
+  EXPECT_EQ(problem->lineNumber, line) << problem->message;
+  EXPECT_NE(problem->message.find(words), std::string::npos) << problem->message;
+}
+
+// The bytes of a file (empty when it cannot be read).
+std::string fileBytes(const std::filesystem::path &path);
+// The real NHC products kept beside the repository (../shared/data/real/nhc), or nothing when
+// they are not there.
+std::optional<std::filesystem::path> realNhcProducts();
 
 } // namespace galeplot::testing

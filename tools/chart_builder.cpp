@@ -21,6 +21,7 @@
 #include "charts/background.h"
 #include "charts/catalogue.h"
 #include "platform/errors.h"
+#include "storm/geo.h"
 #include "platform/png.h"
 #include "platform/console.h"
 #include "shell/main_menu.h"
@@ -729,8 +730,8 @@ int renderChart(const std::filesystem::path &data, int n, const std::string &png
     screen.console.print(" G A L E W A T C H   P L O T T E R ");
     screen.console.circle(320, 240, 18, 5);
     screen.console.floodFill(320, 240, 5, 5);
-    screen.console.arc(320, 260, 36, 5, PI_VALUE * 2.6 / 2, PI_VALUE / 2);
-    screen.console.arc(320, 220, 36, 5, PI_VALUE / 3, PI_VALUE * 3 / 2);
+    screen.console.arc(320, 260, 36, 5, PI_SINGLE * 2.6 / 2, PI_SINGLE / 2);
+    screen.console.arc(320, 220, 36, 5, PI_SINGLE / 3, PI_SINGLE * 3 / 2);
   } else {
     runValues().startupPhase = "NO";
     chartProjection().setChart(n);

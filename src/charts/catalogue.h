@@ -7,8 +7,6 @@
 
 namespace galeplot {
 
-constexpr float MILES_PER_DEGREE = 69.057f;
-constexpr float PI_VALUE = 3.141593f;
 constexpr int MAX_CHARTS = 20;
 constexpr float SCREEN_WIDTH_PIXELS = 640;
 

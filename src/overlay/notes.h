@@ -25,9 +25,6 @@ public:
 
 class CityDistances {
 public:
-  // Whole statute miles between two points (latitudes north, longitudes west positive).
-  static int distanceMiles(float latitude1, float longitude1, float latitude2, float longitude2);
-
   // The distance from the storm's latest position, centred on a marked city at (x, y).
   static void letterDistance(const DisplaySettings &settings, const Station &station, int x, int y,
                              const Observation &latest, int noteScale);

@@ -7,6 +7,7 @@
 #include "overlay/notes.h"
 #include "platform/console.h"
 #include "shell/main_menu.h"
+#include "storm/geo.h"
 #include "storm/track.h"
 
 #include <algorithm>
@@ -18,9 +19,10 @@ namespace galeplot {
 
 namespace {
 
-constexpr int WEAK_COLOUR = 9;        // black: up to 74
-constexpr int HURRICANE_COLOUR = 5;   // dark red: above 74
-constexpr int INTENSE_COLOUR = 15;    // near-white: above 154
+constexpr int WEAK_COLOUR = 9;        // black: up to the hurricane wind
+constexpr int HURRICANE_COLOUR = 5;   // dark red: above it
+constexpr int INTENSE_COLOUR = 15;    // near-white: above INTENSE_WIND_MPH
+constexpr int INTENSE_WIND_MPH = 154;
 constexpr int RING_COLOUR = 6;        // red: markers, eye, eye wall, hurricane-force field
 constexpr int STORM_FIELD_COLOUR = 3; // yellow
 constexpr int MORNING_FILL = 14;      // marker at 1000
@@ -98,9 +100,9 @@ void TrackPlotter::plotPosition(int number) {
   }
   // A segment takes the colour of its newer end.
   trackColour = WEAK_COLOUR;
-  if (observation.windSpeed > 74)
+  if (observation.windSpeed > HURRICANE_WIND_MPH)
     trackColour = HURRICANE_COLOUR;
-  if (observation.windSpeed > 154)
+  if (observation.windSpeed > INTENSE_WIND_MPH)
     trackColour = INTENSE_COLOUR;
   screen.line(prevX, prevY, x, y, trackColour);
 
@@ -111,7 +113,7 @@ void TrackPlotter::plotPosition(int number) {
     screen.floodFill(double{x} + wallRadius - 1, y, RING_COLOUR, RING_COLOUR);
   }
   milesPerDegreeLongitude = static_cast<float>(
-      std::cos(double{observation.latitude} * double{PI_VALUE} / 180) * double{MILES_PER_DEGREE});
+      std::cos(degreesToRadians(observation.latitude)) * double{MILES_PER_DEGREE});
   if (latest)
     drawWindFields(observation, x, y);
 
@@ -133,7 +135,7 @@ void TrackPlotter::drawWindFields(const Observation &observation, float x, float
   const double pixelsPerDegree = projection_->pixelsPerDegree;
   const double milesPerDegree = MILES_PER_DEGREE;
   const double milesPerLongitude = milesPerDegreeLongitude;
-  const float diagonal = static_cast<float>(std::cos(double{PI_VALUE} * 0.25));
+  const float diagonal = static_cast<float>(std::cos(double{PI_SINGLE} * 0.25));
 
   struct Field {
     const std::string &text;

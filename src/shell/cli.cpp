@@ -18,6 +18,7 @@
 #include "shell/main_menu.h"
 #include "shell/nhc_commands.h"
 #include "storm/file.h"
+#include "storm/geo.h"
 #include "storm/hurdat2.h"
 #include "storm/report.h"
 #include "storm/track.h"
@@ -334,7 +335,7 @@ int distances(const Context &context, const Arguments &arguments) {
     const Station station = parseStationLine(text);
     if (station.name.empty() || (!all && !station.marked))
       continue;
-    const int miles = CityDistances::distanceMiles(latest.latitude, latest.longitude,
+    const int miles = distanceMiles(latest.latitude, latest.longitude,
                                                    station.latitude, station.longitude);
     const auto bearing =
         bearingDegrees(latest.latitude, latest.longitude, station.latitude, station.longitude);

@@ -7,30 +7,13 @@
 
 #include "charts/tutorial.h"
 #include "platform/console.h"
+#include "platform/page_text.h"
 #include "shell/main_menu.h"
 #include "storm/track.h"
 
 #include <string>
 
 namespace galeplot {
-
-void printPageLines(std::span<const PageLine> lines) {
-  Console &con = console();
-  for (const PageLine &line : lines) {
-    if (line.pauseSeconds == PageLine::WAIT_FOR_KEY)
-      con.waitForKey(0);
-    else if (line.pauseSeconds > 0)
-      con.waitForKey(line.pauseSeconds);
-    if (line.colour != PageLine::KEEP_COLOUR)
-      con.setColour(line.colour);
-    std::string text(static_cast<std::size_t>(line.blanks), ' ');
-    text += line.text;
-    if (line.lineEnd)
-      con.printLine(text);
-    else
-      con.print(text);
-  }
-}
 
 namespace {
 
@@ -426,7 +409,7 @@ void enterHelpMode() {
   if (stormTrack().unsavedChanges) {
     showUnsavedWarning();
     console().setColour(15);
-    if (upperCase(console().inputLine("DO YOU WANT TO PROCEED ANYWAY (Y OR N)")) != "Y") {
+    if (!answeredYes("DO YOU WANT TO PROCEED ANYWAY (Y OR N)")) {
       settings.helpMode = "OFF";
       return;
     }

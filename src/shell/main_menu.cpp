@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "storm/entry.h"
 #include "storm/file.h"
+#include "storm/geo.h"
 #include "storm/report.h"
 #include "storm/review.h"
 #include "storm/track.h"
@@ -140,10 +141,10 @@ void drawTitlePicture() {
   // The storm logo: a solid disc with two spiral arms.
   screen.circle(320, 240, 18, 5);
   screen.floodFill(320, 240, 5, 5);
-  screen.arc(320, 260, 36, 5, static_cast<double>(PI_VALUE) * 2.6 / 2,
-             static_cast<double>(PI_VALUE) / 2);
-  screen.arc(320, 220, 36, 5, static_cast<double>(PI_VALUE) / 3,
-             static_cast<double>(PI_VALUE) * 3 / 2);
+  screen.arc(320, 260, 36, 5, static_cast<double>(PI_SINGLE) * 2.6 / 2,
+             static_cast<double>(PI_SINGLE) / 2);
+  screen.arc(320, 220, 36, 5, static_cast<double>(PI_SINGLE) / 3,
+             static_cast<double>(PI_SINGLE) * 3 / 2);
 }
 
 } // namespace

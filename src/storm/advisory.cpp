@@ -300,8 +300,9 @@ std::optional<std::string> readValidLine(std::string_view line, const UtcTime &i
     return "a forecast point is \"FORECAST VALID 10/0600Z 27.6N  86.6W\" or "
            "\"... VALID 10/0600Z...DISSIPATED\"";
   const auto time = dayTime(w[0], issued);
-  if (!time)
-    return "the forecast time " + quoted(w[0]) + " is not a day and time such as 10/0600Z";
+  // Forecasts are for whole hours, which number the forecast file's rows.
+  if (!time || time->minute != 0)
+    return "the forecast time " + quoted(w[0]) + " is not a day and hour such as 10/0600Z";
   fix.time = *time;
   fix.status = status;
   if (w.size() == 3 && !readPosition(w[1], w[2], fix))
@@ -514,8 +515,13 @@ std::variant<Advisory, ProductError> readProduct(const std::vector<TextLine> &li
   const long long lagged = minutesSinceEpoch(advisory.centre.time) - ADVISORY_LAG_HOURS * 60;
   const long long base =
       lagged - ((lagged % (SYNOPTIC_HOURS * 60)) + SYNOPTIC_HOURS * 60) % (SYNOPTIC_HOURS * 60);
-  for (ForecastFix &point : advisory.forecast)
+  for (ForecastFix &point : advisory.forecast) {
     point.hour = static_cast<int>((minutesSinceEpoch(point.fix.time) - base) / 60);
+    if (point.hour > MOST_FORECAST_HOURS)
+      return error(point.fix.lineNumber,
+                   "the forecast time " + isoTimeText(point.fix.time) + " is more than " +
+                       std::to_string(MOST_FORECAST_HOURS) + " hours after the advisory");
+  }
   return advisory;
 }
 

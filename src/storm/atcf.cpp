@@ -31,7 +31,6 @@ constexpr std::size_t POSITION_FIELDS = LONGITUDE + 1;
 constexpr int MOST_RADIUS_NM = 1200;
 constexpr int MOST_WIND_KNOTS = 300;
 constexpr int MOST_PRESSURE_MB = 1100;
-constexpr int MOST_TAU_HOURS = 240;
 
 // What the level of development (TY) says where it is no tropical or subtropical cyclone, in
 // the words of the forecast/advisory where it has them.
@@ -102,7 +101,7 @@ std::variant<Row, std::string> readRow(int lineNumber, const std::vector<std::st
   if (!time)
     return fieldProblem("date and time (YYYYMMDDHH)", stamp);
   row.time = *time;
-  const auto tau = optionalNumber(f[TAU], MOST_TAU_HOURS);
+  const auto tau = optionalNumber(f[TAU], MOST_FORECAST_HOURS);
   if (!tau)
     return fieldProblem("forecast hour (TAU)", f[TAU]);
   row.tau = std::max(0, *tau);
@@ -237,6 +236,8 @@ std::variant<AtcfDeck, ProductError> readAtcfDeck(std::string_view text) {
     }
     CycloneFix fix = row.fix;
     fix.time = utcTimeFromMinutes(minutesSinceEpoch(row.time) + row.tau * 60LL);
+    if (fix.time.year > 9999)
+      return fail("OFCL hour " + std::to_string(row.tau) + " falls after the year 9999");
     if (!cycle->points.empty() && cycle->points.back().hour == row.tau) {
       if (auto problem = mergeRow(cycle->points.back().fix, row))
         return fail(*problem);

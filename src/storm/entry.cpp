@@ -4,6 +4,8 @@
 #include "storm/entry.h"
 
 #include "platform/console.h"
+#include "platform/number_text.h"
+#include "platform/page_text.h"
 #include "shell/main_menu.h"
 #include "storm/observation_rules.h"
 #include "storm/track.h"
@@ -326,14 +328,8 @@ bool enterObservation(int slot, EntryMode mode) {
 void startStorm() {
   Console &screen = console();
   StormTrack &track = stormTrack();
-  if (track.unsavedChanges) {
-    screen.setColour(15, 4);
-    screen.clearScreen();
-    std::string answer = screen.inputLine("CHANGED DATA NOT SAVED. CONTINUE? (Y OR N)");
-    screen.setColour(7, 1);
-    if (upperCase(answer) != "Y")
-      return;
-  }
+  if (track.unsavedChanges && !answeredYesOnClearedScreen(CHANGED_DATA_QUESTION, {15, 4}, {7, 1}))
+    return;
   std::string name;
   do {
     screen.clearScreen();

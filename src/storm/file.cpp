@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/item_reader.h"
 #include "platform/number_text.h"
+#include "platform/page_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -146,14 +147,8 @@ void loadStorm() {
   Console &screen = console();
   StormTrack &track = stormTrack();
   screen.clearScreen();
-  if (track.unsavedChanges) {
-    screen.setColour(15, 4);
-    screen.clearScreen();
-    std::string answer = screen.inputLine("CHANGED DATA NOT SAVED. CONTINUE? (Y OR N)");
-    screen.setColour(15, 1);
-    if (upperCase(answer) != "Y")
-      return;
-  }
+  if (track.unsavedChanges && !answeredYesOnClearedScreen(CHANGED_DATA_QUESTION, {15, 4}, {15, 1}))
+    return;
   screen.clearScreen();
   std::string name = screen.inputLine("ENTER NAME OF STORM: (<enter> to see list of all storms)");
   if (name.empty()) {

@@ -13,7 +13,6 @@ namespace {
 
 constexpr std::size_t COLUMNS = 21;
 constexpr std::size_t FIRST_RADIUS_COLUMN = 9;
-constexpr int MOST_HOURS = 240;    // the longest forecast ATCF knows
 constexpr int MOST_WIND_MPH = 400; // beyond any real cyclone, so a typo is caught
 constexpr int MOST_RADIUS_MILES = 2000;
 
@@ -96,8 +95,9 @@ std::optional<UtcTime> makeUtcTime(int year, int month, int day, int hour, int m
   const year_month_day date{std::chrono::year{year},
                             std::chrono::month{static_cast<unsigned>(month)},
                             std::chrono::day{static_cast<unsigned>(day)}};
-  if (month < 1 || month > 12 || day < 1 || !date.ok() || hour < 0 || hour > 23 || minute < 0 ||
-      minute > 59)
+  // Four-digit years, as the files write them.
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || !date.ok() || hour < 0 ||
+      hour > 23 || minute < 0 || minute > 59)
     return std::nullopt;
   return UtcTime{year, month, day, hour, minute};
 }
@@ -215,8 +215,9 @@ std::variant<Forecast, ForecastFileError> readForecastFile(std::string_view text
       return fail("the storm, advisory or issued time differs from the first row's");
     ForecastPoint point;
     const auto hour = wholeNumber(c[3]);
-    if (!hour || *hour < 0 || *hour > MOST_HOURS)
-      return fail("hour \"" + c[3] + "\" is not a whole number 0 to 240");
+    if (!hour || *hour < 0 || *hour > MOST_FORECAST_HOURS)
+      return fail("hour \"" + c[3] + "\" is not a whole number 0 to " +
+                  std::to_string(MOST_FORECAST_HOURS));
     if (!forecast.points.empty() && *hour <= forecast.points.back().hour)
       return fail("hour " + c[3] + " does not follow hour " +
                   std::to_string(forecast.points.back().hour));

@@ -33,7 +33,8 @@ struct UtcTime {
   auto operator<=>(const UtcTime &) const = default;
 };
 
-// Nothing when the date does not exist or the time of day is out of range.
+// Nothing when the date does not exist (or its year is not 1 to 9999) or the time of day is out
+// of range.
 std::optional<UtcTime> makeUtcTime(int year, int month, int day, int hour, int minute);
 // Minutes since 1970-01-01 00:00 UTC, and back.
 long long minutesSinceEpoch(const UtcTime &time);
@@ -41,6 +42,9 @@ UtcTime utcTimeFromMinutes(long long minutes);
 // "2018-10-11T09:00Z", and back (nothing for any other text).
 std::string isoTimeText(const UtcTime &time);
 std::optional<UtcTime> parseIsoTime(std::string_view text);
+
+// The longest forecast the ATCF layout allows; NHC's go to 120 hours.
+constexpr int MOST_FORECAST_HOURS = 240;
 
 // Statute miles of the NE, SE, SW and NW quadrants; nothing where not given.
 using QuadrantMiles = std::array<std::optional<int>, 4>;

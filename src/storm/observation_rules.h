@@ -15,9 +15,6 @@ namespace galeplot {
 
 constexpr int LOWEST_WIND_MPH = 20;            // the weakest wind entry takes
 constexpr int HIGHEST_WIND_MPH = 250;          // the strongest
-constexpr int HURRICANE_WIND_MPH = 74;         // entry asks for a hurricane field from here on
-constexpr int HURRICANE_FIELD_CAP_MILES = 400; // the largest hurricane-force radius entry takes
-constexpr int STORM_FIELD_CAP_MILES = 500;     // the largest storm-force radius entry takes
 
 // A number entry asks for, with the prompt that names its range.
 struct NumberRule {

@@ -1,6 +1,8 @@
 #include "storm/review.h"
 
 #include "platform/console.h"
+#include "platform/number_text.h"
+#include "platform/page_text.h"
 #include "storm/entry.h"
 #include "storm/report.h"
 
@@ -42,17 +44,7 @@ void changeStormData() {
 void reviewListing() {
   Console &screen = console();
   const StormTrack &track = stormTrack();
-  screen.clearScreen();
-  screen.printLine(REVIEW_HEADING);
-  int rowsOnPage = 0;
-  for (int r = 1; r <= track.count; ++r) {
-    screen.printLine(reviewRow(r, track.slot(r)));
-    if (++rowsOnPage == ROWS_PER_PAGE) {
-      screen.inputLine("HIT ENTER TO CONTINUE");
-      screen.clearScreen();
-      rowsOnPage = 0;
-    }
-  }
+  printPagedListing(REVIEW_HEADING, track.count, [&](int r) { return reviewRow(r, track.slot(r)); });
 
   std::string answer;
   do {
