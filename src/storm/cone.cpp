@@ -1,6 +1,6 @@
 #include "storm/cone.h"
 
-#include "storm/hurdat2.h"
+#include "storm/geo.h"
 
 #include <algorithm>
 #include <charconv>
@@ -41,9 +41,7 @@ GeoPoint between(GeoPoint a, GeoPoint b, double fraction) {
           a.longitudeWest + (b.longitudeWest - a.longitudeWest) * fraction};
 }
 
-double milesFromNauticalMiles(double nauticalMiles) {
-  return nauticalMiles * MILES_PER_NAUTICAL_MILE;
-}
+double milesFromNauticalMiles(double nauticalMiles) { return nauticalMiles * MPH_PER_KNOT; }
 
 // The centre of the track at an hour within it: a straight line of latitude and longitude
 // between the forecast points around it.

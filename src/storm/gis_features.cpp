@@ -1,7 +1,7 @@
 #include "storm/gis_features.h"
 
 #include "platform/console.h"
-#include "storm/hurdat2.h"
+#include "storm/geo.h"
 #include "storm/intensity.h"
 #include "storm/track.h"
 #include "storm/track_distances.h"
@@ -27,9 +27,7 @@ constexpr CodeBearing CODE_BEARINGS[] = {
     {"NO", 0}, {"NE", 45}, {"EA", 90}, {"WE", 270}, {"NW", 315},
 };
 
-int knotsFromMph(double mph) {
-  return static_cast<int>(std::lround(mph / MILES_PER_NAUTICAL_MILE));
-}
+int knotsFromMph(double mph) { return static_cast<int>(std::lround(mph / MPH_PER_KNOT)); }
 
 GeoPolygon counterClockwise(std::vector<GeoPoint> ring) {
   if (ringTwiceAreaEastUp(ring) < 0)
@@ -227,7 +225,7 @@ void addForecast(const Forecast &forecast, const ConeRadii &radii,
         made.properties.push_back({"wind_kt", knots});
         made.properties.push_back({"quadrant", code});
         made.properties.push_back({"radius_mi", *miles});
-        made.properties.push_back({"radius_nmi", *miles / MILES_PER_NAUTICAL_MILE});
+        made.properties.push_back({"radius_nmi", *miles / MPH_PER_KNOT});
         features.push_back(std::move(made));
       }
     }

@@ -8,7 +8,8 @@ namespace galeplot {
 
 namespace {
 
-constexpr double RADIANS_PER_DEGREE = std::numbers::pi / 180;
+// In full precision: the sphere is new geometry, not the chart's single-precision pi.
+constexpr double EXACT_RADIANS_PER_DEGREE = std::numbers::pi / 180;
 
 double wrappedLongitude(double degrees) {
   // Kept within -180 to 180 so that a point carried across the date line stays comparable.
@@ -20,38 +21,38 @@ double wrappedLongitude(double degrees) {
 // Longitudes are taken east positive inside the formulas and turned back to west at the end.
 GeoPoint destinationPoint(GeoPoint from, double bearingDegrees, double distanceMiles) {
   const double angular = distanceMiles / EARTH_RADIUS_MILES;
-  const double bearing = bearingDegrees * RADIANS_PER_DEGREE;
-  const double lat1 = from.latitude * RADIANS_PER_DEGREE;
-  const double lon1 = -from.longitudeWest * RADIANS_PER_DEGREE;
+  const double bearing = bearingDegrees * EXACT_RADIANS_PER_DEGREE;
+  const double lat1 = from.latitude * EXACT_RADIANS_PER_DEGREE;
+  const double lon1 = -from.longitudeWest * EXACT_RADIANS_PER_DEGREE;
   const double sinLat2 =
       std::sin(lat1) * std::cos(angular) + std::cos(lat1) * std::sin(angular) * std::cos(bearing);
   const double lat2 = std::asin(std::clamp(sinLat2, -1.0, 1.0));
   const double lon2 = lon1 + std::atan2(std::sin(bearing) * std::sin(angular) * std::cos(lat1),
                                         std::cos(angular) - std::sin(lat1) * std::sin(lat2));
-  return {lat2 / RADIANS_PER_DEGREE, -wrappedLongitude(lon2 / RADIANS_PER_DEGREE)};
+  return {lat2 / EXACT_RADIANS_PER_DEGREE, -wrappedLongitude(lon2 / EXACT_RADIANS_PER_DEGREE)};
 }
 
 // The haversine form: exact enough for the few miles between neighbouring points.
 double greatCircleMiles(GeoPoint from, GeoPoint to) {
-  const double lat1 = from.latitude * RADIANS_PER_DEGREE;
-  const double lat2 = to.latitude * RADIANS_PER_DEGREE;
+  const double lat1 = from.latitude * EXACT_RADIANS_PER_DEGREE;
+  const double lat2 = to.latitude * EXACT_RADIANS_PER_DEGREE;
   const double dLat = lat2 - lat1;
-  const double dLon = (from.longitudeWest - to.longitudeWest) * RADIANS_PER_DEGREE;
+  const double dLon = (from.longitudeWest - to.longitudeWest) * EXACT_RADIANS_PER_DEGREE;
   const double h = std::sin(dLat / 2) * std::sin(dLat / 2) +
                    std::cos(lat1) * std::cos(lat2) * std::sin(dLon / 2) * std::sin(dLon / 2);
   return 2 * EARTH_RADIUS_MILES * std::asin(std::min(1.0, std::sqrt(h)));
 }
 
 double initialBearingDegrees(GeoPoint from, GeoPoint to) {
-  const double lat1 = from.latitude * RADIANS_PER_DEGREE;
-  const double lat2 = to.latitude * RADIANS_PER_DEGREE;
-  const double dLon = (from.longitudeWest - to.longitudeWest) * RADIANS_PER_DEGREE;
+  const double lat1 = from.latitude * EXACT_RADIANS_PER_DEGREE;
+  const double lat2 = to.latitude * EXACT_RADIANS_PER_DEGREE;
+  const double dLon = (from.longitudeWest - to.longitudeWest) * EXACT_RADIANS_PER_DEGREE;
   const double y = std::sin(dLon) * std::cos(lat2);
   const double x =
       std::cos(lat1) * std::sin(lat2) - std::sin(lat1) * std::cos(lat2) * std::cos(dLon);
   if (x == 0 && y == 0)
     return 0;
-  const double degrees = std::atan2(y, x) / RADIANS_PER_DEGREE;
+  const double degrees = std::atan2(y, x) / EXACT_RADIANS_PER_DEGREE;
   return degrees < 0 ? degrees + 360 : degrees;
 }
 

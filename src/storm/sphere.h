@@ -6,11 +6,14 @@
 //        std::vector<GeoPoint> ring = circlePoints(p, 150.0, 5.0);
 #pragma once
 
+#include "storm/geo.h"
+
+#include <numbers>
 #include <vector>
 
 namespace galeplot {
 
-inline constexpr double EARTH_RADIUS_MILES = 69.057 * 180 / 3.14159265358979323846;
+inline constexpr double EARTH_RADIUS_MILES = double{MILES_PER_DEGREE} * 180 / std::numbers::pi;
 
 // Degrees north and degrees west, as the storm file keeps them (east is negative).
 struct GeoPoint {

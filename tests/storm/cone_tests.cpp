@@ -1,5 +1,7 @@
 #include "storm/cone.h"
 
+#include "storm/geo.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,8 +10,8 @@
 namespace galeplot {
 namespace {
 
-constexpr double MILES_PER_NMI = 1.15078;
-constexpr double MILES_PER_DEGREE_LATITUDE = 69.057;
+constexpr double MILES_PER_NMI = MPH_PER_KNOT;
+constexpr double MILES_PER_DEGREE_LATITUDE = MILES_PER_DEGREE;
 
 Forecast forecastAlong(std::initializer_list<std::pair<int, GeoPoint>> points) {
   Forecast forecast;

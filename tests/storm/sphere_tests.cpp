@@ -1,5 +1,7 @@
 #include "storm/sphere.h"
 
+#include "storm/geo.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,7 @@
 namespace galeplot {
 namespace {
 
-constexpr double MILES_PER_DEGREE_LATITUDE = 69.057;
+constexpr double MILES_PER_DEGREE_LATITUDE = MILES_PER_DEGREE;
 
 TEST(Sphere, DestinationAlongMeridiansAndTheEquatorGoesADegreePer69Miles) {
   struct Case {
