@@ -8,6 +8,7 @@
 #include "charts/cities.h"
 #include "charts/selection.h"
 #include "charts/viewer.h"
+#include "overlay/forecast_layer.h"
 #include "overlay/notes.h"
 #include "platform/backends/headless.h"
 #include "platform/console.h"
@@ -95,7 +96,8 @@ const std::vector<Subcommand> &subcommands() {
        1},
       {"plot",
        "galeplot plot STORM.STM [--chart N | --auto] [--notes on|off] [--skip on|off]\n"
-       "                     [--scale 3..7] [--distances on|off] [--names] --out FILE.png",
+       "                     [--scale 3..7] [--distances on|off] [--names]\n"
+       "                     [--forecast NAME.FCT [--cone-radii FILE]] --out FILE.png",
        "Draws the storm on a chart exactly as the chart display shows it (background, name,\n"
        "track, notes, city markers, distances and the prompt line) and writes the screen as a\n"
        "640 x 480 PNG in the chart palette. The chart is chart N of MAPS.DAT (1, the entire\n"
@@ -105,7 +107,15 @@ const std::vector<Subcommand> &subcommands() {
        "given; chart 1 always uses 3);"
        " --names letters the city names as the C key does. The data\n"
        "files (MAPS.DAT, the chart pictures or outlines, STATION.DAT) are those of the working\n"
-       "directory.\n",
+       "directory.\n"
+       "With --forecast (a NAME.FCT as the imports write it) the forecast is drawn over the\n"
+       "chart: the cone of uncertainty outlined in white for days 1 to 3 and in dark grey for days\n"
+       "4 and 5, the current 34-knot (yellow) and 64-knot (red) wind radii as quarter-circle\n"
+       "wedges, the forecast track dashed from the current position, and each forecast point\n"
+       "lettered D (depression, under 39 mph), S (storm), H (hurricane), M (major, from 111\n"
+       "mph) or L (post-tropical or remnant low). The cone's radii are NHC's Atlantic table of\n"
+       "2023 unless --cone-radii names another. --auto then takes the most detailed chart that\n"
+       "holds the current position and the forecast points up to 72 hours, else the usual one.\n",
        {{"--chart", true},
         {"--auto", false},
         {"--notes", true},
@@ -113,6 +123,8 @@ const std::vector<Subcommand> &subcommands() {
         {"--scale", true},
         {"--distances", true},
         {"--names", false},
+        {"--forecast", true},
+        {"--cone-radii", true},
         {"--out", true}},
        1},
       {"export",
@@ -359,6 +371,7 @@ struct PlotRequest {
   bool distances = true;
   bool names = false;
   std::string outPath;
+  std::optional<ForecastLayer> forecast; // with --forecast
 };
 
 int plot(const Context &context, const Arguments &arguments) {
@@ -397,6 +410,20 @@ int plot(const Context &context, const Arguments &arguments) {
   if (!arguments.value("--out") || arguments.value("--out")->empty())
     return context.usage("--out FILE.png is wanted");
   request.outPath = *arguments.value("--out");
+  if (arguments.has("--cone-radii") && !arguments.has("--forecast"))
+    return context.usage("--cone-radii draws the cone of a --forecast");
+  if (auto path = arguments.value("--forecast")) {
+    auto forecast = loadForecastPath(*path);
+    if (auto *problem = std::get_if<std::string>(&forecast))
+      return context.failed(*problem);
+    auto radii = loadConeRadiiPath(arguments.value("--cone-radii"));
+    if (auto *problem = std::get_if<std::string>(&radii))
+      return context.failed(*problem);
+    request.forecast = ForecastLayer::of(std::get<Forecast>(forecast), std::get<ConeRadii>(radii));
+    if (request.forecast->track.empty())
+      return context.failed(*path + ": the forecast has no current position (an hour 0 with a "
+                                    "latitude and longitude)");
+  }
 
   // The program as it stands after start-up, on a backend whose only key is C (for --names):
   // the viewing loop draws, takes the key and ends when it waits for the next one.
@@ -422,7 +449,11 @@ int plot(const Context &context, const Arguments &arguments) {
     runValues().startupPhase = "NO";
     probePictureFiles();
     loadChartCatalogue();
-    const int chart = request.chart ? *request.chart : chooseChartAutomatically();
+    int chart = request.chart.value_or(0);
+    if (!request.chart && request.forecast)
+      chart = chooseChartForForecast(request.forecast->track);
+    if (chart == 0)
+      chart = chooseChartAutomatically();
     if (chart == 0)
       return context.failed("no chart holds the storm's latest position");
     if (chart > chartCatalogue().count)
@@ -433,6 +464,8 @@ int plot(const Context &context, const Arguments &arguments) {
     } catch (const ProgramEnd &) {
       // The loop waits for its next key: the chart is on the screen.
     }
+    if (request.forecast)
+      drawForecastLayer(chartProjection(), *request.forecast);
   } catch (const RuntimeError &error) {
     return context.failed("drawing the chart", error);
   }
