@@ -7,6 +7,7 @@
 #include "charts/catalogue.h"
 #include "overlay/strokefont.h"
 #include "platform/console.h"
+#include "storm/geo.h"
 #include "storm/intensity.h"
 #include "storm/sphere.h"
 
@@ -14,19 +15,18 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace galeplot {
 
 namespace {
 
-constexpr double HULL_STEP_DEGREES = 5;
+constexpr double MIN_ARC_STEP_DEGREES = 2;
+constexpr double MAX_ARC_STEP_DEGREES = 30;
 constexpr double WEDGE_STEP_DEGREES = 5;
 // Projected points are held to this distance off the screen, so that the row and dash
 // arithmetic stays in range whatever the chart.
 constexpr double FAR_PX = 1 << 20;
-
-constexpr std::uint8_t DAYS_1_TO_3 = 1;
-constexpr std::uint8_t DAYS_4_AND_5 = 2;
 
 struct Pixel {
   double x = 0;
@@ -42,78 +42,147 @@ Pixel project(const ChartProjection &projection, GeoPoint point) {
   return {held(projected.x), held(projected.y)};
 }
 
-using Mask = std::vector<std::uint8_t>;
+// Two masks of the screen, days 1 to 3 and days 4 and 5, each with a frame of one pixel round
+// it that counts as inside: the cone goes on past the edge of the screen, which is no edge of
+// the cone.
+class ConeMask {
+public:
+  static constexpr int STRIDE = GRAPHICS_WIDTH + 2;
 
-std::size_t maskIndex(int x, int y) {
-  return static_cast<std::size_t>(y) * GRAPHICS_WIDTH + static_cast<std::size_t>(x);
-}
-
-// Fills the pixels whose centres lie inside a convex ring (the hulls are convex, and so is
-// their projection near enough).
-void fillConvex(const std::vector<Pixel> &ring, std::uint8_t bit, Mask &mask) {
-  std::array<double, GRAPHICS_HEIGHT> left, right;
-  left.fill(FAR_PX);
-  right.fill(-FAR_PX);
-  int top = GRAPHICS_HEIGHT, bottom = -1;
-  for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
-    const Pixel a = ring[i], b = ring[i + 1];
-    const double lowY = std::min(a.y, b.y), highY = std::max(a.y, b.y);
-    const int firstRow = std::max(0, static_cast<int>(std::ceil(lowY)));
-    const int lastRow = std::min(GRAPHICS_HEIGHT - 1, static_cast<int>(std::floor(highY)));
-    for (int row = firstRow; row <= lastRow; ++row) {
-      const double x =
-          highY == lowY ? std::min(a.x, b.x) : a.x + (b.x - a.x) * (row - a.y) / (b.y - a.y);
-      const double x2 = highY == lowY ? std::max(a.x, b.x) : x;
-      auto r = static_cast<std::size_t>(row);
-      left[r] = std::min(left[r], x);
-      right[r] = std::max(right[r], x2);
-      top = std::min(top, row);
-      bottom = std::max(bottom, row);
+  ConeMask() {
+    for (auto &plane : planes_) {
+      plane.assign(static_cast<std::size_t>(STRIDE) * (GRAPHICS_HEIGHT + 2) + 8, 1);
+      for (int y = 0; y < GRAPHICS_HEIGHT; ++y)
+        std::fill_n(&plane[index(0, y)], GRAPHICS_WIDTH, std::uint8_t{0});
     }
   }
-  for (int row = top; row <= bottom; ++row) {
-    auto r = static_cast<std::size_t>(row);
-    const int from = std::max(0, static_cast<int>(std::ceil(left[r])));
-    const int to = std::min(GRAPHICS_WIDTH - 1, static_cast<int>(std::floor(right[r])));
-    for (int x = from; x <= to; ++x)
-      mask[maskIndex(x, row)] |= bit;
+
+  // Unmarks what was marked, so that the masks serve the next drawing.
+  void clear() {
+    for (auto &plane : planes_)
+      for (int y = top_; y <= bottom_; ++y)
+        std::fill_n(&plane[index(left_, y)], right_ - left_ + 1, std::uint8_t{0});
+    top_ = GRAPHICS_HEIGHT;
+    bottom_ = -1;
+    left_ = GRAPHICS_WIDTH;
+    right_ = -1;
   }
-}
 
-// Off the screen counts as inside: the cone goes on past the edge, which is no edge of it.
-bool inside(const Mask &mask, int x, int y, std::uint8_t bits) {
-  if (x < 0 || y < 0 || x >= GRAPHICS_WIDTH || y >= GRAPHICS_HEIGHT)
-    return true;
-  return (mask[maskIndex(x, y)] & bits) != 0;
-}
+  // Marks the pixels whose centres lie inside a convex ring (the hulls are convex, and so is
+  // their projection near enough).
+  void fillConvex(const std::vector<Pixel> &ring, bool days4And5) {
+    std::array<double, GRAPHICS_HEIGHT> left, right;
+    left.fill(FAR_PX);
+    right.fill(-FAR_PX);
+    int top = GRAPHICS_HEIGHT, bottom = -1;
+    for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
+      const Pixel a = ring[i], b = ring[i + 1];
+      const double lowY = std::min(a.y, b.y), highY = std::max(a.y, b.y);
+      const int firstRow = std::max(0, static_cast<int>(std::ceil(lowY)));
+      const int lastRow = std::min(GRAPHICS_HEIGHT - 1, static_cast<int>(std::floor(highY)));
+      for (int y = firstRow; y <= lastRow; ++y) {
+        const auto r = static_cast<std::size_t>(y);
+        if (highY == lowY) {
+          left[r] = std::min({left[r], a.x, b.x});
+          right[r] = std::max({right[r], a.x, b.x});
+        } else {
+          const double x = a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y);
+          left[r] = std::min(left[r], x);
+          right[r] = std::max(right[r], x);
+        }
+      }
+      top = std::min(top, firstRow);
+      bottom = std::max(bottom, lastRow);
+    }
+    std::vector<std::uint8_t> &plane = planes_[days4And5 ? 1 : 0];
+    for (int y = top; y <= bottom; ++y) {
+      const auto r = static_cast<std::size_t>(y);
+      const int from = std::max(0, static_cast<int>(std::ceil(left[r])));
+      const int to = std::min(GRAPHICS_WIDTH - 1, static_cast<int>(std::floor(right[r])));
+      if (from > to)
+        continue;
+      std::fill_n(&plane[index(from, y)], to - from + 1, std::uint8_t{1});
+      top_ = std::min(top_, y);
+      bottom_ = std::max(bottom_, y);
+      left_ = std::min(left_, from);
+      right_ = std::max(right_, to);
+    }
+  }
 
-bool onEdge(const Mask &mask, int x, int y, std::uint8_t bits) {
-  return !inside(mask, x - 1, y, bits) || !inside(mask, x + 1, y, bits) ||
-         !inside(mask, x, y - 1, bits) || !inside(mask, x, y + 1, bits);
+  // Calls edge(x, y, colour) for every marked pixel next to one outside its mask: days 1 to 3
+  // on their own, days 4 and 5 where they reach past them. The marks are bytes of 0 or 1, read
+  // eight at a time: inside a filled area every byte of a word is quickly seen to be no edge.
+  template <typename Edge> void forEachEdge(Edge edge) const {
+    const std::uint8_t *early = planes_[0].data(), *late = planes_[1].data();
+    auto word = [](const std::uint8_t *at) {
+      std::uint64_t value;
+      std::memcpy(&value, at, sizeof value);
+      return value;
+    };
+    constexpr std::uint64_t ONES = 0x0101010101010101ULL;
+    for (int y = top_; y <= bottom_; ++y)
+      for (int x = left_; x <= right_; x += 8) {
+        const std::size_t i = index(x, y);
+        const std::uint64_t e = word(early + i), eLeft = word(early + i - 1),
+                            eRight = word(early + i + 1), eUp = word(early + i - STRIDE),
+                            eDown = word(early + i + STRIDE);
+        const std::uint64_t l = word(late + i), lLeft = word(late + i - 1),
+                            lRight = word(late + i + 1), lUp = word(late + i - STRIDE),
+                            lDown = word(late + i + STRIDE);
+        const std::uint64_t earlyEdge = e & ~(eLeft & eRight & eUp & eDown) & ONES;
+        const std::uint64_t lateEdge =
+            l & ~e & ~((eLeft | lLeft) & (eRight | lRight) & (eUp | lUp) & (eDown | lDown)) & ONES;
+        if (!(earlyEdge | lateEdge))
+          continue;
+        // Which of the eight it is, byte by byte (whatever the order of bytes in a word).
+        for (int k = 0; k < 8 && x + k <= right_; ++k) {
+          const std::size_t j = i + static_cast<std::size_t>(k);
+          auto in = [&](std::size_t n) { return early[n] | late[n]; };
+          if (early[j] && !(early[j - 1] & early[j + 1] & early[j - STRIDE] & early[j + STRIDE]))
+            edge(x + k, y, CONE_DAYS_1_TO_3_COLOUR);
+          else if (!early[j] && late[j] &&
+                   !(in(j - 1) & in(j + 1) & in(j - STRIDE) & in(j + STRIDE)))
+            edge(x + k, y, CONE_DAYS_4_AND_5_COLOUR);
+        }
+      }
+  }
+
+private:
+  static std::size_t index(int x, int y) {
+    return static_cast<std::size_t>(y + 1) * STRIDE + static_cast<std::size_t>(x + 1);
+  }
+
+  std::array<std::vector<std::uint8_t>, 2> planes_;
+  int top_ = GRAPHICS_HEIGHT, bottom_ = -1, left_ = GRAPHICS_WIDTH, right_ = -1;
+};
+
+// An arc step that keeps each chord within a quarter pixel of the circle.
+double arcStepDegrees(const ChartProjection &projection, const ConeCircle &a, const ConeCircle &b) {
+  const double latitude = std::max(std::fabs(a.centre.latitude), std::fabs(b.centre.latitude));
+  const double radiusPx = std::max(a.radiusMiles, b.radiusMiles) / double{MILES_PER_DEGREE} *
+                          projection.pixelsPerDegree / std::max(0.1, std::cos(latitude * PI / 180));
+  if (radiusPx <= 0.5)
+    return MAX_ARC_STEP_DEGREES;
+  const double step = 2 * std::acos(1 - 0.25 / radiusPx) * 180 / PI;
+  return std::clamp(step, MIN_ARC_STEP_DEGREES, MAX_ARC_STEP_DEGREES);
 }
 
 void drawCone(const ChartProjection &projection, const std::vector<ConeCircle> &circles) {
   if (circles.size() < 2)
     return;
-  Mask mask(static_cast<std::size_t>(GRAPHICS_WIDTH) * GRAPHICS_HEIGHT, 0);
+  // Kept from one drawing to the next: setting up two screens of mask costs more than a cone.
+  static ConeMask mask;
   std::vector<Pixel> ring;
   for (std::size_t i = 1; i < circles.size(); ++i) {
     ring.clear();
-    for (const GeoPoint &point : circleHull(circles[i - 1], circles[i], HULL_STEP_DEGREES))
+    const double step = arcStepDegrees(projection, circles[i - 1], circles[i]);
+    for (const GeoPoint &point : circleHull(circles[i - 1], circles[i], step))
       ring.push_back(project(projection, point));
-    fillConvex(ring, circles[i].hour <= DAYS_1_TO_3_HOURS ? DAYS_1_TO_3 : DAYS_4_AND_5, mask);
+    mask.fillConvex(ring, circles[i].hour > DAYS_1_TO_3_HOURS);
   }
   Console &screen = console();
-  for (int y = 0; y < GRAPHICS_HEIGHT; ++y)
-    for (int x = 0; x < GRAPHICS_WIDTH; ++x) {
-      const std::uint8_t bits = mask[maskIndex(x, y)];
-      if (bits & DAYS_1_TO_3) {
-        if (onEdge(mask, x, y, DAYS_1_TO_3))
-          screen.setPixel(x, y, CONE_DAYS_1_TO_3_COLOUR);
-      } else if (bits && onEdge(mask, x, y, DAYS_1_TO_3 | DAYS_4_AND_5)) {
-        screen.setPixel(x, y, CONE_DAYS_4_AND_5_COLOUR);
-      }
-    }
+  mask.forEachEdge([&](int x, int y, int colour) { screen.setPixel(x, y, colour); });
+  mask.clear();
 }
 
 void polyline(const ChartProjection &projection, const std::vector<GeoPoint> &points, int colour) {

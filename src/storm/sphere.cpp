@@ -13,23 +13,36 @@ constexpr double EXACT_RADIANS_PER_DEGREE = std::numbers::pi / 180;
 
 double wrappedLongitude(double degrees) {
   // Kept within -180 to 180 so that a point carried across the date line stays comparable.
-  return std::remainder(degrees, 360.0);
+  return degrees > 180 || degrees < -180 ? std::remainder(degrees, 360.0) : degrees;
 }
+
+// The destination formula with the terms of one centre and distance worked out once, for the
+// many bearings of an arc. Longitudes are taken east positive inside and turned back to west.
+class Destinations {
+public:
+  Destinations(GeoPoint from, double distanceMiles)
+      : lat1_(from.latitude * EXACT_RADIANS_PER_DEGREE),
+        lon1_(-from.longitudeWest * EXACT_RADIANS_PER_DEGREE), sinLat1_(std::sin(lat1_)),
+        cosLat1_(std::cos(lat1_)), sinAngular_(std::sin(distanceMiles / EARTH_RADIUS_MILES)),
+        cosAngular_(std::cos(distanceMiles / EARTH_RADIUS_MILES)) {}
+
+  GeoPoint at(double bearingDegrees) const {
+    const double bearing = bearingDegrees * EXACT_RADIANS_PER_DEGREE;
+    const double sinLat2 = sinLat1_ * cosAngular_ + cosLat1_ * sinAngular_ * std::cos(bearing);
+    const double lat2 = std::asin(std::clamp(sinLat2, -1.0, 1.0));
+    const double lon2 = lon1_ + std::atan2(std::sin(bearing) * sinAngular_ * cosLat1_,
+                                           cosAngular_ - sinLat1_ * sinLat2);
+    return {lat2 / EXACT_RADIANS_PER_DEGREE, -wrappedLongitude(lon2 / EXACT_RADIANS_PER_DEGREE)};
+  }
+
+private:
+  double lat1_, lon1_, sinLat1_, cosLat1_, sinAngular_, cosAngular_;
+};
 
 } // namespace
 
-// Longitudes are taken east positive inside the formulas and turned back to west at the end.
 GeoPoint destinationPoint(GeoPoint from, double bearingDegrees, double distanceMiles) {
-  const double angular = distanceMiles / EARTH_RADIUS_MILES;
-  const double bearing = bearingDegrees * EXACT_RADIANS_PER_DEGREE;
-  const double lat1 = from.latitude * EXACT_RADIANS_PER_DEGREE;
-  const double lon1 = -from.longitudeWest * EXACT_RADIANS_PER_DEGREE;
-  const double sinLat2 =
-      std::sin(lat1) * std::cos(angular) + std::cos(lat1) * std::sin(angular) * std::cos(bearing);
-  const double lat2 = std::asin(std::clamp(sinLat2, -1.0, 1.0));
-  const double lon2 = lon1 + std::atan2(std::sin(bearing) * std::sin(angular) * std::cos(lat1),
-                                        std::cos(angular) - std::sin(lat1) * std::sin(lat2));
-  return {lat2 / EXACT_RADIANS_PER_DEGREE, -wrappedLongitude(lon2 / EXACT_RADIANS_PER_DEGREE)};
+  return Destinations(from, distanceMiles).at(bearingDegrees);
 }
 
 // The haversine form: exact enough for the few miles between neighbouring points.
