@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <sstream>
 
 namespace galeplot {
@@ -148,14 +147,30 @@ private:
       value.number = text_[at_] == 't';
       at_ += text_[at_] == 't' ? 4u : 5u;
     } else {
-      static const std::regex NUMBER(R"(^-?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][-+]?[0-9]+)?)");
-      std::match_results<std::string_view::const_iterator> match;
-      if (!std::regex_search(text_.begin() + static_cast<std::ptrdiff_t>(at_), text_.end(), match,
-                             NUMBER))
+      // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][-+]?[0-9]+)?
+      const std::size_t start = at_;
+      auto digits = [&] {
+        const std::size_t first = at_;
+        while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9')
+          ++at_;
+        return at_ - first;
+      };
+      if (at_ < text_.size() && text_[at_] == '-')
+        ++at_;
+      const std::size_t whole = digits();
+      if (whole == 0 || (whole > 1 && text_[at_ - whole] == '0'))
         fail("value expected");
+      if (at_ < text_.size() && text_[at_] == '.' && (++at_, digits() == 0))
+        fail("digits expected after the point");
+      if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
+        ++at_;
+        if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-'))
+          ++at_;
+        if (digits() == 0)
+          fail("digits expected in the exponent");
+      }
       value.kind = Json::Number;
-      value.number = std::stod(match.str());
-      at_ += static_cast<std::size_t>(match.length());
+      value.number = std::stod(std::string(text_.substr(start, at_ - start)));
     }
     return value;
   }
