@@ -1,6 +1,7 @@
 #include "overlay/forecast_layer.h"
 
 #include "overlay/chart_fixture.h"
+#include "storm/forecast_fixture.h"
 #include "storm/geo.h"
 #include "test_support.h"
 
@@ -16,13 +17,7 @@ using testing::countColour;
 
 ForecastPoint pointAt(int hour, float latitude, float longitude, std::optional<int> windMph = {},
                       const char *status = "") {
-  ForecastPoint point;
-  point.hour = hour;
-  point.latitude = latitude;
-  point.longitude = longitude;
-  point.windMph = windMph;
-  point.status = status;
-  return point;
+  return testing::forecastPoint({hour, latitude, longitude, windMph, status});
 }
 
 Forecast forecastOf(std::vector<ForecastPoint> points) {

@@ -2,7 +2,8 @@
 // features, and a JSON parser checks every polygon ring as RFC 7946 asks.
 #include "shell/export_command.h"
 
-#include "shell/cli.h"
+#include "shell/subcommand_runner.h"
+#include "storm/forecast_fixture.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -17,17 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome run(const std::vector<std::string> &words) {
-  std::ostringstream out, err;
-  const int status = runSubcommand(words, out, err);
-  return {status, out.str(), err.str()};
-}
+using testing::Outcome;
+Outcome run(const std::vector<std::string> &words) { return testing::runWords(words); }
 
 // ---- a small JSON reader -----------------------------------------------------------------------
 
@@ -288,33 +280,16 @@ const char *const STORM_FILE = "\"100918\",1800,25.5,84.5,70,990,\"\",\"\"\r\n"
                                "\"101018\",600,27,86,125,950,\"040NE030SW\",\"150NE090SW\"\r\n";
 
 Forecast fixtureForecast() {
-  Forecast forecast;
-  forecast.stormId = "AL992018";
+  Forecast forecast = testing::forecastOf({{0, 27, 86, 125},
+                                           {12, 28.5f, 86.5f, 130},
+                                           {24, 30.5f, 86, 115, "INLAND"},
+                                           {36, 33, 84, 60, "INLAND"},
+                                           {48, 35.5f, 80, 45},
+                                           {72, 40, 70, 50, "POST-TROP/EXTRATROP"},
+                                           {96, 44, 55, 45, "POST-TROP/EXTRATROP"},
+                                           {120, 47, 40, 40, "POST-TROP/EXTRATROP"}},
+                                          {2018, 10, 10, 6, 0});
   forecast.advisory = "9";
-  forecast.issued = {2018, 10, 10, 6, 0};
-  const struct {
-    int hour;
-    float latitude, longitude;
-    int windMph;
-    const char *status;
-  } rows[] = {{0, 27, 86, 125, ""},
-              {12, 28.5f, 86.5f, 130, ""},
-              {24, 30.5f, 86, 115, "INLAND"},
-              {36, 33, 84, 60, "INLAND"},
-              {48, 35.5f, 80, 45, ""},
-              {72, 40, 70, 50, "POST-TROP/EXTRATROP"},
-              {96, 44, 55, 45, "POST-TROP/EXTRATROP"},
-              {120, 47, 40, 40, "POST-TROP/EXTRATROP"}};
-  for (const auto &row : rows) {
-    ForecastPoint point;
-    point.hour = row.hour;
-    point.valid = utcTimeFromMinutes(minutesSinceEpoch(forecast.issued) + row.hour * 60);
-    point.latitude = row.latitude;
-    point.longitude = row.longitude;
-    point.windMph = row.windMph;
-    point.status = row.status;
-    forecast.points.push_back(point);
-  }
   forecast.points[0].radii34Miles = {150, 120, 90, 100};
   forecast.points[0].radii64Miles = {40, 30, 0, 20};
   return forecast;

@@ -2,7 +2,8 @@
 #include "charts/background.h"
 #include "overlay/forecast_layer.h"
 #include "platform/png.h"
-#include "shell/cli.h"
+#include "shell/subcommand_runner.h"
+#include "storm/forecast_fixture.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -17,17 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome run(const std::vector<std::string> &words) {
-  std::ostringstream out, err;
-  const int status = runSubcommand(words, out, err);
-  return {status, out.str(), err.str()};
-}
+using testing::Outcome;
+Outcome run(const std::vector<std::string> &words) { return testing::runWords(words); }
 
 std::vector<std::uint8_t> fileBytes(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
@@ -36,25 +28,14 @@ std::vector<std::uint8_t> fileBytes(const std::string &path) {
 
 // From the example storm's latest position (32.8 N, 79.8 W) over the Carolinas for three days.
 Forecast carolinaForecast(float latitude72 = 37.5f, float longitude72 = 79) {
-  Forecast forecast;
-  forecast.stormId = "AL111989";
-  forecast.issued = {1989, 9, 22, 4, 0};
-  const struct {
-    int hour;
-    float latitude, longitude;
-    int windMph;
-  } rows[] = {{0, 32.8f, 79.8f, 138}, {12, 34, 80.5f, 100},   {24, 35.2f, 81, 60},
-              {36, 36, 81, 45},       {48, 36.5f, 80.5f, 35}, {72, latitude72, longitude72, 30},
-              {96, 40, 75, 30}};
-  for (const auto &row : rows) {
-    ForecastPoint point;
-    point.hour = row.hour;
-    point.valid = utcTimeFromMinutes(minutesSinceEpoch(forecast.issued) + row.hour * 60);
-    point.latitude = row.latitude;
-    point.longitude = row.longitude;
-    point.windMph = row.windMph;
-    forecast.points.push_back(point);
-  }
+  Forecast forecast = testing::forecastOf({{0, 32.8f, 79.8f, 138},
+                                           {12, 34, 80.5f, 100},
+                                           {24, 35.2f, 81, 60},
+                                           {36, 36, 81, 45},
+                                           {48, 36.5f, 80.5f, 35},
+                                           {72, latitude72, longitude72, 30},
+                                           {96, 40, 75, 30}},
+                                          {1989, 9, 22, 4, 0}, "AL111989");
   forecast.points[0].radii34Miles = {250, 200, 150, 200};
   forecast.points[0].radii64Miles = {140, 100, 60, 100};
   return forecast;

@@ -1,5 +1,6 @@
 #include "storm/gis_features.h"
 
+#include "storm/forecast_fixture.h"
 #include "storm/track.h"
 
 #include <gtest/gtest.h>
@@ -31,18 +32,6 @@ StormTrack stormOf(std::initializer_list<Observation> observations) {
   for (const Observation &o : observations)
     track.slot(++track.count) = o;
   return track;
-}
-
-ForecastPoint forecastPoint(int hour, std::optional<float> latitude, std::optional<float> longitude,
-                            std::optional<int> windMph, const char *status = "") {
-  ForecastPoint point;
-  point.hour = hour;
-  point.valid = utcTimeFromMinutes(minutesSinceEpoch({2018, 10, 10, 0, 0}) + hour * 60);
-  point.latitude = latitude;
-  point.longitude = longitude;
-  point.windMph = windMph;
-  point.status = status;
-  return point;
 }
 
 const GisValue &property(const GisFeature &feature, std::string_view name) {
@@ -121,13 +110,12 @@ TEST(GisFeatures, TheForecastItsPointsConesAndWindRadii) {
   forecast.stormId = "AL992018";
   forecast.advisory = "7";
   forecast.issued = {2018, 10, 10, 0, 0};
-  forecast.points = {
-      forecastPoint(0, 25.0f, 85.0f, 70),
-      forecastPoint(24, 27.0f, 86.0f, 120),
-      forecastPoint(72, 31.0f, 84.0f, 50, "INLAND"),
-      forecastPoint(96, 35.0f, 80.0f, 35, "POST-TROP/EXTRATROP"),
-      forecastPoint(120, std::nullopt, std::nullopt, std::nullopt, "DISSIPATED"),
-  };
+  forecast.points = testing::forecastOf({{0, 25, 85, 70},
+                                         {24, 27, 86, 120},
+                                         {72, 31, 84, 50, "INLAND"},
+                                         {96, 35, 80, 35, "POST-TROP/EXTRATROP"},
+                                         {120, {}, {}, {}, "DISSIPATED"}})
+                        .points;
   forecast.points[0].radii34Miles = {100, 80, 0, std::nullopt};
   forecast.points[0].radii64Miles = {20, 0, 0, 0};
   const std::vector<GisFeature> features = stormFeatures(track, &forecast, defaultConeRadii());
