@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include "shell/cli.h"
 #include "shell/main_menu.h"
 
 #include <fstream>
@@ -88,6 +89,12 @@ std::string replacedOnce(std::string text, const std::string &from, const std::s
   if (at != std::string::npos)
     text.replace(at, from.size(), to);
   return text;
+}
+
+SubcommandRun runSubcommandWords(const std::vector<std::string> &words) {
+  std::ostringstream out, err;
+  const int status = runSubcommand(words, out, err);
+  return {status, out.str(), err.str()};
 }
 
 std::string fileBytes(const std::filesystem::path &path) {

@@ -2,9 +2,9 @@
 // script, and helpers to run a command until the script is used up.
 #pragma once
 
-#include "platform/errors.h"
 #include "platform/backends/headless.h"
 #include "platform/console.h"
+#include "platform/errors.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace galeplot::testing {
 
@@ -66,6 +67,14 @@ void expectRefused(const Result &result, int line, const std::string &words) {
   EXPECT_EQ(problem->lineNumber, line) << problem->message;
   EXPECT_NE(problem->message.find(words), std::string::npos) << problem->message;
 }
+
+// A subcommand run on in-memory streams: its exit status and what it wrote.
+struct SubcommandRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+SubcommandRun runSubcommandWords(const std::vector<std::string> &words);
 
 // The bytes of a file (empty when it cannot be read).
 std::string fileBytes(const std::filesystem::path &path);
