@@ -6,7 +6,6 @@
 #include "platform/console.h"
 #include "platform/number_text.h"
 #include "platform/page_text.h"
-#include "shell/main_menu.h"
 #include "storm/track.h"
 
 #include <cassert>
@@ -46,7 +45,7 @@ void showError(std::string_view message) {
 
 // ---- A to E: required data; each gives false when the user leaves --------------------------
 
-bool askDate(Observation &work, const Observation *previous) {
+bool askDate(Observation &work, const Observation *previous, const std::string &currentYear) {
   Console &screen = console();
   for (;;) {
     screen.setColour(COLOUR_HEADING);
@@ -62,14 +61,14 @@ bool askDate(Observation &work, const Observation *previous) {
     std::string date;
     if (answer.empty()) {
       std::string today = screen.dateText(); // MM-DD-YYYY
-      date = today.substr(0, 2) + today.substr(3, 2) + runValues().currentYear;
+      date = today.substr(0, 2) + today.substr(3, 2) + currentYear;
     } else {
       // Month and day are compared as texts, character by character.
       std::string month = answer.substr(0, 2);
       std::string day = answer.size() >= 2 ? answer.substr(2) : std::string();
       if (answer.size() != 4 || month < "01" || month > "12" || day < "01" || day > "31")
         continue;
-      date = answer + runValues().currentYear;
+      date = answer + currentYear;
     }
     if (previous && previous->date > date)
       continue;
@@ -308,14 +307,14 @@ bool confirmed(const Observation &work) {
 
 } // namespace
 
-bool enterObservation(int slot, EntryMode mode) {
+bool enterObservation(int slot, EntryMode mode, const std::string &currentYear) {
   StormTrack &track = stormTrack();
   assert(mode == EntryMode::Add ? slot == track.count + 1 : slot >= 1 && slot <= track.count);
   (void)mode; // add and change run the same screen; only the caller's count differs
   const Observation *previous = slot > 1 ? &track.slot(slot - 1) : nullptr;
   for (;;) {
     Observation work;
-    if (!askDate(work, previous) || !askTime(work, previous) ||
+    if (!askDate(work, previous, currentYear) || !askTime(work, previous) ||
         !askRequiredNumber("ENTER LATITUDE (0-80.0)", work.latitude,
                            [](float v) { return v > 0 && v <= 80; }) ||
         !askRequiredNumber("ENTER LONGITUDE (0-110.0)", work.longitude,
@@ -333,7 +332,7 @@ bool enterObservation(int slot, EntryMode mode) {
   }
 }
 
-void startStorm() {
+void startStorm(const std::string &currentYear) {
   Console &screen = console();
   StormTrack &track = stormTrack();
   if (track.unsavedChanges && !answeredYesOnClearedScreen(CHANGED_DATA_QUESTION, {15, 4}, {7, 1}))
@@ -348,10 +347,10 @@ void startStorm() {
   screen.clearScreen();
   track.count = 0;
   track.name = name;
-  addObservations();
+  addObservations(currentYear);
 }
 
-void addObservations() {
+void addObservations(const std::string &currentYear) {
   Console &screen = console();
   StormTrack &track = stormTrack();
   for (;;) {
@@ -362,7 +361,7 @@ void addObservations() {
       screen.waitForKey(0);
       return;
     }
-    if (!enterObservation(track.count + 1, EntryMode::Add))
+    if (!enterObservation(track.count + 1, EntryMode::Add, currentYear))
       return;
     ++track.count;
   }
