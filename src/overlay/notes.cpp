@@ -1,12 +1,11 @@
-// Notes and distances are lettered in the stroke font at the note scale in effect: 3 on the
-// entire western Atlantic chart, the menu's scale elsewhere.
+// Notes and distances are lettered in the stroke font at the note scale of the options the chart
+// is drawn with: 3 on the entire western Atlantic chart, the menu's scale elsewhere.
 #include "overlay/notes.h"
 
-#include "charts/catalogue.h"
+#include "charts/chart_options.h"
 #include "charts/cities.h"
 #include "overlay/strokefont.h"
-#include "platform/console.h"
-#include "shell/main_menu.h"
+#include "platform/number_text.h"
 #include "storm/geo.h"
 #include "storm/track.h"
 
@@ -21,14 +20,6 @@ constexpr int NOTE_COLOUR = 14;    // white on the chart palette
 constexpr int DISTANCE_COLOUR = 7; // light green
 constexpr int NOTE_GAP_PIXELS = 5; // between the eye wall and the note
 
-// The number text without the blank a console puts in front of a positive number.
-std::string bareNumberText(double value) {
-  std::string text = numberText(value);
-  if (!text.empty() && text.front() == ' ')
-    text.erase(0, 1);
-  return text;
-}
-
 } // namespace
 
 std::string ChartNotes::noteText(const Observation &observation) {
@@ -40,11 +31,11 @@ std::string ChartNotes::noteText(const Observation &observation) {
   return observation.date + "/" + time + numberText(observation.windSpeed) + " " + pressure;
 }
 
-bool ChartNotes::letterNote(const DisplaySettings &settings, const Observation &observation, int x,
-                            int y, float wallRadius, int noteScale) {
-  if (settings.chartNotes == "OFF")
+bool ChartNotes::letterNote(const ChartOptions &options, const Observation &observation, int x,
+                            int y, float wallRadius) {
+  if (!options.notes)
     return false;
-  if (settings.notesSkip == "ON" && skipNext) {
+  if (options.notesSkip && skipNext) {
     skipNext = false;
     return false;
   }
@@ -53,17 +44,17 @@ bool ChartNotes::letterNote(const DisplaySettings &settings, const Observation &
   double startX = static_cast<double>(x) + std::trunc(double{wallRadius}) + NOTE_GAP_PIXELS;
   startX = std::isnan(startX) ? -1e7 : std::clamp(startX, -1e7, 1e7);
   PenPoint start{static_cast<int>(startX), y};
-  StrokeFont::letter(noteText(observation), noteScale, NOTE_COLOUR, start, {}, false);
+  StrokeFont::letter(noteText(observation), options.noteScale, NOTE_COLOUR, start, {}, false);
   skipNext = true;
   return true;
 }
 
-void CityDistances::letterDistance(const DisplaySettings &settings, const Station &station, int x,
-                                   int y, const Observation &latest, int noteScale) {
-  if (settings.cityDistances == "OFF" || !station.marked)
+void CityDistances::letterDistance(const ChartOptions &options, const Station &station, int x,
+                                   int y, const Observation &latest) {
+  if (!options.cityDistances || !station.marked)
     return;
   int miles = distanceMiles(latest.latitude, latest.longitude, station.latitude, station.longitude);
-  StrokeFont::letter(numberText(miles), noteScale, DISTANCE_COLOUR, {}, {x, y}, false);
+  StrokeFont::letter(numberText(miles), options.noteScale, DISTANCE_COLOUR, {}, {x, y}, false);
 }
 
 } // namespace galeplot

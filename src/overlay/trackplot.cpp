@@ -4,9 +4,10 @@
 #include "overlay/trackplot.h"
 
 #include "charts/catalogue.h"
+#include "charts/chart_options.h"
 #include "overlay/notes.h"
 #include "platform/console.h"
-#include "shell/main_menu.h"
+#include "platform/number_text.h"
 #include "storm/geo.h"
 #include "storm/track.h"
 
@@ -29,13 +30,6 @@ constexpr int MORNING_FILL = 14;      // marker at 1000
 constexpr int EVENING_FILL = 5;       // marker at 2200
 
 float fix(double value) { return static_cast<float>(std::trunc(value)); }
-
-// A position far off the chart (only a hand-edited file has one) is held to a range that whole
-// pixel arithmetic can take; at that distance it letters nothing either way.
-int wholePixel(float value) {
-  constexpr float LIMIT = 1 << 20;
-  return std::isnan(value) ? -static_cast<int>(LIMIT) : static_cast<int>(std::clamp(value, -LIMIT, LIMIT));
-}
 
 // Which way a wind-field circle's centre moves for each northern code, as multiples of the
 // offset across (east positive) and up; diagonals take cos 45 degrees of it on each axis.
@@ -67,10 +61,10 @@ WindFieldReading readWindField(std::string_view field) {
 } // namespace
 
 bool TrackPlotter::plotTrack(const StormTrack &track, const ChartProjection &projection,
-                             float chartScale, const DisplaySettings &settings) {
+                             float chartScale, const ChartOptions &options) {
   track_ = &track;
   projection_ = &projection;
-  settings_ = &settings;
+  options_ = &options;
   const double milesPerDegree = MILES_PER_DEGREE;
   eyeRadius = fix(double{chartScale} / milesPerDegree * 10);
   wallRadius = fix(double{chartScale} / milesPerDegree * 20);
@@ -117,9 +111,8 @@ void TrackPlotter::plotPosition(int number) {
   if (latest)
     drawWindFields(observation, x, y);
 
-  const int noteScale = static_cast<int>(settings_->noteScale);
-  const bool noted = ChartNotes::letterNote(*settings_, observation, wholePixel(x), wholePixel(y),
-                                            wallRadius, noteScale);
+  const bool noted = ChartNotes::letterNote(*options_, observation, wholePixel(x), wholePixel(y),
+                                            wallRadius);
   if (!(latest && noted)) {
     screen.circle(x, y, markerRadius, RING_COLOUR);
     if (observation.time == 1000)

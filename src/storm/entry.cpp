@@ -6,7 +6,6 @@
 #include "platform/console.h"
 #include "platform/number_text.h"
 #include "platform/page_text.h"
-#include "shell/main_menu.h"
 #include "storm/observation_rules.h"
 #include "storm/track.h"
 
@@ -45,7 +44,7 @@ void showError(std::string_view message) {
 
 // ---- A to E: required data; each gives false when the user leaves --------------------------
 
-bool askDate(Observation &work, const Observation *previous) {
+bool askDate(Observation &work, const Observation *previous, const std::string &currentYear) {
   Console &screen = console();
   for (;;) {
     screen.setColour(COLOUR_HEADING);
@@ -60,14 +59,14 @@ bool askDate(Observation &work, const Observation *previous) {
     std::string date;
     if (answer.empty()) {
       std::string today = screen.dateText(); // MM-DD-YYYY
-      date = today.substr(0, 2) + today.substr(3, 2) + runValues().currentYear;
+      date = today.substr(0, 2) + today.substr(3, 2) + currentYear;
     } else {
       // Month and day are compared as texts, character by character.
       std::string month = answer.substr(0, 2);
       std::string day = answer.size() >= 2 ? answer.substr(2) : std::string();
       if (answer.size() != 4 || month < "01" || month > "12" || day < "01" || day > "31")
         continue;
-      date = answer + runValues().currentYear;
+      date = answer + currentYear;
     }
     if (previous && !dateFollows(previous->date, date))
       continue;
@@ -303,14 +302,14 @@ bool confirmed(const Observation &work) {
 
 } // namespace
 
-bool enterObservation(int slot, EntryMode mode) {
+bool enterObservation(int slot, EntryMode mode, const std::string &currentYear) {
   StormTrack &track = stormTrack();
   assert(mode == EntryMode::Add ? slot == track.count + 1 : slot >= 1 && slot <= track.count);
   (void)mode; // add and change run the same screen; only the caller's count differs
   const Observation *previous = slot > 1 ? &track.slot(slot - 1) : nullptr;
   for (;;) {
     Observation work;
-    if (!askDate(work, previous) || !askTime(work, previous) ||
+    if (!askDate(work, previous, currentYear) || !askTime(work, previous) ||
         !askRequiredNumber(LATITUDE_RULE, work.latitude) ||
         !askRequiredNumber(LONGITUDE_RULE, work.longitude) ||
         !askRequiredNumber(WIND_SPEED_RULE, work.windSpeed))
@@ -325,7 +324,7 @@ bool enterObservation(int slot, EntryMode mode) {
   }
 }
 
-void startStorm() {
+void startStorm(const std::string &currentYear) {
   Console &screen = console();
   StormTrack &track = stormTrack();
   if (track.unsavedChanges && !answeredYesOnClearedScreen(CHANGED_DATA_QUESTION, {15, 4}, {7, 1}))
@@ -340,10 +339,10 @@ void startStorm() {
   screen.clearScreen();
   track.count = 0;
   track.name = name;
-  addObservations();
+  addObservations(currentYear);
 }
 
-void addObservations() {
+void addObservations(const std::string &currentYear) {
   Console &screen = console();
   StormTrack &track = stormTrack();
   for (;;) {
@@ -354,7 +353,7 @@ void addObservations() {
       screen.waitForKey(0);
       return;
     }
-    if (!enterObservation(track.count + 1, EntryMode::Add))
+    if (!enterObservation(track.count + 1, EntryMode::Add, currentYear))
       return;
     ++track.count;
   }

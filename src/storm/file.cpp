@@ -30,13 +30,6 @@ void appendQuoted(std::string &out, const std::string &text) {
 
 // ---- the format ----------------------------------------------------------------------------
 
-std::string fileNumberText(float value) {
-  std::string text = numberText(value);
-  if (!text.empty() && text.front() == ' ')
-    text.erase(0, 1);
-  return text;
-}
-
 std::string stormFileText(const StormTrack &track) {
   std::string text;
   for (int i = 1; i <= track.count; ++i) {
@@ -44,7 +37,7 @@ std::string stormFileText(const StormTrack &track) {
     appendQuoted(text, o.date);
     for (float value : {o.time, o.latitude, o.longitude, o.windSpeed, o.pressure}) {
       text += ',';
-      text += fileNumberText(value);
+      text += bareNumberText(value);
     }
     text += ',';
     appendQuoted(text, o.hurricaneField);

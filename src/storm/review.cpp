@@ -19,7 +19,7 @@ std::string reviewRow(int record, const Observation &observation) {
   return row;
 }
 
-void changeStormData() {
+void changeStormData(const std::string &currentYear) {
   Console &screen = console();
   for (;;) {
     screen.clearScreen();
@@ -30,7 +30,7 @@ void changeStormData() {
     for (;;) {
       std::string key = screen.readKey();
       if (key == "1") {
-        reviewListing();
+        reviewListing(currentYear);
         break;
       }
       if (key == "2")
@@ -41,7 +41,7 @@ void changeStormData() {
   }
 }
 
-void reviewListing() {
+void reviewListing(const std::string &currentYear) {
   Console &screen = console();
   const StormTrack &track = stormTrack();
   printPagedListing(REVIEW_HEADING, track.count, [&](int r) { return reviewRow(r, track.slot(r)); });
@@ -59,7 +59,7 @@ void reviewListing() {
   } while (record > track.count || record < 0 || record != std::trunc(record));
   if (record == 0)
     return;
-  enterObservation(static_cast<int>(record), EntryMode::Change);
+  enterObservation(static_cast<int>(record), EntryMode::Change, currentYear);
 }
 
 } // namespace galeplot

@@ -2,7 +2,7 @@
 // features, and a JSON parser checks every polygon ring as RFC 7946 asks.
 #include "shell/export_command.h"
 
-#include "shell/subcommand_runner.h"
+#include "shell/cli.h"
 #include "storm/forecast_fixture.h"
 #include "test_support.h"
 
@@ -18,8 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using testing::Outcome;
-Outcome run(const std::vector<std::string> &words) { return testing::runWords(words); }
+using Outcome = testing::SubcommandRun;
+const auto run = testing::runSubcommandWords;
 
 // ---- a small JSON reader -----------------------------------------------------------------------
 

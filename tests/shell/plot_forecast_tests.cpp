@@ -2,7 +2,7 @@
 #include "charts/background.h"
 #include "overlay/forecast_layer.h"
 #include "platform/png.h"
-#include "shell/subcommand_runner.h"
+#include "shell/cli.h"
 #include "storm/forecast_fixture.h"
 #include "test_support.h"
 
@@ -18,13 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using testing::Outcome;
-Outcome run(const std::vector<std::string> &words) { return testing::runWords(words); }
-
-std::vector<std::uint8_t> fileBytes(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using Outcome = testing::SubcommandRun;
+const auto run = testing::runSubcommandWords;
 
 // From the example storm's latest position (32.8 N, 79.8 W) over the Carolinas for three days.
 Forecast carolinaForecast(float latitude72 = 37.5f, float longitude72 = 79) {
@@ -55,8 +50,12 @@ TEST_F(PlotForecastTest, TheChartIsUnchangedUnderTheForecast) {
   const Outcome drawn =
       run({"plot", "EXAMPLE.STM", "--chart", "11", "--forecast", "HUGO.FCT", "--out", "f.png"});
   ASSERT_EQ(drawn.status, 0) << drawn.err;
-  const RgbImage plain = decodePng(fileBytes("plain.png"));
-  const RgbImage withForecast = decodePng(fileBytes("f.png"));
+  auto decoded = [](const char *path) {
+    const std::string bytes = testing::fileBytes(path);
+    return decodePng(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  };
+  const RgbImage plain = decoded("plain.png");
+  const RgbImage withForecast = decoded("f.png");
   ASSERT_EQ(plain.rgb.size(), withForecast.rgb.size());
   // Every pixel that differs has one of the layer's colours; each of them is drawn.
   auto colourAt = [](const RgbImage &image, std::size_t i) {
