@@ -481,6 +481,8 @@ int exportStorm(const Context &context, const Arguments &arguments) {
       return context.usage(std::string(option) + " needs a file name");
   if (!arguments.value("--out"))
     return context.usage("--out FILE is wanted");
+  if (arguments.has("--cone-radii") && !arguments.has("--forecast"))
+    return context.usage("--cone-radii draws the cone of a --forecast");
   request.outPath = *arguments.value("--out");
   request.forecastPath = arguments.value("--forecast");
   request.coneRadiiPath = arguments.value("--cone-radii");

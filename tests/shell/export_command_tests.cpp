@@ -378,6 +378,7 @@ TEST_F(ExportTest, BadInputsAreClearMessagesAndWriteNothing) {
        "R.TXT, line 2: hour 6 does not come after hour 12"},
       {{"TEST.STM", "--format", "xml"}, 2, "--format wants geojson or kml, not xml"},
       {{"TEST.STM", "--cone-radii", ""}, 2, "--cone-radii needs a file name"},
+      {{"TEST.STM", "--cone-radii", "R.TXT"}, 2, "--cone-radii draws the cone of a --forecast"},
   };
   for (const Case &c : cases) {
     std::vector<std::string> words = {"export"};
