@@ -48,7 +48,8 @@ std::string_view field(std::string_view line, std::size_t first, std::size_t las
   return line.substr(first - 1, last - first + 1);
 }
 
-// Calls visit for every city of STATION.DAT, in file order.
+} // namespace
+
 void forEachStation(const std::function<void(const Station &)> &visit) {
   // Found without regard to case, like every other data file.
   std::optional<std::filesystem::path> path = findFileIgnoringCase(STATION_FILE);
@@ -64,8 +65,6 @@ void forEachStation(const std::function<void(const Station &)> &visit) {
     visit(parseStationLine(line));
   }
 }
-
-} // namespace
 
 Station parseStationLine(std::string_view line) {
   Station station;

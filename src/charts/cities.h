@@ -4,6 +4,7 @@
 // next drawing.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,10 @@ struct Station {
 
 // Reads one line (without its line end). Fields the line is too short to reach read empty.
 Station parseStationLine(std::string_view line);
+
+// Calls visit for every line of STATION.DAT (found in the working directory without regard to
+// case), in file order. A missing file raises error 53.
+void forEachStation(const std::function<void(const Station &)> &visit);
 
 // Inside the chart's edges, edges included.
 bool isOnChart(const Station &station, const ChartProjection &projection);
