@@ -7,10 +7,13 @@
 #include "shell/errors.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -40,16 +43,36 @@ std::string_view trimBlanks(std::string_view text) {
 }
 
 // The comma-separated fields of a line, blanks trimmed; the empty field after a closing comma
-// is dropped.
+// is dropped. The commas are found eight bytes at a time: most fields are a few characters, too
+// short for a search per field to pay.
 void splitFields(std::string_view line, std::vector<std::string_view> &fields) {
+  constexpr std::uint64_t ONES = 0x0101010101010101u;
+  constexpr std::uint64_t LOW7 = 0x7F7F7F7F7F7F7F7Fu;
   fields.clear();
-  for (;;) {
-    const std::size_t comma = line.find(',');
-    fields.push_back(trimBlanks(line.substr(0, comma)));
-    if (comma == std::string_view::npos)
-      break;
-    line.remove_prefix(comma + 1);
+  const char *const data = line.data();
+  const std::size_t size = line.size();
+  std::size_t start = 0;
+  auto endField = [&](std::size_t comma) {
+    fields.push_back(trimBlanks({data + start, comma - start}));
+    start = comma + 1;
+  };
+  std::size_t at = 0;
+  // The lowest set bit is the first byte in memory only on a little-endian machine.
+  for (; std::endian::native == std::endian::little && at + 8 <= size; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, data + at, 8);
+    const std::uint64_t x = word ^ (ONES * ',');
+    // The high bit of each byte that was a comma, and of no other byte.
+    std::uint64_t commas = ~(((x & LOW7) + LOW7) | x | LOW7);
+    while (commas) {
+      endField(at + static_cast<std::size_t>(std::countr_zero(commas)) / 8);
+      commas &= commas - 1;
+    }
   }
+  for (; at < size; ++at)
+    if (data[at] == ',')
+      endField(at);
+  endField(size);
   if (fields.size() > 1 && fields.back().empty())
     fields.pop_back();
 }
@@ -75,30 +98,63 @@ int digitsValue(std::string_view digits) {
   return value;
 }
 
-std::optional<int> wholeNumber(std::string_view text) {
-  int value = 0;
-  const char *end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end)
-    return std::nullopt;
-  return value;
+// An optional minus sign and at most 9 digits. (Answers by a flag and an out-parameter: an
+// optional<int> returned through memory stalls the hot loop of the reader.)
+bool readWholeNumber(std::string_view text, int &value) {
+  const bool negative = !text.empty() && text.front() == '-';
+  const std::string_view digits = negative ? text.substr(1) : text;
+  if (digits.empty() || digits.size() > 9)
+    return false;
+  int number = 0;
+  for (char c : digits) {
+    if (!isDigit(c))
+      return false;
+    number = number * 10 + (c - '0');
+  }
+  value = negative ? -number : number;
+  return true;
 }
 
-// "13.2N" or "20.0W": degrees and a hemisphere letter; positive for `positive`.
-std::optional<float> coordinate(std::string_view text, char positive, char negative) {
+} // namespace
+
+bool readHurdat2Coordinate(std::string_view text, char positive, char negative, float &value) {
   if (text.size() < 2)
-    return std::nullopt;
+    return false;
   const char hemisphere = text.back();
   if (hemisphere != positive && hemisphere != negative)
-    return std::nullopt;
+    return false;
   text.remove_suffix(1);
-  float value = 0;
-  const char *end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
-  if (ec != std::errc() || ptr != end || value < 0 || !isDigit(text.front()))
-    return std::nullopt;
-  return hemisphere == positive ? value : -value;
+  if (!isDigit(text.front()))
+    return false;
+  // Digits with at most one point: their value as a whole number over a power of ten. While
+  // both are exact in a float, the one division is the correctly rounded float of the text,
+  // as from_chars gives it (which reads the rarer longer forms).
+  std::int32_t digits = 0;
+  std::int32_t scale = 1;
+  bool point = false;
+  const bool exact = text.size() <= 7; // at most 7 digits: below 2^24
+  for (char c : text) {
+    if (c == '.' && !point) {
+      point = true;
+    } else if (isDigit(c) && exact) {
+      digits = digits * 10 + (c - '0');
+      scale *= point ? 10 : 1;
+    } else if (!isDigit(c)) {
+      return false;
+    }
+  }
+  float degrees = static_cast<float>(digits) / static_cast<float>(scale);
+  if (!exact) {
+    const char *end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, degrees, std::chars_format::fixed);
+    if (ec != std::errc() || ptr != end)
+      return false;
+  }
+  value = hemisphere == positive ? degrees : -degrees;
+  return true;
 }
+
+namespace {
 
 std::string upper(std::string_view text) {
   std::string result(text);
@@ -137,41 +193,28 @@ std::optional<Hurdat2Error> parseRow(int lineNumber, const std::vector<std::stri
   row.recordIdentifier = std::string(f[2]);
   row.status = std::string(f[3]);
 
-  const auto latitude = coordinate(f[4], 'N', 'S');
-  if (!latitude || std::fabs(*latitude) > 90)
+  if (!readHurdat2Coordinate(f[4], 'N', 'S', row.latitude) || std::fabs(row.latitude) > 90)
     return fieldError(lineNumber, "latitude", f[4]);
-  const auto longitude = coordinate(f[5], 'W', 'E');
-  if (!longitude || std::fabs(*longitude) > 360)
+  if (!readHurdat2Coordinate(f[5], 'W', 'E', row.longitude) || std::fabs(row.longitude) > 360)
     return fieldError(lineNumber, "longitude", f[5]);
-  row.latitude = *latitude;
-  row.longitude = *longitude;
-
-  const auto wind = wholeNumber(f[6]);
-  if (!wind || *wind > MAX_WIND_KNOTS)
+  if (!readWholeNumber(f[6], row.windKnots) || row.windKnots > MAX_WIND_KNOTS)
     return fieldError(lineNumber, "wind", f[6]);
-  row.windKnots = *wind;
-  const auto pressure = wholeNumber(f[7]);
-  if (!pressure || *pressure > MAX_PRESSURE_MB)
+  if (!readWholeNumber(f[7], row.pressureMb) || row.pressureMb > MAX_PRESSURE_MB)
     return fieldError(lineNumber, "pressure", f[7]);
-  row.pressureMb = *pressure;
 
   QuadrantRadii *groups[] = {&row.radii34, &row.radii50, &row.radii64};
   std::size_t index = 8;
   for (QuadrantRadii *group : groups)
     for (int &radius : *group) {
-      const auto value = wholeNumber(f[index]);
-      if (!value || *value > MAX_RADIUS_NM)
+      if (!readWholeNumber(f[index], radius) || radius > MAX_RADIUS_NM)
         return fieldError(lineNumber, "wind radius", f[index]);
-      radius = *value;
       ++index;
     }
   row.maxWindRadiusNm = -999;
-  if (f.size() > MAX_WIND_RADIUS_FIELD) {
-    const auto value = wholeNumber(f[MAX_WIND_RADIUS_FIELD]);
-    if (!value || *value > MAX_RADIUS_NM)
-      return fieldError(lineNumber, "radius of maximum wind", f[MAX_WIND_RADIUS_FIELD]);
-    row.maxWindRadiusNm = *value;
-  }
+  if (f.size() > MAX_WIND_RADIUS_FIELD &&
+      (!readWholeNumber(f[MAX_WIND_RADIUS_FIELD], row.maxWindRadiusNm) ||
+       row.maxWindRadiusNm > MAX_RADIUS_NM))
+    return fieldError(lineNumber, "radius of maximum wind", f[MAX_WIND_RADIUS_FIELD]);
   return std::nullopt;
 }
 
@@ -220,10 +263,19 @@ std::optional<Hurdat2Error> Hurdat2Reader::feed(std::string_view bytes) {
     skipLineFeed_ = false;
   }
   const std::size_t size = bytes.size();
+  // The next LF is looked for once per piece and not again until it is passed, so that a file
+  // of CR line ends is not searched to its end for every line.
+  auto lineFeedFrom = [&](std::size_t from) {
+    const void *found = std::memchr(bytes.data() + from, '\n', size - from);
+    return found ? static_cast<std::size_t>(static_cast<const char *>(found) - bytes.data()) : size;
+  };
+  std::size_t nextLineFeed = position < size ? lineFeedFrom(position) : size;
   while (position < size && !stopped_) {
-    std::size_t end = position;
-    while (end < size && bytes[end] != '\n' && bytes[end] != '\r')
-      ++end;
+    if (nextLineFeed < position)
+      nextLineFeed = lineFeedFrom(position);
+    std::size_t end = nextLineFeed;
+    if (const void *cr = std::memchr(bytes.data() + position, '\r', end - position))
+      end = static_cast<std::size_t>(static_cast<const char *>(cr) - bytes.data());
     const std::string_view piece = bytes.substr(position, end - position);
     if (pending_.size() + piece.size() > MAX_LINE_CHARACTERS) {
       std::string start = pending_;
@@ -298,14 +350,14 @@ std::optional<Hurdat2Error> Hurdat2Reader::takeLine(std::string_view rawLine) {
       return problem;
     if (stopped_)
       return std::nullopt;
-    const auto count = fields_.size() >= HEADER_FIELDS ? wholeNumber(fields_[2]) : std::nullopt;
-    if (fields_.size() != HEADER_FIELDS || !count || *count < 0)
+    int count = 0;
+    if (fields_.size() != HEADER_FIELDS || !readWholeNumber(fields_[2], count) || count < 0)
       return Hurdat2Error{lineNumber,
                           "a storm header is ID, NAME, ROWS; found " + quotedExcerpt(line)};
     storm_.id = upper(fields_[0]);
     storm_.name = printableText(fields_[1], MAX_LINE_CHARACTERS);
     storm_.headerLine = lineNumber;
-    storm_.announcedRows = rowsLeft_ = *count;
+    storm_.announcedRows = rowsLeft_ = count;
     storm_.rows.clear();
     inStorm_ = true;
     wanted_ = wants_(storm_);

@@ -63,6 +63,10 @@ int stormSeason(const BestTrackStorm &storm);
 // Minutes since 1 January 1970 00:00 UTC of a row's date and time.
 double bestTrackMinutes(const BestTrackRow &row);
 
+// A latitude "13.2N" or longitude "20.0W" of a row: degrees and a hemisphere letter, the degrees
+// positive for the letter `positive` and negative for `negative`. False when the text is not one.
+bool readHurdat2Coordinate(std::string_view text, char positive, char negative, float &degrees);
+
 // Outside text made fit for a message: a byte that is not printable ASCII becomes '?', and
 // text longer than maxCharacters is cut there and marked with "...".
 std::string printableText(std::string_view text, std::size_t maxCharacters);

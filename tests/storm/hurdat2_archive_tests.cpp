@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -138,6 +140,35 @@ TEST(Hurdat2Reader, UnwantedStormsAreCheckedForShapeAndATakerCanStop) {
   EXPECT_FALSE(reader.feed(text + text));
   EXPECT_TRUE(reader.stopped());
   EXPECT_EQ(taken, std::vector<std::string>{"AL992099"});
+}
+
+// Coordinates are read without from_chars where that is exact; every form of up to seven
+// characters gives the float from_chars gives, and longer ones are read by it.
+TEST(Hurdat2Reader, CoordinatesReadAsFromChars) {
+  std::vector<std::string> texts = {"0",       "12.",       "0.0000",   "123.4567",
+                                    "1234567", "0.1234567", "16777217", "89.999999"};
+  char text[16];
+  for (int tenths = 0; tenths <= 3600; ++tenths) {
+    std::snprintf(text, sizeof text, "%d.%d", tenths / 10, tenths % 10);
+    texts.push_back(text);
+  }
+  for (int hundredths = 0; hundredths <= 36000; hundredths += 7) {
+    std::snprintf(text, sizeof text, "%d.%02d", hundredths / 100, hundredths % 100);
+    texts.push_back(text);
+  }
+  for (const std::string &degrees : texts) {
+    float expected = 0;
+    std::from_chars(degrees.data(), degrees.data() + degrees.size(), expected,
+                    std::chars_format::fixed);
+    float north = -1, south = 1;
+    ASSERT_TRUE(readHurdat2Coordinate(degrees + "N", 'N', 'S', north)) << degrees;
+    ASSERT_TRUE(readHurdat2Coordinate(degrees + "S", 'N', 'S', south)) << degrees;
+    EXPECT_EQ(north, expected) << degrees;
+    EXPECT_EQ(south, -expected) << degrees;
+  }
+  float value = 0;
+  for (const char *bad : {"N", "12.3", "12.3X", ".5N", "-5N", "1.2.3N", "1e5N", " 5N", "5 N"})
+    EXPECT_FALSE(readHurdat2Coordinate(bad, 'N', 'S', value)) << bad;
 }
 
 // The archives NHC published, read from the shared folder: 1970-2018 in the older 20-field rows
