@@ -5,6 +5,7 @@
 #include "shell/screen.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cmath>

@@ -92,13 +92,14 @@ TEST(Hurdat2Reader, PiecesOfAnySizeReadAsTheWhole) {
   EXPECT_EQ(bad.error->lineNumber, 11);
 }
 
+// The 21-field rows of newer releases end without a comma after the radius of maximum wind.
 TEST(Hurdat2Reader, RowsWithTheRadiusOfMaximumWind) {
   const std::string archive =
       "AL052019,             DORIAN,      2,\n"
       "20190901, 1640, L, HU, 26.5N,  77.0W, 160,  910,  120,  100,   70,  110,   70,   50,   "
-      "40,   60,   40,   30,   25,   35,   10,\n"
+      "40,   60,   40,   30,   25,   35,   10\n"
       "20190901, 1800,  , HU, 26.5N,  77.1W, 160,  910,  120,  100,   70,  110,   70,   50,   "
-      "40,   60,   40,   30,   25,   35, -999,\n";
+      "40,   60,   40,   30,   25,   35, -999\n";
   std::vector<BestTrackRow> rows;
   Hurdat2Reader reader([](const BestTrackStorm &) { return true; },
                        [&](BestTrackStorm &storm) {
