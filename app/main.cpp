@@ -1,10 +1,11 @@
 // galeplot: picks the window or the headless backend from the command line and runs the
 // program on it.
 #include "shell/cli.h"
-#include "shell/headless.h"
-#include "shell/startup_menu.h"
+#include "platform/backends/headless.h"
+#include "shell/main_menu.h"
+#include "storm/track.h"
 #ifdef GALEPLOT_HAVE_WINDOW
-#include "shell/sdl_window.h"
+#include "platform/backends/sdl_window.h"
 #endif
 
 #include <cstdio>
@@ -163,6 +164,12 @@ int runWindow(const Arguments &arguments) {
                  error.c_str());
     return 1;
   }
+  // Closing the window loses no storm data unasked; a question box that cannot be shown counts
+  // as no.
+  window->onCloseRequest([&window] {
+    return !stormTrack().unsavedChanges ||
+           window->askYesOrNo("Storm data not saved. End without saving?");
+  });
   return runProgram(*window);
 #else
   (void)arguments;

@@ -3,10 +3,9 @@
 // errors that are the readers' proper answer to a bad file.
 #pragma once
 
-#include "shell/errors.h"
-#include "shell/headless.h"
-#include "shell/screen.h"
-#include "shell/startup_menu.h"
+#include "platform/errors.h"
+#include "platform/backends/headless.h"
+#include "platform/console.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // many observations, and every message must be short and printable.
 #include "fuzz_support.h"
 
-#include "shell/hurdat2.h"
+#include "storm/hurdat2.h"
 #include "storm/file.h"
 #include "storm/track.h"
 

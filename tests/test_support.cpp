@@ -1,6 +1,6 @@
 #include "test_support.h"
 
-#include "shell/startup_menu.h"
+#include "shell/main_menu.h"
 
 #include <fstream>
 #include <random>

@@ -2,9 +2,9 @@
 // script, and helpers to run a command until the script is used up.
 #pragma once
 
-#include "shell/errors.h"
-#include "shell/headless.h"
-#include "shell/screen.h"
+#include "platform/errors.h"
+#include "platform/backends/headless.h"
+#include "platform/console.h"
 
 #include <filesystem>
 #include <functional>

@@ -9,10 +9,10 @@
 #include "charts/background.h"
 #include "charts/catalogue.h"
 #include "charts/viewer.h"
-#include "shell/errors.h"
-#include "shell/headless.h"
-#include "shell/screen.h"
-#include "shell/startup_menu.h"
+#include "platform/errors.h"
+#include "platform/backends/headless.h"
+#include "platform/console.h"
+#include "shell/main_menu.h"
 #include "storm/file.h"
 
 #include <benchmark/benchmark.h>
@@ -105,7 +105,6 @@ void BM_ProgramPlotRequest(benchmark::State &state) {
   Console setupConsole(setupBackend);
   ConsoleScope setupScope(setupConsole);
   resetProgramState();
-  runValues().startupPhase = "NO";
   probePictureFiles();
   loadChartCatalogue();
   readStormFile("EXAMPLE");
@@ -118,8 +117,7 @@ void BM_ProgramPlotRequest(benchmark::State &state) {
       HeadlessBackend backend(items, benchOptions());
       Console screen(backend);
       ConsoleScope scope(screen);
-      displaySettings().menuNoteScale = displaySettings().noteScale;
-      viewChart(chart);
+      viewChart(stormTrack(), chart, menuSettings().chart);
       benchmark::DoNotOptimize(screen.pixels());
     }
   } catch (const RuntimeError &error) {

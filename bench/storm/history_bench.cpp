@@ -1,6 +1,6 @@
 // Reading the real 1970-2018 HURDAT2 archive (from ../shared/data/real/hurdat2/, when present)
 // in memory: the reader alone, every row read field by field, and a whole history search.
-#include "storm/file.h"
+#include "platform/files.h"
 #include "storm/history.h"
 
 #include <benchmark/benchmark.h>

@@ -2,20 +2,20 @@
 // user's edits show at the next drawing or the next C key.
 #include "charts/cities.h"
 
-#include "charts/background.h"
 #include "charts/catalogue.h"
+#include "charts/chart_options.h"
 #include "overlay/notes.h"
 #include "overlay/strokefont.h"
-#include "shell/errors.h"
-#include "shell/screen.h"
-#include "shell/startup_menu.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/console.h"
+#include "platform/number_text.h"
 #include "storm/track.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <optional>
 
 namespace galeplot {
@@ -34,13 +34,6 @@ constexpr float LARGE_CHART_DEGREES = 15;
 constexpr float SMALL_CHART_DEGREES = 5;
 constexpr int LARGE_CHART_NAME_GAP = 15;
 
-// A projected position as a whole pixel. Edges of a damaged MAPS.DAT can project a city far
-// past any screen (or to no number at all); it is held where it letters nothing.
-int wholePixel(double value) {
-  constexpr double LIMIT = 1 << 20;
-  return std::isnan(value) ? -static_cast<int>(LIMIT) : static_cast<int>(std::clamp(value, -LIMIT, LIMIT));
-}
-
 // Columns first..last (from 1) of a line, as far as the line reaches.
 std::string_view field(std::string_view line, std::size_t first, std::size_t last) {
   if (line.size() < first)
@@ -49,6 +42,19 @@ std::string_view field(std::string_view line, std::size_t first, std::size_t las
 }
 
 } // namespace
+
+Station parseStationLine(std::string_view line) {
+  Station station;
+  station.line = std::string(line);
+  std::string_view name = field(line, 1, NAME_COLUMNS);
+  std::size_t doubleBlank = name.find("  ");
+  station.name = upperCase(name.substr(0, doubleBlank));
+  station.marked = line.size() >= MARK_COLUMN && line[MARK_COLUMN - 1] == 'X';
+  station.latitude = static_cast<float>(textToNumber(field(line, LATITUDE_COLUMN, 50)));
+  station.longitude =
+      static_cast<float>(std::fabs(textToNumber(field(line, LONGITUDE_COLUMN, 58))));
+  return station;
+}
 
 void forEachStation(const std::function<void(const Station &)> &visit) {
   // Found without regard to case, like every other data file.
@@ -66,43 +72,26 @@ void forEachStation(const std::function<void(const Station &)> &visit) {
   }
 }
 
-Station parseStationLine(std::string_view line) {
-  Station station;
-  station.line = std::string(line);
-  std::string_view name = field(line, 1, NAME_COLUMNS);
-  std::size_t doubleBlank = name.find("  ");
-  station.name = upperCase(name.substr(0, doubleBlank));
-  station.marked = line.size() >= MARK_COLUMN && line[MARK_COLUMN - 1] == 'X';
-  station.latitude = static_cast<float>(textToNumber(field(line, LATITUDE_COLUMN, 50)));
-  station.longitude =
-      static_cast<float>(std::fabs(textToNumber(field(line, LONGITUDE_COLUMN, 58))));
-  return station;
-}
-
 bool isOnChart(const Station &station, const ChartProjection &projection) {
   return projection.east <= station.longitude && station.longitude <= projection.west &&
          projection.south <= station.latitude && station.latitude <= projection.north;
 }
 
-void drawCityMarkers() {
-  const ChartProjection &projection = chartProjection();
-  const DisplaySettings &settings = displaySettings();
-  const StormTrack &track = stormTrack();
-  const int noteScale = static_cast<int>(settings.noteScale);
+void drawCityMarkers(const ChartProjection &projection, const ChartOptions &options,
+                     const Observation *latest) {
   const double markerRadius = projection.markRadius - 1 < 0 ? 1 : projection.markRadius - 1;
   forEachStation([&](const Station &station) {
     if (!isOnChart(station, projection))
       return;
     PixelPoint point = projection.project(station.latitude, station.longitude);
     console().circle(point.x, point.y, markerRadius, MARKER_COLOUR);
-    if (track.count > 0)
-      CityDistances::letterDistance(settings, station, wholePixel(point.x), wholePixel(point.y),
-                                    track.latest(), noteScale);
+    if (latest)
+      CityDistances::letterDistance(options, station, wholePixel(point.x), wholePixel(point.y),
+                                    *latest);
   });
 }
 
-void letterCityNames() {
-  const ChartProjection &projection = chartProjection();
+void letterCityNames(const ChartProjection &projection) {
   const bool largeChart = projection.widthDegrees > LARGE_CHART_DEGREES;
   int gap = static_cast<int>(std::trunc(projection.markRadius * 2.5));
   if (largeChart)

@@ -11,6 +11,8 @@
 namespace galeplot {
 
 class ChartProjection;
+struct ChartOptions;
+struct Observation;
 
 // One line of STATION.DAT and what is read from it.
 struct Station {
@@ -24,19 +26,20 @@ struct Station {
 // Reads one line (without its line end). Fields the line is too short to reach read empty.
 Station parseStationLine(std::string_view line);
 
-// Calls visit for every line of STATION.DAT (found in the working directory without regard to
-// case), in file order. A missing file raises error 53.
-void forEachStation(const std::function<void(const Station &)> &visit);
-
 // Inside the chart's edges, edges included.
 bool isOnChart(const Station &station, const ChartProjection &projection);
 
-// Marks every city on the chart on the screen, with its distance from the storm where asked.
-// A missing STATION.DAT raises error 53.
-void drawCityMarkers();
+// Calls visit for every line of STATION.DAT (found without regard to case), in file order. A
+// missing STATION.DAT raises error 53.
+void forEachStation(const std::function<void(const Station &)> &visit);
+
+// Marks every city on the chart, with its distance from the storm's latest position where the
+// options ask for it (no distances without a position).
+void drawCityMarkers(const ChartProjection &projection, const ChartOptions &options,
+                     const Observation *latest);
 
 // Letters the cities' names beside their markers: all of them on detailed charts, only the
 // marked ones on charts wider than 15 degrees.
-void letterCityNames();
+void letterCityNames(const ChartProjection &projection);
 
 } // namespace galeplot

@@ -3,7 +3,7 @@
 // build its strings with whatever number texts it likes.
 #include "overlay/strokefont.h"
 
-#include "shell/screen.h"
+#include "platform/console.h"
 
 #include <algorithm>
 #include <array>

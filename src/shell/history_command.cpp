@@ -1,8 +1,8 @@
 #include "shell/history_command.h"
 
 #include "charts/cities.h"
-#include "shell/errors.h"
-#include "shell/screen.h"
+#include "platform/errors.h"
+#include "platform/console.h"
 
 #include <algorithm>
 #include <cctype>

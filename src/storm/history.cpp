@@ -1,6 +1,6 @@
 #include "storm/history.h"
 
-#include "shell/hurdat2.h"
+#include "storm/geo.h"
 
 #include <algorithm>
 #include <array>
@@ -53,9 +53,7 @@ std::optional<int> windAlongLeg(int fromKnots, int toKnots, double fraction) {
 
 } // namespace
 
-int mphFromKnots(int knots) {
-  return static_cast<int>(std::lround(knots * MILES_PER_NAUTICAL_MILE));
-}
+int mphFromKnots(int knots) { return static_cast<int>(std::lround(knots * MPH_PER_KNOT)); }
 
 std::string_view saffirSimpsonClass(int knots) {
   for (const WindClass &windClass : WIND_CLASSES)

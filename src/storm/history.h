@@ -10,7 +10,7 @@
 //   auto found = searchArchiveFile("hurdat2.txt", query); // vector<HistoryStorm> or the error
 #pragma once
 
-#include "shell/track_distances.h"
+#include "storm/track_distances.h"
 #include "storm/hurdat2_archive.h"
 
 #include <optional>

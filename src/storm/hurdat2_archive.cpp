@@ -4,7 +4,7 @@
 // as it is seen, so that no damaged file makes the reader hold it whole.
 #include "storm/hurdat2_archive.h"
 
-#include "shell/errors.h"
+#include "platform/errors.h"
 
 #include <algorithm>
 #include <bit>

@@ -4,7 +4,7 @@
 
 #include "charts/background.h"
 #include "charts/catalogue.h"
-#include "shell/screen.h"
+#include "platform/console.h"
 #include "storm/track.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@
 // the program, e.g. one with the sanitizers.
 #include "storm/file.h"
 #include "storm/track.h"
-#include "shell/headless.h"
+#include "platform/backends/headless.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

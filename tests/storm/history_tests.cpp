@@ -1,6 +1,6 @@
 #include "storm/history.h"
 
-#include "overlay/notes.h"
+#include "storm/geo.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -59,10 +59,8 @@ TEST(History, FastStormBetweenFixesAndALegAcrossTheYear) {
   // Both of FAST's fixes around its closest approach are farther than 65 miles.
   const HistoryStorm &fast = found[0];
   EXPECT_EQ(fast.closest.leg, 1);
-  EXPECT_GT(CityDistances::distanceMiles(fast.track[0].latitude, fast.track[0].longitude, 30, 80),
-            65);
-  EXPECT_GT(CityDistances::distanceMiles(fast.track[1].latitude, fast.track[1].longitude, 30, 80),
-            65);
+  EXPECT_GT(distanceMiles(fast.track[0].latitude, fast.track[0].longitude, 30, 80), 65);
+  EXPECT_GT(distanceMiles(fast.track[1].latitude, fast.track[1].longitude, 30, 80), 65);
   EXPECT_EQ(fast.closest.miles, 27);
   EXPECT_NEAR(fast.closest.fraction, 0.5395, 1e-4);
   // 95.4 knots interpolated, 95 whole: the top of category 2.
@@ -199,8 +197,7 @@ TEST(History, RealArchiveAgreesWithDenseSampling) {
         const TrackPoint &b = storm.track[std::min(i + 1, storm.track.size() - 1)];
         for (int step = 0; step <= 400; ++step) {
           const float t = static_cast<float>(step) / 400;
-          nearest = std::min(
-              nearest, CityDistances::distanceMiles(a.latitude + t * (b.latitude - a.latitude),
+          nearest = std::min(nearest, distanceMiles(a.latitude + t * (b.latitude - a.latitude),
                                                     a.longitude + t * (b.longitude - a.longitude),
                                                     place.latitude, place.longitude));
         }

@@ -1,6 +1,6 @@
 #include "storm/hurdat2_archive.h"
 
-#include "shell/errors.h"
+#include "platform/errors.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The storm commands reached from the main menu, with their errors shown by the trap.
-#include "shell/startup_menu.h"
+#include "shell/main_menu.h"
 #include "storm/track.h"
 #include "test_support.h"
 

@@ -1,0 +1,282 @@
+#include "platform/backends/headless.h"
+
+#include "platform/errors.h"
+#include "platform/png.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+
+namespace galeplot {
+
+namespace {
+
+std::string placeText(int line, int column) {
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// The seconds of a {WAIT n}: a plain non-negative decimal number.
+std::optional<double> parseWaitSeconds(std::string_view text) {
+  while (!text.empty() && text.front() == ' ')
+    text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ')
+    text.remove_suffix(1);
+  if (text.empty() ||
+      !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.'))
+    return std::nullopt;
+  double seconds = 0;
+  auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), seconds, std::chars_format::fixed);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds))
+    return std::nullopt;
+  return seconds;
+}
+
+// Parses one brace's contents (without the braces) into the script.
+std::optional<std::string> parseBrace(std::string_view inner, std::vector<ScriptItem> &items) {
+  std::string name = upperCase(inner);
+  if (name.rfind("WAIT", 0) == 0 && (name.size() == 4 || name[4] == ' ')) {
+    auto seconds = parseWaitSeconds(std::string_view(name).substr(4));
+    if (!seconds)
+      return "bad number in {" + std::string(inner) + "}";
+    items.push_back({"", *seconds});
+    return std::nullopt;
+  }
+  for (const NamedKey &named : NAMED_KEYS)
+    if (name == named.scriptName) {
+      items.push_back({namedKeyText(named), 0});
+      return std::nullopt;
+    }
+  return "unknown key name {" + std::string(inner) + "}";
+}
+
+std::string numberForTrace(double value) {
+  char text[32];
+  auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  return error == std::errc() ? std::string(text, end) : std::string("?");
+}
+
+const char *modeName(ScreenMode mode) {
+  switch (mode) {
+  case ScreenMode::Text80x25:
+    return "text 80x25";
+  case ScreenMode::Text80x50:
+    return "text 80x50";
+  case ScreenMode::Text40x25:
+    return "text 40x25";
+  case ScreenMode::Graphics:
+    return "graphics";
+  }
+  return "text";
+}
+
+} // namespace
+
+std::variant<std::vector<ScriptItem>, std::string> parseKeyScript(std::string_view script) {
+  std::vector<ScriptItem> items;
+  int lineNumber = 0;
+  while (!script.empty()) {
+    ++lineNumber;
+    std::size_t lineEnd = script.find('\n');
+    std::string_view line = script.substr(0, lineEnd);
+    script.remove_prefix(lineEnd == std::string_view::npos ? script.size() : lineEnd + 1);
+    if (!line.empty() && line.back() == '\r')
+      line.remove_suffix(1);
+    if (!line.empty() && line.front() == '#')
+      continue;
+    for (std::size_t at = 0; at < line.size(); ++at) {
+      char ch = line[at];
+      if (ch != '{') {
+        items.push_back({std::string(1, ch), 0});
+        continue;
+      }
+      if (at + 1 < line.size() && line[at + 1] == '{') {
+        items.push_back({"{", 0});
+        ++at;
+        continue;
+      }
+      std::size_t close = line.find('}', at + 1);
+      if (close == std::string_view::npos)
+        return placeText(lineNumber, static_cast<int>(at) + 1) +
+               ": '{' is not closed on its line (write {{ for a brace key)";
+      if (auto problem = parseBrace(line.substr(at + 1, close - at - 1), items))
+        return placeText(lineNumber, static_cast<int>(at) + 1) + ": " + *problem;
+      at = close;
+    }
+  }
+  return items;
+}
+
+std::string screenRecord(const Console &console, const std::string &timeStamp,
+                         const std::string &shotName) {
+  std::string record = "--- ";
+  record += modeName(console.mode());
+  record += " @ " + timeStamp;
+  bool graphics = console.mode() == ScreenMode::Graphics;
+  if (graphics && !shotName.empty())
+    record += " shot " + shotName;
+  record += '\n';
+  int rows = graphics ? GRAPHICS_ROWS : console.rows();
+  int columns = graphics ? GRAPHICS_COLUMNS : console.columns();
+  for (int row = 1; row <= rows; ++row) {
+    std::string text;
+    for (int column = 1; column <= columns; ++column) {
+      unsigned char ch = console.cell(row, column).ch;
+      text += (ch >= 32 && ch < 127) ? static_cast<char>(ch) : '?';
+    }
+    text.erase(text.find_last_not_of(' ') + 1);
+    record += text;
+    record += '\n';
+  }
+  if (!graphics) {
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    for (int row = 1; row <= rows; ++row) {
+      for (int column = 1; column <= columns; ++column) {
+        unsigned char attr = console.cell(row, column).attr;
+        record += HEX[attr >> 4];
+        record += HEX[attr & 15];
+      }
+      record += '\n';
+    }
+  }
+  return record;
+}
+
+HeadlessBackend::HeadlessBackend(std::vector<ScriptItem> script, HeadlessOptions options)
+    : script_(std::move(script)), clock_(options.startTime), options_(std::move(options)) {
+  if (!options_.tracePath.empty()) {
+    traceFile_ = std::fopen(options_.tracePath.c_str(), "w");
+    if (!traceFile_)
+      throw std::runtime_error("cannot write the trace file " + options_.tracePath);
+  }
+}
+
+HeadlessBackend::~HeadlessBackend() {
+  if (traceFile_)
+    std::fclose(traceFile_);
+}
+
+void HeadlessBackend::append(const std::string &text) {
+  if (options_.keepTraceInMemory)
+    trace_ += text;
+  if (traceFile_)
+    std::fwrite(text.data(), 1, text.size(), traceFile_);
+}
+
+void HeadlessBackend::recordScreen(Console &console) {
+  if (console.revision() == lastRecordedRevision_)
+    return;
+  lastRecordedRevision_ = console.revision();
+  std::string shotName;
+  // A picture that cannot be written stops the run: as a program error it would reach the
+  // error trap, whose next wait would fail the same way again.
+  auto writePicture = [&](const std::string &path) {
+    try {
+      writePngFile(path, renderScreen(console));
+    } catch (const RuntimeError &error) {
+      throw std::runtime_error("cannot write the picture " + path + " (error " +
+                               std::to_string(error.number()) + ")");
+    }
+  };
+  if (!options_.shotsDir.empty() && console.isGraphics()) {
+    char name[32];
+    std::snprintf(name, sizeof name, "shot-%04d.png", ++shots_);
+    shotName = name;
+    writePicture((std::filesystem::path(options_.shotsDir) / shotName).string());
+  }
+  if (!options_.lastScreenPath.empty())
+    writePicture(options_.lastScreenPath);
+  append(screenRecord(console, console.dateText() + " " + console.timeText(), shotName));
+}
+
+bool HeadlessBackend::scriptUsedUp() const {
+  for (std::size_t i = next_; i < script_.size(); ++i)
+    if (!script_[i].key.empty())
+      return false;
+  return true;
+}
+
+void HeadlessBackend::endOfKeys() {
+  keysRanOut_ = true;
+  throw ProgramEnd{EndReason::KeysExhausted};
+}
+
+// Looks for the next script key and presses it when it is due within the limit (no limit when
+// limitSeconds <= 0), moving the clock on to its due time. Without it the clock moves on by the
+// limit. False when no key was pressed.
+bool HeadlessBackend::pressNextKey(Console &console, double limitSeconds) {
+  if (!nextKeyDueAt_) {
+    double waitSeconds = 0;
+    while (next_ < script_.size() && script_[next_].key.empty())
+      waitSeconds += script_[next_++].waitSeconds;
+    nextKeyDueAt_ = clock_ + waitSeconds;
+  }
+  bool limited = limitSeconds > 0;
+  if (next_ == script_.size()) {
+    if (limited)
+      clock_ += limitSeconds;
+    return false;
+  }
+  if (limited && *nextKeyDueAt_ - clock_ > limitSeconds) {
+    clock_ += limitSeconds;
+    return false;
+  }
+  clock_ = std::max(clock_, *nextKeyDueAt_);
+  nextKeyDueAt_.reset();
+  console.pushKey(script_[next_++].key);
+  return true;
+}
+
+void HeadlessBackend::pumpEvents(Console &) {}
+
+void HeadlessBackend::waitForInput(Console &console, double seconds) {
+  recordScreen(console);
+  // The wait asks for a fresh key press, so a key is pressed even when an older one is pending.
+  if (!pressNextKey(console, seconds) && seconds <= 0)
+    endOfKeys();
+}
+
+void HeadlessBackend::idle(Console &console) {
+  recordScreen(console);
+  if (console.keyPending())
+    return;
+  if (!pressNextKey(console, 0))
+    endOfKeys();
+}
+
+void HeadlessBackend::pause(Console &, double seconds) {
+  if (seconds > 0)
+    clock_ += seconds;
+}
+
+void HeadlessBackend::beep(Console &) { append("--- beep\n"); }
+
+void HeadlessBackend::tone(Console &, double hz, double ticks) {
+  append("--- tone " + numberForTrace(hz) + " Hz " + numberForTrace(ticks) + " ticks\n");
+}
+
+void HeadlessBackend::printLine(Console &, const std::string &line) {
+  if (options_.printerOffline)
+    throw RuntimeError(ERR_DEVICE_FAULT, "the printer is offline");
+  if (!options_.printerPath.empty()) {
+    std::FILE *out = std::fopen(options_.printerPath.c_str(), "a");
+    if (!out)
+      throw RuntimeError(ERR_DEVICE_FAULT, "cannot open the printer file " + options_.printerPath);
+    bool written = std::fputs(line.c_str(), out) >= 0 && std::fputc('\n', out) != EOF;
+    if (std::fclose(out) != 0 || !written)
+      throw RuntimeError(ERR_DEVICE_FAULT, "cannot write the printer file " + options_.printerPath);
+  }
+  printed_.push_back(line);
+  append("--- printer: " + line + "\n");
+}
+
+void HeadlessBackend::finish(EndReason reason) {
+  append(reason == EndReason::KeysExhausted ? "--- end of keys\n" : "--- end of program\n");
+  if (traceFile_)
+    std::fflush(traceFile_);
+}
+
+} // namespace galeplot

@@ -1,0 +1,103 @@
+// The headless backend: runs the program with no window, fed by a key script, against a
+// virtual clock, writing a plain-text trace of what the screen showed.
+//
+// Script: each character is a key; line ends are ignored; a line starting with "#" is a
+// comment; {ENTER} {ESC} {BKSP} {TAB} {UP} {DOWN} {LEFT} {RIGHT} {HOME} {END} {PGUP} {PGDN}
+// {INS} {DEL} {F1}..{F12} name keys, {{ is a literal brace, {WAIT n} lets n seconds pass before
+// the next key arrives.
+//
+// A script key is pressed only when the program waits for one (a poll loop's idle, a wait, a
+// line input) and no key is pending. Waits advance the virtual clock at once. A {WAIT n} starts
+// counting when the backend first reaches it while looking for the next key.
+//
+// Trace format, one record after another:
+//   --- text 80x25 @ MM-DD-YYYY HH:MM:SS      (or text 80x50, text 40x25)
+//   one line per row: its characters, trailing blanks cut, bytes outside 32..126 as '?'
+//   then one line per row: the attribute bytes, two upper-case hex digits per cell, every
+//   cell of the row, no separators (an 80-column row gives 160 digits)
+//   --- graphics @ MM-DD-YYYY HH:MM:SS [shot FILE]
+//   30 lines of the graphics screen's text grid, as above, without attribute lines
+//   --- beep | --- tone F Hz T ticks | --- printer: TEXT
+//   --- end of program | --- end of keys      (the last line)
+// A screen record is written each time the program waits for a key and the screen changed.
+#pragma once
+
+#include "platform/errors.h"
+#include "platform/console.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace galeplot {
+
+struct ScriptItem {
+  std::string key;        // the key to press; empty for a wait
+  double waitSeconds = 0; // for {WAIT n}
+};
+
+// The parsed script, or a message saying what is wrong and where.
+std::variant<std::vector<ScriptItem>, std::string> parseKeyScript(std::string_view script);
+
+struct HeadlessOptions {
+  double startTime = 0;          // virtual clock at the start (seconds since epoch)
+  std::string tracePath;         // empty: no trace file (the trace is still kept)
+  std::string shotsDir;          // empty: no PNG shots
+  std::string printerPath;       // empty: printed lines only go to the trace
+  bool printerOffline = false;   // printing raises error 25
+  bool keepTraceInMemory = true; // tests read trace() afterwards
+  std::string lastScreenPath;    // non-empty: a PNG of the screen at every record, so
+                                 // the file ends up holding the last screen shown
+};
+
+class HeadlessBackend : public Backend {
+public:
+  HeadlessBackend(std::vector<ScriptItem> script, HeadlessOptions options);
+  ~HeadlessBackend() override;
+
+  double now() override { return clock_; }
+  void pumpEvents(Console &console) override;
+  void waitForInput(Console &console, double seconds) override;
+  void idle(Console &console) override;
+  void pause(Console &console, double seconds) override;
+  void beep(Console &console) override;
+  void tone(Console &console, double hz, double ticks) override;
+  void printLine(Console &console, const std::string &line) override;
+
+  // Writes the closing line ("--- end of program" or "--- end of keys").
+  void finish(EndReason reason);
+  const std::string &trace() const { return trace_; }
+  const std::vector<std::string> &printed() const { return printed_; }
+  bool scriptUsedUp() const;
+  // Whether the run stopped because the script had no key left for a wait.
+  bool keysRanOut() const { return keysRanOut_; }
+  int shotCount() const { return shots_; }
+
+private:
+  void recordScreen(Console &console);
+  void append(const std::string &text);
+  bool pressNextKey(Console &console, double limitSeconds);
+  [[noreturn]] void endOfKeys();
+
+  std::vector<ScriptItem> script_;
+  std::size_t next_ = 0;
+  std::optional<double> nextKeyDueAt_;
+  double clock_;
+  HeadlessOptions options_;
+  std::string trace_;
+  std::FILE *traceFile_ = nullptr;
+  std::vector<std::string> printed_;
+  std::uint64_t lastRecordedRevision_ = ~0ULL;
+  int shots_ = 0;
+  bool keysRanOut_ = false;
+};
+
+// The trace's picture of the current screen: header line and rows (and attribute rows on
+// text screens), as written before each wait.
+std::string screenRecord(const Console &console, const std::string &timeStamp,
+                         const std::string &shotName = {});
+
+} // namespace galeplot

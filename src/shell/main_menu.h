@@ -1,0 +1,48 @@
+// Start-up, the main menu and its dispatch, and the settings the menu shows.
+#pragma once
+
+#include "charts/chart_options.h"
+
+#include <string>
+#include <string_view>
+
+namespace galeplot {
+
+class Backend;
+
+// The switches and the scale the main menu shows and changes.
+struct MenuSettings {
+  ChartOptions chart; // D, S, K and L
+  bool helpMode = false; // H
+};
+
+MenuSettings &menuSettings();
+
+// Values given once at start-up and handed to the commands that need them.
+struct RunValues {
+  std::string currentYear; // two digits, from the system date at start-up
+};
+
+RunValues &runValues();
+
+// Gives every record the program keeps for its whole run (the menu's settings, the run values,
+// the storm, the charts' records) its value at program start; runProgram calls it first.
+void resetProgramState();
+
+// Runs the whole program on a backend until it ends; gives the exit status.
+int runProgram(Backend &backend);
+
+// The start-up sequence, then the main menu; leaves only by ProgramEnd.
+[[noreturn]] void runStartup();
+
+enum class MenuEntry { FirstEntry, Redraw };
+[[noreturn]] void runMainMenu(MenuEntry entry);
+
+void drawMainMenu();
+// Acts on one upper-cased key read at the menu.
+void dispatchMenuKey(const std::string &key);
+
+// How the menu shows a switch: "ON" or "OFF".
+std::string_view switchText(bool on);
+
+} // namespace galeplot

@@ -1,0 +1,41 @@
+// The import of a storm from the NHC best-track archive HURDAT2 into a storm file.
+//
+// Everything here is pure: text in, rows and observations out, failures as values.
+#pragma once
+
+#include "storm/hurdat2_archive.h"
+#include "storm/track.h"
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace galeplot {
+
+// Finds storm `id` (letter case ignored) in a whole HURDAT2 file. The file's structure (headers
+// and their row counts) is checked throughout, the fields of the storm's own rows in full.
+std::variant<BestTrackStorm, Hurdat2Error> findBestTrackStorm(std::string_view fileText,
+                                                              std::string_view id);
+
+// A wind field "RRRDDrrrdd" from the radii of one wind speed: the northern quadrant (NE or NW)
+// with the larger radius (NE on a tie) and the opposite one, in statute miles, rounded and capped.
+// Empty when either radius is missing or both are 0.
+std::string windFieldFromRadii(const QuadrantRadii &radiiNm, int capMiles);
+
+struct BestTrackImport {
+  std::vector<Observation> observations; // at most 150, the storm's last rows
+  int droppedRows = 0;                   // rows before those, left out
+  std::vector<std::string> notes;        // what the user should know (rows left out, ...)
+};
+
+// One observation per row: date MMDDYY, time HHMM, latitude, longitude west positive, wind in
+// miles per hour rounded (knots when `knots`), pressure (0 when missing), the hurricane field
+// from the 64-knot radii (only for a wind of 74 miles per hour or more) and the storm field
+// from the 34-knot radii.
+BestTrackImport importBestTrack(const BestTrackStorm &storm, bool knots);
+
+// The storm file's bytes for these observations.
+std::string stormFileBytes(const std::vector<Observation> &observations);
+
+} // namespace galeplot

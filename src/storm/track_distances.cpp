@@ -1,0 +1,157 @@
+#include "storm/track_distances.h"
+
+#include "storm/geo.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <string>
+
+namespace galeplot {
+
+namespace {
+
+constexpr double MINUTES_PER_DAY = 24 * 60;
+
+constexpr std::array<std::string_view, 16> COMPASS_POINTS = {
+    "N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE",
+    "S", "SSW", "SW", "WSW", "W", "WNW", "NW", "NNW",
+};
+
+// Days since 1 January 1970 of a civil date.
+long daysFromCivil(int year, int month, int day) {
+  using namespace std::chrono;
+  const sys_days date{std::chrono::year{year} / month / day};
+  return date.time_since_epoch().count();
+}
+
+void civilFromDays(long days, int &year, int &month, int &day) {
+  using namespace std::chrono;
+  const year_month_day date{sys_days{std::chrono::days{days}}};
+  year = static_cast<int>(date.year());
+  month = static_cast<int>(static_cast<unsigned>(date.month()));
+  day = static_cast<int>(static_cast<unsigned>(date.day()));
+}
+
+bool twoDigits(const std::string &text, std::size_t at, int &value) {
+  if (at + 2 > text.size() || text[at] < '0' || text[at] > '9' || text[at + 1] < '0' ||
+      text[at + 1] > '9')
+    return false;
+  value = (text[at] - '0') * 10 + (text[at + 1] - '0');
+  return true;
+}
+
+} // namespace
+
+std::optional<double> bearingDegrees(float latitude1, float longitude1, float latitude2,
+                                     float longitude2) {
+  const double mid = (static_cast<double>(latitude1) + latitude2) / 2;
+  const double milesPerDegreeLongitude =
+      std::cos(degreesToRadians(mid)) * static_cast<double>(MILES_PER_DEGREE);
+  const double north = (static_cast<double>(latitude2) - latitude1) * MILES_PER_DEGREE;
+  // Longitudes grow westward: a smaller longitude lies to the east.
+  const double east = (static_cast<double>(longitude1) - longitude2) * milesPerDegreeLongitude;
+  if (north == 0 && east == 0)
+    return std::nullopt;
+  double degrees = std::atan2(east, north) * 180 / std::numbers::pi;
+  if (degrees < 0)
+    degrees += 360;
+  return degrees;
+}
+
+std::string_view compassPoint(double bearing) {
+  const double wrapped = std::fmod(std::fmod(bearing, 360) + 360, 360);
+  const auto index = static_cast<std::size_t>(std::floor((wrapped + 11.25) / 22.5)) % 16;
+  return COMPASS_POINTS[index];
+}
+
+std::optional<double> observationMinutes(const Observation &observation) {
+  int month = 0, day = 0, year = 0;
+  if (observation.date.size() != 6 || !twoDigits(observation.date, 0, month) ||
+      !twoDigits(observation.date, 2, day) || !twoDigits(observation.date, 4, year) || month < 1 ||
+      month > 12 || day < 1 || day > 31)
+    return std::nullopt;
+  year += year < 50 ? 2000 : 1900;
+  const auto hhmm = static_cast<long>(observation.time);
+  return static_cast<double>(daysFromCivil(year, month, day)) * MINUTES_PER_DAY +
+         static_cast<double>(hhmm / 100 * 60 + hhmm % 100);
+}
+
+std::string minutesText(double minutes) {
+  const double rounded = std::floor(minutes + 0.5);
+  const auto days = static_cast<long>(std::floor(rounded / MINUTES_PER_DAY));
+  const auto ofDay = static_cast<int>(rounded - static_cast<double>(days) * MINUTES_PER_DAY);
+  int year = 0, month = 0, day = 0;
+  civilFromDays(days, year, month, day);
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d%02d%02d %02d%02d", month, day, year % 100, ofDay / 60,
+                ofDay % 60);
+  return text;
+}
+
+PlaceMap::PlaceMap(float placeLatitude, float placeLongitude)
+    : latitude_(placeLatitude), longitude_(placeLongitude),
+      milesPerDegreeLongitude_(std::cos(degreesToRadians(placeLatitude)) *
+                               static_cast<double>(MILES_PER_DEGREE)) {}
+
+PlaceMap::LegNearest PlaceMap::nearestOnLeg(const TrackPoint &from, const TrackPoint &to) const {
+  auto mapX = [&](const TrackPoint &p) {
+    return (static_cast<double>(longitude_) - p.longitude) * milesPerDegreeLongitude_;
+  };
+  auto mapY = [&](const TrackPoint &p) {
+    return (static_cast<double>(p.latitude) - latitude_) * MILES_PER_DEGREE;
+  };
+  const double ax = mapX(from), ay = mapY(from);
+  const double dx = mapX(to) - ax, dy = mapY(to) - ay;
+  const double lengthSquared = dx * dx + dy * dy;
+  double t = lengthSquared > 0 ? -(ax * dx + ay * dy) / lengthSquared : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  const double px = ax + t * dx, py = ay + t * dy;
+  return {t, px * px + py * py};
+}
+
+ClosestApproach closestApproach(std::span<const TrackPoint> track, const PlaceMap &place) {
+  ClosestApproach best;
+  double bestSquared = INFINITY;
+  // A track of one fix is one leg of no length.
+  const std::size_t legs = track.size() > 1 ? track.size() - 1 : 1;
+  for (std::size_t i = 0; i < legs; ++i) {
+    const TrackPoint &from = track[i];
+    const TrackPoint &to = track[std::min(i + 1, track.size() - 1)];
+    const PlaceMap::LegNearest nearest = place.nearestOnLeg(from, to);
+    if (nearest.squaredMiles < bestSquared) {
+      bestSquared = nearest.squaredMiles;
+      best.leg = static_cast<int>(i) + 1;
+      best.fraction = nearest.fraction;
+      const double t = nearest.fraction;
+      // The map is linear in latitude and longitude, so the point is the same fraction of the
+      // leg; at its ends it is the fix itself, exactly as the chart has it.
+      const TrackPoint *fix = t == 0 ? &from : t == 1 ? &to : nullptr;
+      best.latitude = fix ? fix->latitude
+                          : static_cast<float>(from.latitude + t * (to.latitude - from.latitude));
+      best.longitude =
+          fix ? fix->longitude
+              : static_cast<float>(from.longitude + t * (to.longitude - from.longitude));
+      best.minutes.reset();
+      if (from.minutes && to.minutes)
+        best.minutes = *from.minutes + t * (*to.minutes - *from.minutes);
+    }
+  }
+  best.miles = distanceMiles(best.latitude, best.longitude, place.latitude(), place.longitude());
+  return best;
+}
+
+ClosestApproach closestApproach(const std::vector<Observation> &track, float cityLatitude,
+                                float cityLongitude) {
+  std::vector<TrackPoint> points;
+  points.reserve(track.size());
+  for (const Observation &observation : track)
+    points.push_back(
+        {observation.latitude, observation.longitude, observationMinutes(observation)});
+  return closestApproach(points, PlaceMap(cityLatitude, cityLongitude));
+}
+
+} // namespace galeplot
