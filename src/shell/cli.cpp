@@ -16,6 +16,7 @@
 #include "platform/number_text.h"
 #include "platform/png.h"
 #include "shell/history_command.h"
+#include "shell/nhc_commands.h"
 #include "storm/file.h"
 #include "storm/geo.h"
 #include "storm/hurdat2.h"
@@ -45,6 +46,7 @@ struct Subcommand {
   std::string_view description;
   std::vector<OptionSpec> options;
   std::size_t positionals;
+  bool morePositionals = false;                 // the last positional may be repeated
   const char *onePositional = "one storm file"; // what the one positional argument is
 };
 
@@ -65,6 +67,32 @@ const std::vector<Subcommand> &subcommands() {
        "written.\n",
        {{"--out", true}, {"--knots", false}},
        2},
+      {"import-advisory",
+       "galeplot import-advisory FILE... [--out NAME.STM] [--append]",
+       "Reads NHC forecast/advisories (the technical advisory, \"... FORECAST/ADVISORY NUMBER\n"
+       "n\"), saved from NHC's advisory archive as a web page or as text, one or more to a\n"
+       "file, in any order, and writes the storm file: one observation per advisory, sorted\n"
+       "by time (of two with the same time the later advisory is kept, and the output says so).\n"
+       "The centre's time, latitude and longitude (west positive), the wind in miles per hour\n"
+       "(knots x 1.15078, rounded), the pressure, and the 64- and 34-knot radii as the wind\n"
+       "fields, made as import-hurdat2 makes them. The file is named after the storm (the\n"
+       "name cut to 6 letters and the year's two digits, MILTON24.STM) unless --out names\n"
+       "another; --append adds to that storm file, after its last observation. The latest\n"
+       "advisory's forecast and all four quadrants of its radii go to NAME.FCT beside it.\n"
+       "Every observation is held to the checks of observation entry; a malformed product\n"
+       "or a refused value is reported with its file and line, and nothing is written.\n",
+       {{"--out", true}, {"--append", false}},
+       1,
+       true},
+      {"import-atcf",
+       "galeplot import-atcf FILE [--out NAME.STM]",
+       "Reads an ATCF deck: a b-deck (best track, bal142018.dat) gives one observation per\n"
+       "best-track time, as import-advisory makes them (times with a wind below the 20 miles\n"
+       "per hour entry takes are left out, and the output says so); an a-deck gives the hour\n"
+       "0 of every official (OFCL) forecast and writes the latest forecast to NAME.FCT. The\n"
+       "storm file is named as import-advisory names it unless --out names another.\n",
+       {{"--out", true}},
+       1},
       {"plot",
        "galeplot plot STORM.STM [--chart N | --auto] [--notes on|off] [--skip on|off]\n"
        "                     [--scale 3..7] [--distances on|off] [--names] --out FILE.png",
@@ -139,6 +167,7 @@ const std::vector<Subcommand> &subcommands() {
         {"--sort", true},
         {"--format", true}},
        1,
+       false,
        "one HURDAT2 archive"},
   };
   return table;
@@ -176,7 +205,9 @@ std::optional<std::string> parseArguments(const Subcommand &command,
     }
     arguments.positional.push_back(word);
   }
-  if (arguments.positional.size() != command.positionals)
+  if (command.morePositionals && arguments.positional.size() < command.positionals)
+    return std::string("one or more files are wanted");
+  if (!command.morePositionals && arguments.positional.size() != command.positionals)
     return command.positionals == 1
                ? std::string(command.onePositional) + " is wanted"
                : "wants " + std::to_string(command.positionals) + " arguments, got " +
@@ -327,11 +358,12 @@ int distances(const Context &context, const Arguments &arguments) {
     forEachStation([&](const Station &station) {
       if (station.name.empty() || (!all && !station.marked))
         return;
-      const int miles =
-          distanceMiles(latest.latitude, latest.longitude, station.latitude, station.longitude);
+      const int miles = distanceMiles(latest.latitude, latest.longitude, station.latitude,
+                                      station.longitude);
       const auto bearing =
           bearingDegrees(latest.latitude, latest.longitude, station.latitude, station.longitude);
-      const ClosestApproach closest = closestApproach(plotted, station.latitude, station.longitude);
+      const ClosestApproach closest =
+          closestApproach(plotted, station.latitude, station.longitude);
       const std::string when = closest.minutes ? minutesText(*closest.minutes) : "date unknown";
       std::snprintf(line, sizeof line, "%-25s %6d  %-7s %8d  %s\n", station.name.c_str(), miles,
                     bearing ? std::string(compassPoint(*bearing)).c_str() : "-", closest.miles,
@@ -465,6 +497,14 @@ int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std:
     return context.usage(*problem);
   if (command->name == "import-hurdat2")
     return importHurdat2(context, arguments);
+  if ((command->name == "import-advisory" || command->name == "import-atcf") &&
+      arguments.value("--out") && arguments.value("--out")->empty())
+    return context.usage("--out needs a file name");
+  if (command->name == "import-advisory")
+    return importAdvisoryCommand(arguments.positional, arguments.value("--out"),
+                                 arguments.has("--append"), out, err);
+  if (command->name == "import-atcf")
+    return importAtcfCommand(arguments.positional[0], arguments.value("--out"), out, err);
   if (command->name == "plot")
     return plot(context, arguments);
   if (command->name == "report")

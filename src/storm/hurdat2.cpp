@@ -13,10 +13,6 @@ namespace galeplot {
 
 namespace {
 
-int roundedMiles(double nauticalMiles) {
-  return static_cast<int>(std::lround(nauticalMiles * MPH_PER_KNOT));
-}
-
 // MMDDYY from YYYYMMDD.
 std::string fileDate(const std::string &yyyymmdd) {
   return yyyymmdd.substr(4, 2) + yyyymmdd.substr(6, 2) + yyyymmdd.substr(2, 2);
@@ -55,6 +51,10 @@ std::variant<BestTrackStorm, Hurdat2Error> findBestTrackStorm(std::string_view f
   return *found;
 }
 
+int roundedMiles(double nauticalMiles) {
+  return static_cast<int>(std::lround(nauticalMiles * MPH_PER_KNOT));
+}
+
 std::string windFieldFromRadii(const QuadrantRadii &radiiNm, int capMiles) {
   const bool northWest = radiiNm[QUADRANT_NW] > radiiNm[QUADRANT_NE];
   const int north = radiiNm[northWest ? QUADRANT_NW : QUADRANT_NE];
@@ -66,6 +66,14 @@ std::string windFieldFromRadii(const QuadrantRadii &radiiNm, int capMiles) {
                 northWest ? "NW" : "NE", std::min(capMiles, roundedMiles(opposite)),
                 northWest ? "SE" : "SW");
   return field;
+}
+
+void setWindFieldsFromRadii(Observation &observation, int windMph, const QuadrantRadii &radii64Nm,
+                            const QuadrantRadii &radii34Nm) {
+  observation.hurricaneField.clear();
+  if (windMph >= HURRICANE_WIND_MPH)
+    observation.hurricaneField = windFieldFromRadii(radii64Nm, HURRICANE_FIELD_CAP_MILES);
+  observation.stormField = windFieldFromRadii(radii34Nm, STORM_FIELD_CAP_MILES);
 }
 
 BestTrackImport importBestTrack(const BestTrackStorm &storm, bool knots) {
@@ -91,9 +99,7 @@ BestTrackImport importBestTrack(const BestTrackStorm &storm, bool knots) {
     observation.windSpeed = static_cast<float>(knots ? std::max(0, row.windKnots) : windMph);
     observation.pressure = static_cast<float>(std::max(0, row.pressureMb));
     // Entry takes a hurricane field only from a hurricane, whatever the unit of the file.
-    if (windMph >= HURRICANE_WIND_MPH)
-      observation.hurricaneField = windFieldFromRadii(row.radii64, HURRICANE_FIELD_CAP_MILES);
-    observation.stormField = windFieldFromRadii(row.radii34, STORM_FIELD_CAP_MILES);
+    setWindFieldsFromRadii(observation, windMph, row.radii64, row.radii34);
     result.observations.push_back(std::move(observation));
   }
   return result;

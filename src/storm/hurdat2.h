@@ -4,6 +4,7 @@
 #pragma once
 
 #include "storm/hurdat2_archive.h"
+#include "storm/observation_rules.h"
 #include "storm/track.h"
 
 #include <string>
@@ -22,6 +23,15 @@ std::variant<BestTrackStorm, Hurdat2Error> findBestTrackStorm(std::string_view f
 // with the larger radius (NE on a tie) and the opposite one, in statute miles, rounded and capped.
 // Empty when either radius is missing or both are 0.
 std::string windFieldFromRadii(const QuadrantRadii &radiiNm, int capMiles);
+
+// Nautical miles as statute miles (knots as miles per hour), rounded.
+int roundedMiles(double nauticalMiles);
+
+// The two wind fields of an observation whose wind is `windMph`: the hurricane field from the
+// 64-knot radii, only for a wind of 74 miles per hour or more as entry asks, and the storm field
+// from the 34-knot radii.
+void setWindFieldsFromRadii(Observation &observation, int windMph, const QuadrantRadii &radii64Nm,
+                            const QuadrantRadii &radii34Nm);
 
 struct BestTrackImport {
   std::vector<Observation> observations; // at most 150, the storm's last rows

@@ -4,7 +4,9 @@
 // as it is seen, so that no damaged file makes the reader hold it whole.
 #include "storm/hurdat2_archive.h"
 
+#include "platform/console.h"
 #include "platform/errors.h"
+#include "storm/product_text.h"
 
 #include <algorithm>
 #include <bit>
@@ -32,16 +34,6 @@ constexpr int MAX_PRESSURE_MB = 1100;
 constexpr int MAX_RADIUS_NM = 2000;
 constexpr double MINUTES_PER_DAY = 24 * 60;
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimBlanks(std::string_view text) {
-  while (!text.empty() && isBlank(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back()))
-    text.remove_suffix(1);
-  return text;
-}
-
 // The comma-separated fields of a line, blanks trimmed; the empty field after a closing comma
 // is dropped. The commas are found eight bytes at a time: most fields are a few characters, too
 // short for a search per field to pay.
@@ -53,7 +45,7 @@ void splitFields(std::string_view line, std::vector<std::string_view> &fields) {
   const std::size_t size = line.size();
   std::size_t start = 0;
   auto endField = [&](std::size_t comma) {
-    fields.push_back(trimBlanks({data + start, comma - start}));
+    fields.push_back(trimmed({data + start, comma - start}));
     start = comma + 1;
   };
   std::size_t at = 0;
@@ -78,17 +70,6 @@ void splitFields(std::string_view line, std::vector<std::string_view> &fields) {
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool allDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), isDigit);
-}
-
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-// "AL111989": basin letters, number and year.
-bool isStormId(std::string_view text) {
-  return text.size() == 8 && isLetter(text[0]) && isLetter(text[1]) && allDigits(text.substr(2));
-}
 
 // The value of a run of digits (at most 9 of them, so it cannot overflow).
 int digitsValue(std::string_view digits) {
@@ -155,14 +136,6 @@ bool readHurdat2Coordinate(std::string_view text, char positive, char negative, 
 }
 
 namespace {
-
-std::string upper(std::string_view text) {
-  std::string result(text);
-  for (char &c : result)
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 'a' + 'A');
-  return result;
-}
 
 Hurdat2Error fieldError(int line, const char *what, std::string_view text) {
   return {line, std::string(what) + " " + quotedExcerpt(text) + " is not valid"};
@@ -340,7 +313,7 @@ std::optional<Hurdat2Error> Hurdat2Reader::closeStorm(int lineNumber) {
 
 std::optional<Hurdat2Error> Hurdat2Reader::takeLine(std::string_view rawLine) {
   const int lineNumber = ++lineNumber_;
-  const std::string_view line = trimBlanks(rawLine);
+  const std::string_view line = trimmed(rawLine);
   if (line.empty())
     return std::nullopt;
 
@@ -354,7 +327,7 @@ std::optional<Hurdat2Error> Hurdat2Reader::takeLine(std::string_view rawLine) {
     if (fields_.size() != HEADER_FIELDS || !readWholeNumber(fields_[2], count) || count < 0)
       return Hurdat2Error{lineNumber,
                           "a storm header is ID, NAME, ROWS; found " + quotedExcerpt(line)};
-    storm_.id = upper(fields_[0]);
+    storm_.id = upperCase(fields_[0]);
     storm_.name = printableText(fields_[1], MAX_LINE_CHARACTERS);
     storm_.headerLine = lineNumber;
     storm_.announcedRows = rowsLeft_ = count;
