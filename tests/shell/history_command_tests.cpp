@@ -4,22 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 namespace galeplot {
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using Outcome = testing::SubcommandRun;
 
-Outcome run(const std::vector<std::string> &words) {
-  std::ostringstream out, err;
-  const int status = runSubcommand(words, out, err);
-  return {status, out.str(), err.str()};
-}
+Outcome run(const std::vector<std::string> &words) { return testing::runSubcommandWords(words); }
 
 std::string fixture() {
   return (testing::sourceDir() / "tests/fixtures/history_archive.txt").string();

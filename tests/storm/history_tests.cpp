@@ -6,11 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <set>
-#include <sstream>
 
 namespace galeplot {
 namespace {
@@ -23,10 +21,7 @@ namespace fs = std::filesystem;
 // 45.5 N 4 E in rows with the radius of maximum wind; FARAWAY stays in the tropics; ONEFIX is
 // a single fix 45 miles away.
 std::string fixtureArchive() {
-  std::ifstream in(testing::sourceDir() / "tests/fixtures/history_archive.txt", std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return testing::fileBytes(testing::sourceDir() / "tests/fixtures/history_archive.txt");
 }
 
 std::vector<HistoryStorm> search(const std::string &archive, const HistoryQuery &query) {
@@ -125,9 +120,7 @@ TEST(History, FiltersAndOrders) {
 TEST(History, MalformedArchivesStopWithTheLine) {
   const std::string good = fixtureArchive();
   auto replaced = [&](const std::string &from, const std::string &to) {
-    std::string text = good;
-    text.replace(text.find(from), from.size(), to);
-    return text;
+    return testing::replacedOnce(good, from, to);
   };
   struct Case {
     std::string text;
@@ -141,13 +134,9 @@ TEST(History, MalformedArchivesStopWithTheLine) {
       {replaced("ONEFIX,      1,", "ONEFIX,      0,"), 17, "announces 0 rows, this is one more"},
       {replaced("19901231", "19901232"), 6, "date \"19901232\""},
   };
-  for (const Case &c : cases) {
-    HistoryResult result = searchArchiveText(c.text, nearFixturePlace());
-    const auto *problem = std::get_if<Hurdat2Error>(&result);
-    ASSERT_NE(problem, nullptr) << c.words;
-    EXPECT_EQ(problem->lineNumber, c.line) << c.words;
-    EXPECT_NE(problem->message.find(c.words), std::string::npos) << problem->message;
-  }
+  for (const Case &c : cases)
+    testing::expectRefused<Hurdat2Error>(searchArchiveText(c.text, nearFixturePlace()), c.line,
+                                         c.words);
 }
 
 // The whole 1970-2018 archive against a brute-force search that measures every leg at 400

@@ -8,20 +8,11 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace galeplot {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string fileText(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // What a reading saw: each storm as "ID NAME header-line: row-lines", or the error.
 struct Reading {
@@ -58,7 +49,7 @@ Reading readInPieces(std::string_view text, const std::vector<std::size_t> &cuts
 
 std::string excerptWithLineEnds(const std::string &end) {
   std::string text;
-  for (char c : fileText(testing::sourceDir() / "tests/fixtures/hurdat2_excerpt.txt"))
+  for (char c : testing::fileBytes(testing::sourceDir() / "tests/fixtures/hurdat2_excerpt.txt"))
     text += c == '\n' ? end : std::string(1, c);
   return text;
 }

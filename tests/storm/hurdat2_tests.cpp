@@ -161,14 +161,13 @@ TEST(Hurdat2Import, MessagesShowAShortPrintableExcerpt) {
        2, "wind radius \"" + std::string(60, '1') + "\"... is not valid"},
   };
   for (const Case &c : cases) {
-    auto found = findBestTrackStorm(c.text, "AL111989");
-    const auto *problem = std::get_if<Hurdat2Error>(&found);
-    ASSERT_NE(problem, nullptr) << c.words;
-    EXPECT_EQ(problem->lineNumber, c.line);
-    EXPECT_NE(problem->message.find(c.words), std::string::npos) << problem->message;
-    EXPECT_LT(problem->message.size(), 160u) << problem->message;
-    for (char byte : problem->message)
-      EXPECT_TRUE(byte >= ' ' && byte <= '~') << problem->message;
+    const auto found = findBestTrackStorm(c.text, "AL111989");
+    testing::expectRefused<Hurdat2Error>(found, c.line, c.words);
+    if (const auto *problem = std::get_if<Hurdat2Error>(&found)) {
+      EXPECT_LT(problem->message.size(), 160u) << problem->message;
+      for (char byte : problem->message)
+        EXPECT_TRUE(byte >= ' ' && byte <= '~') << problem->message;
+    }
   }
 }
 
