@@ -243,7 +243,8 @@ bool clipToScreen(Pixel a, Pixel b, double &t0, double &t1) {
 }
 
 // Dashes run on from one segment to the next, as along one line.
-void drawDashedTrack(const ChartProjection &projection, const std::vector<TrackPoint> &track) {
+void drawDashedTrack(const ChartProjection &projection,
+                     const std::vector<ForecastTrackPoint> &track) {
   constexpr double PERIOD = DASH_ON_PX + DASH_OFF_PX;
   double travelled = 0;
   for (std::size_t i = 1; i < track.size(); ++i) {
@@ -314,20 +315,21 @@ void drawForecastLayer(const ChartProjection &projection, const ForecastLayer &l
   }
 }
 
-int chooseChartForForecast(const std::vector<TrackPoint> &track) {
+int chooseChartForForecast(const std::vector<ForecastTrackPoint> &track) {
   const ChartCatalogue &catalogue = chartCatalogue();
   int best = 0;
   for (int number = 1; number <= catalogue.count; ++number) {
     const ChartEntry &entry = catalogue.chart(number);
     if (entry.widthDegrees <= 0)
       continue;
-    const bool holdsAll = std::all_of(track.begin(), track.end(), [&](const TrackPoint &point) {
-      return point.hour > DAYS_1_TO_3_HOURS ||
-             (entry.southLatitude < point.position.latitude &&
-              point.position.latitude < entry.northLatitude &&
-              entry.eastLongitude < point.position.longitudeWest &&
-              point.position.longitudeWest < entry.westLongitude);
-    });
+    const bool holdsAll =
+        std::all_of(track.begin(), track.end(), [&](const ForecastTrackPoint &point) {
+          return point.hour > DAYS_1_TO_3_HOURS ||
+                 (entry.southLatitude < point.position.latitude &&
+                  point.position.latitude < entry.northLatitude &&
+                  entry.eastLongitude < point.position.longitudeWest &&
+                  point.position.longitudeWest < entry.westLongitude);
+        });
     if (holdsAll && !track.empty() &&
         (best == 0 || entry.widthDegrees < catalogue.chart(best).widthDegrees))
       best = number;

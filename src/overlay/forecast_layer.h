@@ -29,7 +29,7 @@ inline constexpr int DASH_ON_PX = 6;
 inline constexpr int DASH_OFF_PX = 4;
 
 struct ForecastLayer {
-  std::vector<TrackPoint> track; // from the current position
+  std::vector<ForecastTrackPoint> track; // from the current position
   std::vector<ConeCircle> circles;
   Forecast forecast; // the points' winds, statuses and radii
 
@@ -40,6 +40,6 @@ void drawForecastLayer(const ChartProjection &projection, const ForecastLayer &l
 
 // The most detailed chart of the catalogue (the narrowest, the earlier of two as wide) that holds
 // the current position and every forecast point up to hour 72 (edges outside); 0 when none does.
-int chooseChartForForecast(const std::vector<TrackPoint> &track);
+int chooseChartForForecast(const std::vector<ForecastTrackPoint> &track);
 
 } // namespace galeplot

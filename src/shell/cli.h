@@ -31,7 +31,10 @@ inline constexpr const char *SUBCOMMANDS_USAGE =
     "  galeplot export STORM.STM [--forecast NAME.FCT] [--cone-radii FILE]\n"
     "                --format geojson|kml --out FILE\n"
     "  galeplot report STORM.STM\n"
-    "  galeplot distances STORM.STM [--all]\n";
+    "  galeplot distances STORM.STM [--all]\n"
+    "  galeplot history ARCHIVE --near PLACE [--within MILES] [--since YEAR] [--until YEAR]\n"
+    "                [--min-wind MPH] [--months M-M] [--sort date|distance|wind]\n"
+    "                [--format text|csv]\n";
 
 struct StormTrack;
 

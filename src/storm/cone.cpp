@@ -45,7 +45,7 @@ double milesFromNauticalMiles(double nauticalMiles) { return nauticalMiles * MPH
 
 // The centre of the track at an hour within it: a straight line of latitude and longitude
 // between the forecast points around it.
-GeoPoint trackPositionAt(const std::vector<TrackPoint> &track, double hour) {
+GeoPoint trackPositionAt(const std::vector<ForecastTrackPoint> &track, double hour) {
   for (std::size_t i = 1; i < track.size(); ++i)
     if (hour <= track[i].hour) {
       const double span = track[i].hour - track[i - 1].hour;
@@ -180,8 +180,8 @@ std::optional<double> coneRadiusNauticalMiles(const ConeRadii &radii, double hou
 
 // ---- the track and its circles ---------------------------------------------------------------
 
-std::vector<TrackPoint> forecastTrack(const Forecast &forecast) {
-  std::vector<TrackPoint> track;
+std::vector<ForecastTrackPoint> forecastTrack(const Forecast &forecast) {
+  std::vector<ForecastTrackPoint> track;
   for (const ForecastPoint &point : forecast.points) {
     if (!point.latitude || !point.longitude)
       break;
@@ -192,14 +192,15 @@ std::vector<TrackPoint> forecastTrack(const Forecast &forecast) {
   return track;
 }
 
-std::vector<ConeCircle> coneCircles(const std::vector<TrackPoint> &track, const ConeRadii &radii) {
+std::vector<ConeCircle> coneCircles(const std::vector<ForecastTrackPoint> &track,
+                                    const ConeRadii &radii) {
   if (track.size() < 2 || radii.rows.empty())
     return {};
   const int lastHour = std::min(track.back().hour, radii.rows.back().hour);
   std::set<int> hours;
   for (int hour = 0; hour <= lastHour; hour += CONE_STEP_HOURS)
     hours.insert(hour);
-  for (const TrackPoint &point : track)
+  for (const ForecastTrackPoint &point : track)
     hours.insert(point.hour);
   for (const ConeRadius &row : radii.rows)
     hours.insert(row.hour);

@@ -55,14 +55,14 @@ const ConeRadii &defaultConeRadii();
 // nothing past the last.
 std::optional<double> coneRadiusNauticalMiles(const ConeRadii &radii, double hour);
 
-struct TrackPoint {
+struct ForecastTrackPoint {
   int hour = 0;
   GeoPoint position;
 };
 
 // The forecast's current position (hour 0) and the points after it up to the first without a
 // position (a dissipated storm); empty when the forecast has no hour 0 with a position.
-std::vector<TrackPoint> forecastTrack(const Forecast &forecast);
+std::vector<ForecastTrackPoint> forecastTrack(const Forecast &forecast);
 
 struct ConeCircle {
   double hour = 0;
@@ -71,7 +71,8 @@ struct ConeCircle {
 };
 
 // The cone's circles, from the current position (radius 0) on; empty for a track of one point.
-std::vector<ConeCircle> coneCircles(const std::vector<TrackPoint> &track, const ConeRadii &radii);
+std::vector<ConeCircle> coneCircles(const std::vector<ForecastTrackPoint> &track,
+                                    const ConeRadii &radii);
 
 // The hull of two circles (the area a circle sweeps growing linearly from one to the other) as a
 // closed ring running clockwise, no arc step wider than `stepDegrees`; the larger circle alone

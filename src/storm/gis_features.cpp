@@ -136,7 +136,7 @@ void addObservations(const StormTrack &track, std::vector<GisFeature> &features)
 
 void addForecast(const Forecast &forecast, const ConeRadii &radii,
                  std::vector<GisFeature> &features) {
-  const std::vector<TrackPoint> track = forecastTrack(forecast);
+  const std::vector<ForecastTrackPoint> track = forecastTrack(forecast);
   auto identify = [&](GisFeature &made) {
     made.properties.push_back({"storm_id", forecast.stormId});
     made.properties.push_back(
@@ -146,7 +146,7 @@ void addForecast(const Forecast &forecast, const ConeRadii &radii,
   if (track.size() >= 2) {
     GisFeature made = feature("forecast_track", forecast.stormId + " forecast track",
                               forecast.issued, GisShape::Line);
-    for (const TrackPoint &point : track)
+    for (const ForecastTrackPoint &point : track)
       made.points.push_back(point.position);
     identify(made);
     made.properties.push_back({"last_hour", track.back().hour});

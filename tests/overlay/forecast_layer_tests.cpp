@@ -216,7 +216,7 @@ TEST_F(ForecastLayerTest, ACurrentPositionAloneShowsItsWindRadii) {
 TEST_F(ForecastLayerTest, AutoChoosesTheNarrowestChartHoldingThreeDays) {
   testing::defineMenuCharts(); // 1 the Atlantic, 5 the eastern Caribbean, 10 Florida, 13 north-east
   auto track = [](std::initializer_list<std::pair<int, GeoPoint>> points) {
-    std::vector<TrackPoint> made;
+    std::vector<ForecastTrackPoint> made;
     for (const auto &[hour, position] : points)
       made.push_back({hour, position});
     return made;
