@@ -3,6 +3,7 @@
 #include "shell/cli.h"
 #include "platform/backends/headless.h"
 #include "shell/main_menu.h"
+#include "storm/track.h"
 #ifdef GALEPLOT_HAVE_WINDOW
 #include "platform/backends/sdl_window.h"
 #endif
@@ -152,6 +153,11 @@ int runWindow(const Arguments &arguments) {
     if (!options.startTime)
       return usageError("--clock wants \"MM-DD-YYYY HH:MM:SS\", not \"" + *arguments.clock + "\"");
   }
+  // Closing the window with a storm not saved asks first.
+  options.closeQuestion = [] {
+    return stormTrack().unsavedChanges ? std::string("Storm data not saved. End without saving?")
+                                       : std::string();
+  };
   std::string error;
   auto window = WindowBackend::open(options, error);
   if (!window) {

@@ -4,6 +4,7 @@
 
 #include "charts/catalogue.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/item_reader.h"
 #include "platform/console.h"
 #include "shell/main_menu.h"
@@ -44,17 +45,6 @@ constexpr PaletteEntry CHART_PALETTE[] = {
 constexpr std::array<int, 4> STRIP_X = {0, 160, 320, 480};
 constexpr std::array<char, 4> STRIP_LETTERS = {'A', 'B', 'C', 'D'};
 
-char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
-    return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (upperAscii(a[i]) != upperAscii(b[i]))
-      return false;
-  return true;
-}
-
 std::filesystem::path requireFile(const std::string &name) {
   std::optional<std::filesystem::path> path = findFileIgnoringCase(name);
   if (!path)
@@ -93,22 +83,6 @@ double nextOutlineNumber(ItemReader &reader, const std::string &name) {
 bool &picturesPresent() {
   static bool present = false;
   return present;
-}
-
-std::optional<std::filesystem::path> findFileIgnoringCase(std::string_view name) {
-  // Names come from data files; only the working directory's own files are looked up.
-  if (name.empty() || name.find_first_of("/\\") != std::string_view::npos)
-    return std::nullopt;
-  std::error_code error;
-  std::filesystem::path exact{std::string(name)};
-  if (std::filesystem::is_regular_file(exact, error))
-    return exact;
-  for (std::filesystem::directory_iterator it(".", error), end; !error && it != end; it.increment(error)) {
-    std::string candidate = it->path().filename().string();
-    if (sameIgnoringCase(candidate, name) && it->is_regular_file(error))
-      return it->path().filename();
-  }
-  return std::nullopt;
 }
 
 // Counts the directory's own entries instead of asking the command interpreter for a listing.

@@ -2,9 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
-#include <optional>
-#include <string_view>
 
 namespace galeplot {
 
@@ -22,9 +19,5 @@ void drawPictureStrips();
 void setChartPalette();
 void drawChartBackground();
 void drawOutline();
-
-// The working directory's file of that name, matched without regard to letter case (an exact
-// match first); nullopt when there is none.
-std::optional<std::filesystem::path> findFileIgnoringCase(std::string_view name);
 
 } // namespace galeplot

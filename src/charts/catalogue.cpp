@@ -2,6 +2,7 @@
 
 #include "charts/background.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/item_reader.h"
 
 #include <cmath>

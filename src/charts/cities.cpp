@@ -7,6 +7,7 @@
 #include "overlay/notes.h"
 #include "overlay/strokefont.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/console.h"
 #include "shell/main_menu.h"
 #include "storm/track.h"

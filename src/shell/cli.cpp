@@ -10,6 +10,7 @@
 #include "charts/viewer.h"
 #include "overlay/notes.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/backends/headless.h"
 #include "storm/hurdat2.h"
 #include "platform/png.h"
@@ -441,15 +442,6 @@ int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std:
   if (command->name == "report")
     return report(context, arguments);
   return distances(context, arguments);
-}
-
-std::string nextScreenPictureName() {
-  for (int number = 1;; ++number) {
-    char name[32];
-    std::snprintf(name, sizeof name, "GALE%04d.PNG", number);
-    if (!findFileIgnoringCase(name))
-      return name;
-  }
 }
 
 int runSubcommand(int argc, char **argv) {

@@ -32,8 +32,4 @@ int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std:
 // The same on the process's own arguments and standard streams.
 int runSubcommand(int argc, char **argv);
 
-// The first of GALE0001.PNG, GALE0002.PNG, ... that the working directory does not hold (names
-// compared without regard to case): where F12 in the window saves the screen.
-std::string nextScreenPictureName();
-
 } // namespace galeplot

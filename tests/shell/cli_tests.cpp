@@ -261,14 +261,5 @@ TEST(Subcommands, BadArgumentsGiveTheUsage) {
   EXPECT_EQ(run({"--headless", "--keys", "k"}).status, NOT_A_SUBCOMMAND);
 }
 
-TEST(Subcommands, ScreenPicturesTakeTheFirstFreeNumber) {
-  testing::TempWorkDir dir;
-  EXPECT_EQ(nextScreenPictureName(), "GALE0001.PNG");
-  dir.write("GALE0001.PNG", "");
-  dir.write("gale0002.png", "");
-  dir.write("GALE0004.PNG", "");
-  EXPECT_EQ(nextScreenPictureName(), "GALE0003.PNG");
-}
-
 } // namespace
 } // namespace galeplot

@@ -5,19 +5,19 @@
 // the rest; tones are square waves made in the audio callback.
 #include "platform/backends/sdl_window.h"
 
-#include "shell/cli.h"
-#include "platform/errors.h"
 #include "platform/backends/headless.h"
-#include "platform/png.h"
 #include "platform/backends/print_spool.h"
-#include "storm/track.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/png.h"
 
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -32,7 +32,6 @@ constexpr int AUDIO_RATE = 44100;
 constexpr double BEEP_HZ = 800;
 constexpr double BEEP_SECONDS = 0.25;
 constexpr const char *WINDOW_TITLE = "GALEPLOT";
-constexpr const char *UNSAVED_QUESTION = "Storm data not saved. End without saving?";
 
 // Extended keys by SDL key code.
 struct ExtendedKeyName {
@@ -65,6 +64,7 @@ struct WindowBackend::Impl {
 
   std::optional<double> clockStart;
   Uint64 ticksAtStart = 0;
+  std::function<std::string()> closeQuestion;
 
   bool closeRequested = false;
   bool needsRender = true;
@@ -207,7 +207,8 @@ struct WindowBackend::Impl {
   }
 
   void askToClose() {
-    if (!stormTrack().unsavedChanges) {
+    const std::string question = closeQuestion ? closeQuestion() : std::string();
+    if (question.empty()) {
       closeRequested = true;
       return;
     }
@@ -215,10 +216,10 @@ struct WindowBackend::Impl {
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
     };
-    SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, window,  WINDOW_TITLE, UNSAVED_QUESTION,
+    SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, window,  WINDOW_TITLE, question.c_str(),
                            SDL_arraysize(buttons), buttons, nullptr};
     int chosen = 0;
-    // A box that cannot be shown counts as "no": the unsaved storm is not thrown away unasked.
+    // A box that cannot be shown counts as "no": nothing is thrown away unasked.
     if (SDL_ShowMessageBox(&box, &chosen) == 0 && chosen == 1)
       closeRequested = true;
     needsRender = true;
@@ -347,6 +348,7 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const WindowOptions &options,
   }
 
   impl->clockStart = options.startTime;
+  impl->closeQuestion = options.closeQuestion;
   impl->ticksAtStart = SDL_GetTicks64();
   impl->computeTextColours();
   SDL_StartTextInput();

@@ -7,6 +7,7 @@
 
 #include "platform/console.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,9 @@ namespace galeplot {
 struct WindowOptions {
   std::optional<double> startTime; // the clock starts here and runs on in real time
   int scale = 2;                   // window size as a multiple of 640 x 480
+  // Asked when the user closes the window: the question to put before closing (a yes ends the
+  // program), or an empty text to close at once. Unset: the window closes at once.
+  std::function<std::string()> closeQuestion;
 };
 
 class WindowBackend : public Backend {
