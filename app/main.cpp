@@ -158,15 +158,17 @@ int runWindow(const Arguments &arguments) {
     return stormTrack().unsavedChanges ? std::string("Storm data not saved. End without saving?")
                                        : std::string();
   };
-  std::string error;
-  auto window = WindowBackend::open(options, error);
+  WindowBackend::OpenFailure failure;
+  auto window = WindowBackend::open(options, failure);
   if (!window) {
-    std::fprintf(stderr,
-                 "galeplot: %s\n"
-                 "There seems to be no display. Run the program without a window with\n"
-                 "  galeplot --headless --keys FILE --trace FILE\n"
-                 "or give it a virtual display with xvfb-run galeplot.\n",
-                 error.c_str());
+    std::fprintf(stderr, "galeplot: %s\n", failure.message.c_str());
+    if (!failure.libraryMissing)
+      std::fputs("There seems to be no display. ", stderr);
+    std::fputs("Run the program without a window with\n"
+               "  galeplot --headless --keys FILE --trace FILE\n",
+               stderr);
+    if (!failure.libraryMissing)
+      std::fputs("or give it a virtual display with xvfb-run galeplot.\n", stderr);
     return 1;
   }
   return runProgram(*window);

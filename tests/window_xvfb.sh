@@ -90,6 +90,8 @@ window_pid=$!
 window_id=$(timeout 20 xdotool search --sync --onlyvisible --name '^GALEPLOT$' | head -n 1)
 [[ -n "$window_id" ]] || fail "no window appeared"
 xdotool windowfocus --sync "$window_id" 2>/dev/null || xdotool windowfocus "$window_id"
+# The window library is loaded when the window opens (and only then: window_library_unloaded.sh).
+grep -q 'libSDL2' "/proc/$window_pid/maps" || fail "the window runs without libSDL2 in its maps"
 
 type_keys() {
   local keys=$1

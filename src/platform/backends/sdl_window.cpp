@@ -3,6 +3,10 @@
 // the window at 4:3. Blinking cells are blanked to their background in the off half of each
 // half-second. Keys arrive as text input for printable characters and as key-down events for
 // the rest; tones are square waves made in the audio callback.
+//
+// libSDL2 is opened with dlopen when the window opens, so that runs without a window (the
+// subcommands, --headless) never load it and the forty-odd libraries it pulls in. SDL's headers
+// give the types; every function is called through the one table below.
 #include "platform/backends/sdl_window.h"
 
 #include "platform/backends/headless.h"
@@ -12,18 +16,86 @@
 #include "platform/png.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <utility>
 #include <vector>
 
 namespace galeplot {
 
 namespace {
+
+constexpr const char *SDL_LIBRARY = "libSDL2-2.0.so.0";
+
+// The SDL functions the window calls, without their SDL_ prefix.
+#define GALEPLOT_SDL_FUNCTIONS(X)                                                                  \
+  X(CloseAudioDevice)                                                                              \
+  X(CreateRenderer)                                                                                \
+  X(CreateTexture)                                                                                 \
+  X(CreateWindow)                                                                                  \
+  X(Delay)                                                                                         \
+  X(DestroyRenderer)                                                                               \
+  X(DestroyTexture)                                                                                \
+  X(DestroyWindow)                                                                                 \
+  X(GetCurrentVideoDriver)                                                                         \
+  X(GetError)                                                                                      \
+  X(GetRendererOutputSize)                                                                         \
+  X(GetTicks64)                                                                                    \
+  X(Init)                                                                                          \
+  X(InitSubSystem)                                                                                 \
+  X(LockAudioDevice)                                                                               \
+  X(OpenAudioDevice)                                                                               \
+  X(PauseAudioDevice)                                                                              \
+  X(PollEvent)                                                                                     \
+  X(Quit)                                                                                          \
+  X(RenderClear)                                                                                   \
+  X(RenderCopy)                                                                                    \
+  X(RenderPresent)                                                                                 \
+  X(SetHint)                                                                                       \
+  X(SetRenderDrawColor)                                                                            \
+  X(ShowMessageBox)                                                                                \
+  X(StartTextInput)                                                                                \
+  X(UnlockAudioDevice)                                                                             \
+  X(UpdateTexture)                                                                                 \
+  X(WaitEventTimeout)
+
+struct SdlLibrary {
+#define GALEPLOT_SDL_MEMBER(name) decltype(&::SDL_##name) name = nullptr;
+  GALEPLOT_SDL_FUNCTIONS(GALEPLOT_SDL_MEMBER)
+#undef GALEPLOT_SDL_MEMBER
+};
+
+SdlLibrary sdl;
+
+// Opens libSDL2 and fills the table once; a message when the library or a function is missing.
+// The library stays loaded to the end of the process: the sound and desktop libraries it pulls
+// in are not all safe to unload.
+std::optional<std::string> loadSdl() {
+  static void *handle = nullptr;
+  if (handle)
+    return std::nullopt;
+  void *opened = ::dlopen(SDL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  if (!opened)
+    return std::string("cannot load the window library ") + SDL_LIBRARY + " (" + ::dlerror() +
+           "); on Debian it comes with the package libsdl2-2.0-0";
+  SdlLibrary loaded;
+#define GALEPLOT_SDL_RESOLVE(name)                                                                 \
+  loaded.name = reinterpret_cast<decltype(loaded.name)>(::dlsym(opened, "SDL_" #name));            \
+  if (!loaded.name)                                                                                \
+    return std::string(SDL_LIBRARY) + " has no SDL_" #name ": SDL 2.0.18 or later is needed";
+  GALEPLOT_SDL_FUNCTIONS(GALEPLOT_SDL_RESOLVE)
+#undef GALEPLOT_SDL_RESOLVE
+  sdl = loaded;
+  handle = opened;
+  return std::nullopt;
+}
 
 constexpr Uint32 BLINK_HALF_PERIOD_MS = 250; // on and off four times a second: 2 Hz
 constexpr Uint32 IDLE_SLEEP_MS = 10;
@@ -79,14 +151,14 @@ struct WindowBackend::Impl {
 
   ~Impl() {
     if (audio)
-      SDL_CloseAudioDevice(audio);
+      sdl.CloseAudioDevice(audio);
     if (texture)
-      SDL_DestroyTexture(texture);
+      sdl.DestroyTexture(texture);
     if (renderer)
-      SDL_DestroyRenderer(renderer);
+      sdl.DestroyRenderer(renderer);
     if (window)
-      SDL_DestroyWindow(window);
-    SDL_Quit();
+      sdl.DestroyWindow(window);
+    sdl.Quit();
   }
 
   static void audioCallback(void *self, Uint8 *stream, int length) {
@@ -111,10 +183,10 @@ struct WindowBackend::Impl {
   void sound(double hz, double seconds) {
     if (!audio)
       return;
-    SDL_LockAudioDevice(audio);
+    sdl.LockAudioDevice(audio);
     toneHz = hz;
     toneSamplesLeft = hz > 0 ? static_cast<long>(seconds * AUDIO_RATE) : 0;
-    SDL_UnlockAudioDevice(audio);
+    sdl.UnlockAudioDevice(audio);
   }
 
   // The 16 text colours as the picture renderer converts them, so that blanked blinking cells
@@ -133,7 +205,7 @@ struct WindowBackend::Impl {
         textRgb[colour][c] = rgb[colour * 3 + c];
   }
 
-  static bool blinkPhaseOn() { return (SDL_GetTicks64() / BLINK_HALF_PERIOD_MS) % 2 == 0; }
+  static bool blinkPhaseOn() { return (sdl.GetTicks64() / BLINK_HALF_PERIOD_MS) % 2 == 0; }
 
   static bool hasBlinkingCells(const Console &console) {
     if (console.isGraphics())
@@ -170,13 +242,13 @@ struct WindowBackend::Impl {
     pictureWidth = image.width;
     pictureHeight = image.height;
     SDL_Rect area{0, 0, image.width, image.height};
-    SDL_UpdateTexture(texture, &area, image.rgb.data(), image.width * 3);
+    sdl.UpdateTexture(texture, &area, image.rgb.data(), image.width * 3);
   }
 
   // Shows the console when it changed, the blink phase turned or the window needs it.
   // Unless forced, a busy poll loop redraws at most once a frame interval.
   void present(const Console &console, bool force) {
-    Uint64 ticks = SDL_GetTicks64();
+    Uint64 ticks = sdl.GetTicks64();
     if (!force && ticks - lastPresentTicks < FRAME_INTERVAL_MS)
       return;
     bool blinkOn = blinkPhaseOn();
@@ -191,7 +263,7 @@ struct WindowBackend::Impl {
     lastPresentTicks = ticks;
 
     int outputWidth = 0, outputHeight = 0;
-    SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+    sdl.GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
     // The largest 4:3 area, centred; text screens are stretched to it as a monitor would.
     int width = outputWidth, height = outputWidth * 3 / 4;
     if (height > outputHeight) {
@@ -200,10 +272,10 @@ struct WindowBackend::Impl {
     }
     SDL_Rect source{0, 0, pictureWidth, pictureHeight};
     SDL_Rect target{(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, &source, &target);
-    SDL_RenderPresent(renderer);
+    sdl.SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    sdl.RenderClear(renderer);
+    sdl.RenderCopy(renderer, texture, &source, &target);
+    sdl.RenderPresent(renderer);
   }
 
   void askToClose() {
@@ -216,11 +288,16 @@ struct WindowBackend::Impl {
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
     };
-    SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, window,  WINDOW_TITLE, question.c_str(),
-                           SDL_arraysize(buttons), buttons, nullptr};
+    SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING,
+                           window,
+                           WINDOW_TITLE,
+                           question.c_str(),
+                           static_cast<int>(std::size(buttons)),
+                           buttons,
+                           nullptr};
     int chosen = 0;
     // A box that cannot be shown counts as "no": nothing is thrown away unasked.
-    if (SDL_ShowMessageBox(&box, &chosen) == 0 && chosen == 1)
+    if (sdl.ShowMessageBox(&box, &chosen) == 0 && chosen == 1)
       closeRequested = true;
     needsRender = true;
   }
@@ -256,7 +333,8 @@ struct WindowBackend::Impl {
     try {
       writePngFile(name, renderScreen(console));
     } catch (const RuntimeError &error) {
-      SDL_Log("cannot write %s: %s", name.c_str(), errorCondition(error.number()));
+      std::fprintf(stderr, "galeplot: cannot write %s: %s\n", name.c_str(),
+                   errorCondition(error.number()));
     }
   }
 
@@ -291,7 +369,7 @@ struct WindowBackend::Impl {
 
   void drainEvents(Console &console) {
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (sdl.PollEvent(&event))
       handleEvent(console, event);
   }
 
@@ -302,39 +380,44 @@ struct WindowBackend::Impl {
 };
 
 std::unique_ptr<WindowBackend> WindowBackend::open(const WindowOptions &options,
-                                                   std::string &error) {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
-    SDL_Quit();
+                                                   OpenFailure &failure) {
+  std::string &error = failure.message;
+  if (std::optional<std::string> problem = loadSdl()) {
+    failure = {*problem, true};
+    return nullptr;
+  }
+  if (sdl.Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("cannot open a window: ") + sdl.GetError();
+    sdl.Quit();
     return nullptr;
   }
   // Without a display SDL falls back to drivers that draw nowhere; a window nobody can see
   // would wait for keys for ever. They count only when asked for by name.
-  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const std::string driver = sdl.GetCurrentVideoDriver() ? sdl.GetCurrentVideoDriver() : "";
   const char *requested = std::getenv("SDL_VIDEODRIVER");
   if ((driver == "offscreen" || driver == "dummy") && !(requested && driver == requested)) {
     error = "cannot open a window: no display";
-    SDL_Quit();
+    sdl.Quit();
     return nullptr;
   }
   auto impl = std::make_unique<Impl>();
   int scale = std::clamp(options.scale, 1, 4);
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  sdl.SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   impl->window =
-      SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+      sdl.CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                        GRAPHICS_WIDTH * scale, GRAPHICS_HEIGHT * scale, SDL_WINDOW_RESIZABLE);
   if (impl->window)
-    impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
+    impl->renderer = sdl.CreateRenderer(impl->window, -1, 0);
   if (impl->renderer)
-    impl->texture = SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_RGB24,
+    impl->texture = sdl.CreateTexture(impl->renderer, SDL_PIXELFORMAT_RGB24,
                                       SDL_TEXTUREACCESS_STREAMING, GRAPHICS_WIDTH, GRAPHICS_HEIGHT);
   if (!impl->texture) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
+    error = std::string("cannot open a window: ") + sdl.GetError();
     return nullptr;
   }
 
   // No sound device is no reason not to run: tones are then silent.
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+  if (sdl.InitSubSystem(SDL_INIT_AUDIO) == 0) {
     SDL_AudioSpec wanted{};
     wanted.freq = AUDIO_RATE;
     wanted.format = AUDIO_S16SYS;
@@ -342,16 +425,16 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const WindowOptions &options,
     wanted.samples = 512;
     wanted.callback = &Impl::audioCallback;
     wanted.userdata = impl.get();
-    impl->audio = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    impl->audio = sdl.OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (impl->audio)
-      SDL_PauseAudioDevice(impl->audio, 0);
+      sdl.PauseAudioDevice(impl->audio, 0);
   }
 
   impl->clockStart = options.startTime;
   impl->closeQuestion = options.closeQuestion;
-  impl->ticksAtStart = SDL_GetTicks64();
+  impl->ticksAtStart = sdl.GetTicks64();
   impl->computeTextColours();
-  SDL_StartTextInput();
+  sdl.StartTextInput();
   return std::unique_ptr<WindowBackend>(new WindowBackend(std::move(impl)));
 }
 
@@ -362,7 +445,7 @@ WindowBackend::~WindowBackend() = default;
 double WindowBackend::now() {
   if (impl_->clockStart)
     return *impl_->clockStart +
-           static_cast<double>(SDL_GetTicks64() - impl_->ticksAtStart) / 1000.0;
+           static_cast<double>(sdl.GetTicks64() - impl_->ticksAtStart) / 1000.0;
   return systemClockNow();
 }
 
@@ -373,7 +456,7 @@ void WindowBackend::pumpEvents(Console &console) {
 
 void WindowBackend::waitForInput(Console &console, double seconds) {
   std::uint64_t pressesBefore = console.keyPressCount();
-  Uint64 start = SDL_GetTicks64();
+  Uint64 start = sdl.GetTicks64();
   bool limited = seconds > 0;
   Uint64 limitMs = limited ? static_cast<Uint64>(seconds * 1000.0) : 0;
   impl_->present(console, true);
@@ -382,16 +465,16 @@ void WindowBackend::waitForInput(Console &console, double seconds) {
     impl_->endIfClosed();
     if (console.keyPressCount() != pressesBefore)
       return;
-    Uint64 elapsed = SDL_GetTicks64() - start;
+    Uint64 elapsed = sdl.GetTicks64() - start;
     if (limited && elapsed >= limitMs)
       return;
     // Wake at the next blink turn at the latest, so blinking goes on while the program waits.
-    Uint64 ticks = SDL_GetTicks64();
+    Uint64 ticks = sdl.GetTicks64();
     Uint64 timeout = BLINK_HALF_PERIOD_MS - ticks % BLINK_HALF_PERIOD_MS;
     if (limited)
       timeout = std::min(timeout, limitMs - elapsed);
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<Uint64>(timeout, 1))))
+    if (sdl.WaitEventTimeout(&event, static_cast<int>(std::max<Uint64>(timeout, 1))))
       impl_->handleEvent(console, event);
     impl_->present(console, true);
   }
@@ -401,21 +484,21 @@ void WindowBackend::idle(Console &console) {
   impl_->drainEvents(console);
   impl_->endIfClosed();
   impl_->present(console, false);
-  SDL_Delay(IDLE_SLEEP_MS);
+  sdl.Delay(IDLE_SLEEP_MS);
 }
 
 void WindowBackend::pause(Console &console, double seconds) {
   // Keys typed meanwhile are kept for later, as a keyboard buffer would.
-  Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(std::max(0.0, seconds) * 1000.0);
+  Uint64 end = sdl.GetTicks64() + static_cast<Uint64>(std::max(0.0, seconds) * 1000.0);
   impl_->present(console, true);
   for (;;) {
     impl_->drainEvents(console);
     impl_->endIfClosed();
     impl_->present(console, false);
-    Uint64 ticks = SDL_GetTicks64();
+    Uint64 ticks = sdl.GetTicks64();
     if (ticks >= end)
       return;
-    SDL_Delay(static_cast<Uint32>(std::min<Uint64>(end - ticks, IDLE_SLEEP_MS)));
+    sdl.Delay(static_cast<Uint32>(std::min<Uint64>(end - ticks, IDLE_SLEEP_MS)));
   }
 }
 

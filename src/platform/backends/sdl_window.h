@@ -1,8 +1,8 @@
 // The window backend: shows the console in an SDL window, feeds it the keyboard, plays its
 // tones and sends its print jobs to the spooler.
 //
-// Usage: auto window = WindowBackend::open(options, error); runProgram(*window);
-// Only sdl_window.cpp includes SDL headers.
+// Usage: auto window = WindowBackend::open(options, failure); runProgram(*window);
+// Only sdl_window.cpp includes SDL headers and knows libSDL2, which it loads at run time.
 #pragma once
 
 #include "platform/console.h"
@@ -24,8 +24,13 @@ struct WindowOptions {
 
 class WindowBackend : public Backend {
 public:
-  // Opens the window; nullptr and a message in `error` when there is no display.
-  static std::unique_ptr<WindowBackend> open(const WindowOptions &options, std::string &error);
+  // Why the window did not open.
+  struct OpenFailure {
+    std::string message;
+    bool libraryMissing = false; // libSDL2 (or a function of it) is missing, not the display
+  };
+  // Opens the window (loading libSDL2 first); nullptr and why in `failure` when it cannot.
+  static std::unique_ptr<WindowBackend> open(const WindowOptions &options, OpenFailure &failure);
   ~WindowBackend() override;
   WindowBackend(const WindowBackend &) = delete;
   WindowBackend &operator=(const WindowBackend &) = delete;
