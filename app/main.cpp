@@ -1,7 +1,8 @@
 // galeplot: picks the window or the headless backend from the command line and runs the
 // program on it.
-#include "shell/cli.h"
 #include "platform/backends/headless.h"
+#include "platform/end_signals.h"
+#include "shell/cli.h"
 #include "shell/main_menu.h"
 #include "storm/track.h"
 #ifdef GALEPLOT_HAVE_WINDOW
@@ -136,7 +137,7 @@ int runHeadless(const Arguments &arguments) {
   try {
     HeadlessBackend backend(std::get<std::vector<ScriptItem>>(std::move(script)), options);
     int status = runProgram(backend);
-    backend.finish(backend.keysRanOut() ? EndReason::KeysExhausted : EndReason::Normal);
+    backend.finish(lastEndReason());
     return status;
   } catch (const std::exception &failure) {
     std::fprintf(stderr, "galeplot: %s\n", failure.what());
@@ -197,5 +198,11 @@ int main(int argc, char **argv) {
   Arguments arguments;
   if (auto problem = parseArguments(words, arguments))
     return usageError(*problem);
-  return arguments.headless ? runHeadless(arguments) : runWindow(arguments);
+  // A signal ends the program where it waits for keys, after an unsaved storm has been kept;
+  // the process then ends by that signal, as its parent expects.
+  galeplot::catchEndSignals();
+  const int status = arguments.headless ? runHeadless(arguments) : runWindow(arguments);
+  if (int signal = galeplot::endSignal())
+    galeplot::endBySignal(signal);
+  return status;
 }

@@ -15,6 +15,7 @@
 #include "storm/review.h"
 #include "storm/track.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <new>
 #include <string_view>
@@ -201,7 +202,24 @@ int runProgram(Backend &backend) {
   } catch (const ProgramEnd &end) {
     lastEnd = end.reason;
   }
+  if (lastEnd == EndReason::Signal || lastEnd == EndReason::ForcedClose)
+    keepUnsavedStorm();
   return 0;
+}
+
+void keepUnsavedStorm() {
+  const StormTrack &track = stormTrack();
+  if (!track.unsavedChanges)
+    return;
+  try {
+    const std::string name = writeRecoveryFile(track);
+    std::fprintf(stderr,
+                 "galeplot: storm %s was not saved; it is kept in %s (menu 3 loads it as %s)\n",
+                 track.name.c_str(), name.c_str(), name.substr(0, name.size() - 4).c_str());
+  } catch (const RuntimeError &error) {
+    std::fprintf(stderr, "galeplot: storm %s was not saved and could not be kept: %s (%s)\n",
+                 track.name.c_str(), errorCondition(error.number()), error.detail().c_str());
+  }
 }
 
 void runStartup() {

@@ -33,8 +33,12 @@ RunValues &runValues();
 // program start; tests call it between runs.
 void resetProgramState();
 
-// Runs the whole program on a backend until it ends; gives the exit status.
+// Runs the whole program on a backend until it ends; gives the exit status. When a signal or a
+// forced close of the window ended it, an unsaved storm is kept first (keepUnsavedStorm).
 int runProgram(Backend &backend);
+// Writes the storm, when it has unsaved changes, as a new recovery storm file (RECOVER.STM, ...)
+// and says on standard error where it went, or why it could not be kept.
+void keepUnsavedStorm();
 // How the last runProgram ended (E, a closed window, a used-up key script).
 EndReason lastEndReason();
 

@@ -224,6 +224,31 @@ void writeFileReplacing(const std::string &path, std::string_view bytes) {
     ::fsync(dir.get());
 }
 
+std::string writeRecoveryFile(const StormTrack &track) {
+  const std::string temporary = ".RECOVER." + std::to_string(::getpid()) + ".tmp";
+  writeFileReplacing(temporary, stormFileText(track));
+  for (int number = 0;; ++number) {
+    const std::string stem = number == 0 ? "RECOVER" : "RECOVER" + std::to_string(number);
+    if (findStormFile(stem))
+      continue;
+    const std::string name = stem + std::string(STORM_EXTENSION);
+    // link makes the name appear with the whole file behind it, and fails if the name exists.
+    if (::link(temporary.c_str(), name.c_str()) == 0) {
+      ::unlink(temporary.c_str());
+      FileDescriptor dir(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      if (dir.get() >= 0)
+        ::fsync(dir.get());
+      return name;
+    }
+    if (errno != EEXIST) {
+      int saved = errno;
+      ::unlink(temporary.c_str());
+      errno = saved;
+      raiseFromErrno(name);
+    }
+  }
+}
+
 // ---- the commands ----------------------------------------------------------------------------
 
 void readStormFile(const std::string &name) {

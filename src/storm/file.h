@@ -52,4 +52,11 @@ std::string readFileBytes(const std::string &path);
 // old file whole. Raises the error of the failed step (disk full 61, permission 70, ...).
 void writeFileReplacing(const std::string &path, std::string_view bytes);
 
+// Keeps a storm that would otherwise be lost as a new storm file in the working directory:
+// RECOVER.STM, or RECOVER1.STM, RECOVER2.STM, ... when a file of that name exists (names matched
+// without regard to case). Never writes over a file: the storm is written whole to a temporary
+// file first and then linked under the free name, which fails rather than replace one. Gives the
+// name written; raises the error of a failed step.
+std::string writeRecoveryFile(const StormTrack &track);
+
 } // namespace galeplot

@@ -11,6 +11,7 @@
 
 #include "platform/backends/headless.h"
 #include "platform/backends/print_spool.h"
+#include "platform/end_signals.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/png.h"
@@ -60,6 +61,7 @@ constexpr const char *SDL_LIBRARY = "libSDL2-2.0.so.0";
   X(RenderPresent)                                                                                 \
   X(SetHint)                                                                                       \
   X(SetRenderDrawColor)                                                                            \
+  X(SetWindowTitle)                                                                                \
   X(ShowMessageBox)                                                                                \
   X(StartTextInput)                                                                                \
   X(UnlockAudioDevice)                                                                             \
@@ -104,6 +106,7 @@ constexpr int AUDIO_RATE = 44100;
 constexpr double BEEP_HZ = 800;
 constexpr double BEEP_SECONDS = 0.25;
 constexpr const char *WINDOW_TITLE = "GALEPLOT";
+constexpr Uint64 FALLBACK_CLOSE_MS = 5000;
 
 // Extended keys by SDL key code.
 struct ExtendedKeyName {
@@ -139,6 +142,9 @@ struct WindowBackend::Impl {
   std::function<std::string()> closeQuestion;
 
   bool closeRequested = false;
+  EndReason endReason = EndReason::WindowClosed;
+  Uint64 fallbackCloseUntil = 0; // a second close request before this ends the program
+  Uint64 titleNoteUntil = 0;     // the title shows a note until this
   bool needsRender = true;
   std::uint64_t shownRevision = ~0ULL;
   bool shownBlinkOn = true;
@@ -278,10 +284,34 @@ struct WindowBackend::Impl {
     sdl.RenderPresent(renderer);
   }
 
+  // Says something in the title bar for a while; the title returns to the program's name after.
+  void showTitleNote(const std::string &note, Uint64 durationMs) {
+    sdl.SetWindowTitle(window, (std::string(WINDOW_TITLE) + " - " + note).c_str());
+    titleNoteUntil = sdl.GetTicks64() + durationMs;
+  }
+
+  void expireTitleNote() {
+    if (titleNoteUntil && sdl.GetTicks64() >= titleNoteUntil) {
+      sdl.SetWindowTitle(window, WINDOW_TITLE);
+      titleNoteUntil = 0;
+    }
+  }
+
+  void endWith(EndReason reason) {
+    closeRequested = true;
+    endReason = reason;
+  }
+
   void askToClose() {
     const std::string question = closeQuestion ? closeQuestion() : std::string();
     if (question.empty()) {
-      closeRequested = true;
+      endWith(EndReason::WindowClosed);
+      return;
+    }
+    const Uint64 ticks = sdl.GetTicks64();
+    // The second request while the question could not be shown: the user means it.
+    if (fallbackCloseUntil && ticks < fallbackCloseUntil) {
+      endWith(EndReason::ForcedClose);
       return;
     }
     const SDL_MessageBoxButtonData buttons[] = {
@@ -296,10 +326,23 @@ struct WindowBackend::Impl {
                            buttons,
                            nullptr};
     int chosen = 0;
-    // A box that cannot be shown counts as "no": nothing is thrown away unasked.
-    if (sdl.ShowMessageBox(&box, &chosen) == 0 && chosen == 1)
-      closeRequested = true;
     needsRender = true;
+    if (sdl.ShowMessageBox(&box, &chosen) == 0) {
+      if (chosen == 1)
+        endWith(EndReason::WindowClosed);
+      return;
+    }
+    // Without the box (an X server without fonts, say) the close asks on standard error and in
+    // the title instead, and waits for a second request.
+    std::fprintf(stderr,
+                 "galeplot: %s\n"
+                 "(the question box cannot be shown: %s)\n"
+                 "Close the window again within %d seconds to end all the same.\n",
+                 question.c_str(), sdl.GetError(), static_cast<int>(FALLBACK_CLOSE_MS / 1000));
+    showTitleNote("close again within " + std::to_string(FALLBACK_CLOSE_MS / 1000) +
+                      " seconds to end",
+                  FALLBACK_CLOSE_MS);
+    fallbackCloseUntil = sdl.GetTicks64() + FALLBACK_CLOSE_MS;
   }
 
   void handleEvent(Console &console, const SDL_Event &event) {
@@ -371,11 +414,13 @@ struct WindowBackend::Impl {
     SDL_Event event;
     while (sdl.PollEvent(&event))
       handleEvent(console, event);
+    expireTitleNote();
   }
 
   void endIfClosed() const {
+    endIfSignalled();
     if (closeRequested)
-      throw ProgramEnd{EndReason::WindowClosed};
+      throw ProgramEnd{endReason};
   }
 };
 
@@ -386,6 +431,8 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const WindowOptions &options,
     failure = {*problem, true};
     return nullptr;
   }
+  // The program's own handlers of SIGTERM, SIGINT and SIGHUP stay: they end it without a question.
+  sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (sdl.Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot open a window: ") + sdl.GetError();
     sdl.Quit();
