@@ -47,6 +47,21 @@ echo "blinking screen: $on shots with the text shown, $off without"
 xdotool key E
 ends_within 5 || fail "the program did not end on E"
 
+# Sound opens with the first tone, and without a sound device the program says so once and
+# nothing more: not at start, not ALSA's own lines. The device named here exists nowhere.
+start_window SDL_AUDIODRIVER=alsa AUDIODEV=galeplot-no-such-device
+[[ ! -s window.log ]] || fail "the window said something at start"
+for _ in 1 2; do
+  type_keys 3 # load a storm: the name of none is an error, which beeps
+  xdotool type --delay 40 "NONE"
+  xdotool key Return
+  sleep 2
+done
+[[ "$(cat window.log)" == "galeplot: no sound device: tones are silent" ]] ||
+  fail "without a sound device the window did not say it once and nothing else"
+xdotool key E
+ends_within 5 || fail "the program did not end on E"
+
 # Closing the window with nothing unsaved ends the program at once.
 start_window
 close_request

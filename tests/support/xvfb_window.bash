@@ -97,10 +97,11 @@ headless_picture() { # keys name
   mask "$2.png" "$2-masked.png"
 }
 
-# Starts the window (its output in window.log) and waits until it shows and has had time to draw
-# the title picture and pass the error trap's pause; keys typed meanwhile would wait in the queue.
-start_window() {
-  "$binary" --clock "$clock" >window.log 2>&1 &
+# Starts the window (its output in window.log), with the environment given as NAME=VALUE words,
+# and waits until it shows and has had time to draw the title picture and pass the error trap's
+# pause; keys typed meanwhile would wait in the queue.
+start_window() { # [NAME=VALUE...]
+  env "$@" "$binary" --clock "$clock" >window.log 2>&1 &
   window_pid=$!
   window_id=$(timeout 20 xdotool search --sync --onlyvisible --name '^GALEPLOT$' | head -n 1)
   [[ -n "$window_id" ]] || fail "no window appeared"

@@ -99,6 +99,22 @@ std::optional<std::string> loadSdl() {
   return std::nullopt;
 }
 
+// ALSA tells of every device it cannot find on standard error: five to eight lines on a machine
+// without a sound card, where one line of ours says all. Its reporter is replaced by one that says
+// nothing; SDL opens the same library by the same name and so uses it too.
+void quietAlsaError(const char *, int, const char *, int, const char *, ...) {}
+
+void quietAlsa() {
+  void *alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!alsa)
+    return;
+  using ErrorHandler = void (*)(const char *, int, const char *, int, const char *, ...);
+  using SetErrorHandler = int (*)(ErrorHandler);
+  if (auto setHandler =
+          reinterpret_cast<SetErrorHandler>(::dlsym(alsa, "snd_lib_error_set_handler")))
+    setHandler(&quietAlsaError);
+}
+
 constexpr Uint32 BLINK_HALF_PERIOD_MS = 250; // on and off four times a second: 2 Hz
 constexpr Uint32 IDLE_SLEEP_MS = 10;
 constexpr Uint32 FRAME_INTERVAL_MS = 15; // busy poll loops redraw at most this often
@@ -131,6 +147,7 @@ struct WindowBackend::Impl {
   SDL_Renderer *renderer = nullptr;
   SDL_Texture *texture = nullptr;
   SDL_AudioDeviceID audio = 0;
+  bool audioTried = false;
 
   // Audio state, shared with the callback under SDL_LockAudioDevice.
   double toneHz = 0;
@@ -186,7 +203,30 @@ struct WindowBackend::Impl {
     }
   }
 
+  // Sound starts with the first tone: a program that plays none never touches the sound system.
+  // No sound device is no reason not to run: tones are then silent, as said once.
+  void openAudio() {
+    audioTried = true;
+    quietAlsa();
+    if (sdl.InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      SDL_AudioSpec wanted{};
+      wanted.freq = AUDIO_RATE;
+      wanted.format = AUDIO_S16SYS;
+      wanted.channels = 1;
+      wanted.samples = 512;
+      wanted.callback = &Impl::audioCallback;
+      wanted.userdata = this;
+      audio = sdl.OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    }
+    if (audio)
+      sdl.PauseAudioDevice(audio, 0);
+    else
+      std::fputs("galeplot: no sound device: tones are silent\n", stderr);
+  }
+
   void sound(double hz, double seconds) {
+    if (!audioTried && hz > 0)
+      openAudio();
     if (!audio)
       return;
     sdl.LockAudioDevice(audio);
@@ -461,20 +501,6 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const WindowOptions &options,
   if (!impl->texture) {
     error = std::string("cannot open a window: ") + sdl.GetError();
     return nullptr;
-  }
-
-  // No sound device is no reason not to run: tones are then silent.
-  if (sdl.InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    SDL_AudioSpec wanted{};
-    wanted.freq = AUDIO_RATE;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = 1;
-    wanted.samples = 512;
-    wanted.callback = &Impl::audioCallback;
-    wanted.userdata = impl.get();
-    impl->audio = sdl.OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-    if (impl->audio)
-      sdl.PauseAudioDevice(impl->audio, 0);
   }
 
   impl->clockStart = options.startTime;
