@@ -46,6 +46,12 @@ under_xvfb() { # server arguments
   timeout 180 xvfb-run -a -s "$1" env GALEPLOT_XVFB_SERVER="$1" bash "$0" "$binary" "$source_dir"
 }
 
+# The client area of a window on the screen, as WIDTH HEIGHT X Y (its frame left out).
+client_area() { # window id
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+    /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print w, h, x, y}'
+}
+
 # ---- from here on under Xvfb ----------------------------------------------------------------
 work=""
 window_pid=""
@@ -171,10 +177,17 @@ answer_close_question() { # key
 
 mask() { convert "$1" -fill black -draw "rectangle $time_mask" "$2"; }
 # The window's picture, scaled back to the console's size (640x400 text, 640x480 graphics),
-# masked: NAME-screen.png as taken, NAME-masked.png to compare.
+# masked: NAME-screen.png as taken, NAME-masked.png to compare. With shot_region set (WxH+X+Y)
+# the picture is that part of the whole screen instead, as the user sees it.
+shot_region=""
 window_shot() { # name [size]
   local size=${2:-640x400}
-  import -window "$window_id" "$1-screen.png" || fail "no screenshot of the window"
+  if [[ -n $shot_region ]]; then
+    import -window root "$1-root.png" || fail "no screenshot of the screen"
+    convert "$1-root.png" -crop "$shot_region" +repage "$1-screen.png" || fail "cannot crop"
+  else
+    import -window "$window_id" "$1-screen.png" || fail "no screenshot of the window"
+  fi
   convert "$1-screen.png" -sample "$size!" "$1-window.png" || fail "cannot scale the screenshot"
   mask "$1-window.png" "$1-masked.png"
 }

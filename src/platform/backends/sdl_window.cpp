@@ -46,9 +46,12 @@ constexpr const char *SDL_LIBRARY = "libSDL2-2.0.so.0";
   X(DestroyTexture)                                                                                \
   X(DestroyWindow)                                                                                 \
   X(GetCurrentVideoDriver)                                                                         \
+  X(GetDisplayUsableBounds)                                                                        \
   X(GetError)                                                                                      \
   X(GetRendererOutputSize)                                                                         \
   X(GetTicks64)                                                                                    \
+  X(GetWindowBordersSize)                                                                          \
+  X(GetWindowFlags)                                                                                \
   X(Init)                                                                                          \
   X(InitSubSystem)                                                                                 \
   X(LockAudioDevice)                                                                               \
@@ -61,6 +64,10 @@ constexpr const char *SDL_LIBRARY = "libSDL2-2.0.so.0";
   X(RenderPresent)                                                                                 \
   X(SetHint)                                                                                       \
   X(SetRenderDrawColor)                                                                            \
+  X(SetWindowFullscreen)                                                                           \
+  X(SetWindowMinimumSize)                                                                          \
+  X(SetWindowPosition)                                                                             \
+  X(SetWindowSize)                                                                                 \
   X(SetWindowTitle)                                                                                \
   X(ShowMessageBox)                                                                                \
   X(StartTextInput)                                                                                \
@@ -115,6 +122,14 @@ void quietAlsa() {
     setHandler(&quietAlsaError);
 }
 
+// The largest rectangle of 4:3 (in whole steps of 4 x 3 pixels) that fits in an area, in its
+// middle.
+SDL_Rect fourByThreeIn(const SDL_Rect &area) {
+  const int steps = std::max(1, std::min(area.w / 4, area.h / 3));
+  const int width = 4 * steps, height = 3 * steps;
+  return {area.x + (area.w - width) / 2, area.y + (area.h - height) / 2, width, height};
+}
+
 constexpr Uint32 BLINK_HALF_PERIOD_MS = 250; // on and off four times a second: 2 Hz
 constexpr Uint32 IDLE_SLEEP_MS = 10;
 constexpr Uint32 FRAME_INTERVAL_MS = 15; // busy poll loops redraw at most this often
@@ -123,6 +138,7 @@ constexpr double BEEP_HZ = 800;
 constexpr double BEEP_SECONDS = 0.25;
 constexpr const char *WINDOW_TITLE = "GALEPLOT";
 constexpr Uint64 FALLBACK_CLOSE_MS = 5000;
+constexpr Uint64 FRAME_FIT_MS = 2000;
 
 // Extended keys by SDL key code.
 struct ExtendedKeyName {
@@ -136,8 +152,7 @@ constexpr ExtendedKeyName EXTENDED_KEYS[] = {
     {SDLK_DELETE, SCAN_DEL},  {SDLK_F1, SCAN_F1},         {SDLK_F2, SCAN_F1 + 1},
     {SDLK_F3, SCAN_F1 + 2},   {SDLK_F4, SCAN_F1 + 3},     {SDLK_F5, SCAN_F1 + 4},
     {SDLK_F6, SCAN_F1 + 5},   {SDLK_F7, SCAN_F1 + 6},     {SDLK_F8, SCAN_F1 + 7},
-    {SDLK_F9, SCAN_F1 + 8},   {SDLK_F10, SCAN_F10},       {SDLK_F11, SCAN_F11},
-    {SDLK_F12, SCAN_F12},
+    {SDLK_F9, SCAN_F1 + 8},   {SDLK_F10, SCAN_F10},
 };
 
 } // namespace
@@ -162,6 +177,8 @@ struct WindowBackend::Impl {
   EndReason endReason = EndReason::WindowClosed;
   Uint64 fallbackCloseUntil = 0; // a second close request before this ends the program
   Uint64 titleNoteUntil = 0;     // the title shows a note until this
+  SDL_Rect usable{};             // the display's usable area when the window opened
+  Uint64 frameFitUntil = 0;      // the window is fitted to its frame until this, once
   bool needsRender = true;
   std::uint64_t shownRevision = ~0ULL;
   bool shownBlinkOn = true;
@@ -308,16 +325,13 @@ struct WindowBackend::Impl {
     needsRender = false;
     lastPresentTicks = ticks;
 
+    // The drawable's own pixels, more than the window's size on a high-density display; the
+    // picture takes the largest 4:3 area of them, black bars around. Text screens are stretched
+    // to it as a monitor would.
     int outputWidth = 0, outputHeight = 0;
     sdl.GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
-    // The largest 4:3 area, centred; text screens are stretched to it as a monitor would.
-    int width = outputWidth, height = outputWidth * 3 / 4;
-    if (height > outputHeight) {
-      height = outputHeight;
-      width = outputHeight * 4 / 3;
-    }
     SDL_Rect source{0, 0, pictureWidth, pictureHeight};
-    SDL_Rect target{(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
+    SDL_Rect target = fourByThreeIn({0, 0, outputWidth, outputHeight});
     sdl.SetRenderDrawColor(renderer, 0, 0, 0, 255);
     sdl.RenderClear(renderer);
     sdl.RenderCopy(renderer, texture, &source, &target);
@@ -398,7 +412,7 @@ struct WindowBackend::Impl {
       }
       break;
     case SDL_KEYDOWN:
-      handleKeyDown(console, event.key.keysym.sym);
+      handleKeyDown(console, event.key);
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -421,7 +435,37 @@ struct WindowBackend::Impl {
     }
   }
 
-  static void handleKeyDown(Console &console, SDL_Keycode sym) {
+  // A window manager's frame (title bar, borders) comes on top of the window's size, and is
+  // known only once the manager has framed the window; then, in the first seconds, the window
+  // shrinks once so that the frame too fits the usable area.
+  void fitFrameInto() {
+    if (!frameFitUntil)
+      return;
+    if (sdl.GetTicks64() > frameFitUntil) {
+      frameFitUntil = 0;
+      return;
+    }
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (sdl.GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0 ||
+        top + left + bottom + right == 0)
+      return;
+    frameFitUntil = 0;
+    const SDL_Rect place = fourByThreeIn(
+        {usable.x + left, usable.y + top, usable.w - left - right, usable.h - top - bottom});
+    sdl.SetWindowSize(window, place.w, place.h);
+    sdl.SetWindowPosition(window, place.x, place.y);
+    needsRender = true;
+  }
+
+  // F11 switches between the window and the whole screen; like F12 the program never sees it.
+  void switchFullScreen() {
+    const bool full = (sdl.GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    sdl.SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    needsRender = true;
+  }
+
+  void handleKeyDown(Console &console, const SDL_KeyboardEvent &key) {
+    const SDL_Keycode sym = key.keysym.sym;
     switch (sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
@@ -435,6 +479,10 @@ struct WindowBackend::Impl {
       return;
     case SDLK_TAB:
       console.pushKey(std::string(1, KEY_TAB));
+      return;
+    case SDLK_F11:
+      if (!key.repeat)
+        switchFullScreen();
       return;
     case SDLK_F12:
       // A picture of the screen for the user; the program never sees the key.
@@ -454,6 +502,7 @@ struct WindowBackend::Impl {
     SDL_Event event;
     while (sdl.PollEvent(&event))
       handleEvent(console, event);
+    fitFrameInto();
     expireTitleNote();
   }
 
@@ -488,13 +537,26 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const WindowOptions &options,
     return nullptr;
   }
   auto impl = std::make_unique<Impl>();
-  int scale = std::clamp(options.scale, 1, 4);
+  // Pixels are scaled by nearest neighbour: sharp at any size, and exact where the window is a
+  // whole multiple of the picture.
   sdl.SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  impl->window =
-      sdl.CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       GRAPHICS_WIDTH * scale, GRAPHICS_HEIGHT * scale, SDL_WINDOW_RESIZABLE);
-  if (impl->window)
+  // The largest 4:3 window the display's usable area holds (without panels and docks), in its
+  // middle; 1280 x 960 where the display does not say.
+  SDL_Rect usable{0, 0, 2 * GRAPHICS_WIDTH, 2 * GRAPHICS_HEIGHT};
+  const bool usableKnown = sdl.GetDisplayUsableBounds(0, &usable) == 0;
+  SDL_Rect place = fourByThreeIn(usable);
+  if (!usableKnown)
+    place.x = place.y = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  impl->window = sdl.CreateWindow(WINDOW_TITLE, place.x, place.y, place.w, place.h,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (usableKnown) {
+    impl->usable = usable;
+    impl->frameFitUntil = sdl.GetTicks64() + FRAME_FIT_MS;
+  }
+  if (impl->window) {
+    sdl.SetWindowMinimumSize(impl->window, GRAPHICS_WIDTH / 2, GRAPHICS_HEIGHT / 2);
     impl->renderer = sdl.CreateRenderer(impl->window, -1, 0);
+  }
   if (impl->renderer)
     impl->texture = sdl.CreateTexture(impl->renderer, SDL_PIXELFORMAT_RGB24,
                                       SDL_TEXTUREACCESS_STREAMING, GRAPHICS_WIDTH, GRAPHICS_HEIGHT);

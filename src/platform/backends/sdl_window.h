@@ -16,7 +16,6 @@ namespace galeplot {
 
 struct WindowOptions {
   std::optional<double> startTime; // the clock starts here and runs on in real time
-  int scale = 2;                   // window size as a multiple of 640 x 480
   // Asked when the user closes the window: the question to put before closing (a yes ends the
   // program), or an empty text to close at once. Unset: the window closes at once.
   std::function<std::string()> closeQuestion;
