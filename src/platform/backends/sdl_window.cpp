@@ -139,6 +139,7 @@ constexpr double BEEP_SECONDS = 0.25;
 constexpr const char *WINDOW_TITLE = "GALEPLOT";
 constexpr Uint64 FALLBACK_CLOSE_MS = 5000;
 constexpr Uint64 FRAME_FIT_MS = 2000;
+constexpr Uint64 PICTURE_NOTE_MS = 3000;
 
 // Extended keys by SDL key code.
 struct ExtendedKeyName {
@@ -425,13 +426,16 @@ struct WindowBackend::Impl {
     }
   }
 
-  static void saveScreenPicture(const Console &console) {
+  // F12: a picture of the screen for the user, named in the title for a while.
+  void saveScreenPicture(const Console &console) {
     const std::string name = nextScreenPictureName();
     try {
       writePngFile(name, renderScreen(console));
+      showTitleNote("saved " + name, PICTURE_NOTE_MS);
     } catch (const RuntimeError &error) {
       std::fprintf(stderr, "galeplot: cannot write %s: %s\n", name.c_str(),
                    errorCondition(error.number()));
+      showTitleNote("cannot write " + name, PICTURE_NOTE_MS);
     }
   }
 
@@ -485,7 +489,6 @@ struct WindowBackend::Impl {
         switchFullScreen();
       return;
     case SDLK_F12:
-      // A picture of the screen for the user; the program never sees the key.
       saveScreenPicture(console);
       return;
     default:
