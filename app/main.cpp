@@ -154,11 +154,6 @@ int runWindow(const Arguments &arguments) {
     if (!options.startTime)
       return usageError("--clock wants \"MM-DD-YYYY HH:MM:SS\", not \"" + *arguments.clock + "\"");
   }
-  // Closing the window with a storm not saved asks first.
-  options.closeQuestion = [] {
-    return stormTrack().unsavedChanges ? std::string("Storm data not saved. End without saving?")
-                                       : std::string();
-  };
   WindowBackend::OpenFailure failure;
   auto window = WindowBackend::open(options, failure);
   if (!window) {
@@ -172,6 +167,12 @@ int runWindow(const Arguments &arguments) {
       std::fputs("or give it a virtual display with xvfb-run galeplot.\n", stderr);
     return 1;
   }
+  // Closing the window loses no storm data unasked. When the question box cannot be shown, a
+  // second close ends the program, and the storm is kept in a recovery file (runProgram).
+  window->onCloseRequest([&window] {
+    return !stormTrack().unsavedChanges ||
+           window->askYesOrNo("Storm data not saved. End without saving?");
+  });
   return runProgram(*window);
 #else
   (void)arguments;

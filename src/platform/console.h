@@ -1,29 +1,30 @@
-// The console and graphics layer: text screens, keyboard, sound, printer, clock and the
-// 640 x 480 sixteen-colour graphics screen, held as plain memory.
+// The console: text screens, keyboard, sound, printer and clock, held as plain memory on top of
+// the 640 x 480 sixteen-colour graphics screen.
 //
-// Console is the whole state (cells, cursor, colours, pending keys, palette, pixels). How it is
-// shown and fed is a Backend's business: the SDL window for people, the headless backend for
-// tests and scripts. Nothing here includes a platform header.
+// Console is the whole state (cells, cursor, colours, pending keys, and the graphics screen's
+// palette and pixels). How it is shown and fed is a Backend's business: the window for
+// people, the headless backend for tests and scripts. Nothing here includes a system header of
+// a window or sound library.
 //
 // Usage: construct a Console on a backend, make it current with ConsoleScope (or
 // setCurrentConsole), then call console().print(...) and friends from anywhere.
 #pragma once
 
+#include "platform/graphics.h"
+#include "platform/number_text.h"
+
 #include <array>
 #include <cstdint>
 #include <initializer_list>
-#include <span>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace galeplot {
 
 class Console;
 
-constexpr int GRAPHICS_WIDTH = 640;
-constexpr int GRAPHICS_HEIGHT = 480;
 constexpr int GRAPHICS_COLUMNS = 80; // text grid of the graphics screen: 8 x 16 cells
 constexpr int GRAPHICS_ROWS = 30;
 constexpr double CLOCK_TICKS_PER_SECOND = 18.2;
@@ -54,6 +55,32 @@ constexpr char KEY_ENTER = '\r';
 constexpr char KEY_BACKSPACE = '\b';
 constexpr char KEY_ESCAPE = 27;
 constexpr char KEY_TAB = '\t';
+
+// The keys with names: the braces of a key script name them, and the window knows them by its
+// own names. An ordinary key has its character, an extended one its scan code.
+struct NamedKey {
+  std::string_view scriptName;
+  std::string_view windowName;
+  char key; // 0 for an extended key
+  unsigned char scanCode;
+};
+inline constexpr NamedKey NAMED_KEYS[] = {
+    {"ENTER", "Return", KEY_ENTER, 0},   {"ESC", "Escape", KEY_ESCAPE, 0},
+    {"BKSP", "Backspace", KEY_BACKSPACE, 0}, {"TAB", "Tab", KEY_TAB, 0},
+    {"UP", "Up", 0, SCAN_UP},            {"DOWN", "Down", 0, SCAN_DOWN},
+    {"LEFT", "Left", 0, SCAN_LEFT},      {"RIGHT", "Right", 0, SCAN_RIGHT},
+    {"HOME", "Home", 0, SCAN_HOME},      {"END", "End", 0, SCAN_END},
+    {"PGUP", "PageUp", 0, SCAN_PGUP},    {"PGDN", "PageDown", 0, SCAN_PGDN},
+    {"INS", "Insert", 0, SCAN_INS},      {"DEL", "Delete", 0, SCAN_DEL},
+    {"F1", "F1", 0, SCAN_F1},            {"F2", "F2", 0, SCAN_F1 + 1},
+    {"F3", "F3", 0, SCAN_F1 + 2},        {"F4", "F4", 0, SCAN_F1 + 3},
+    {"F5", "F5", 0, SCAN_F1 + 4},        {"F6", "F6", 0, SCAN_F1 + 5},
+    {"F7", "F7", 0, SCAN_F1 + 6},        {"F8", "F8", 0, SCAN_F1 + 7},
+    {"F9", "F9", 0, SCAN_F1 + 8},        {"F10", "F10", 0, SCAN_F10},
+    {"F11", "F11", 0, SCAN_F11},         {"F12", "F12", 0, SCAN_F12},
+};
+// The key as readKey gives it.
+std::string namedKeyText(const NamedKey &named);
 
 // Upper-cases a to z only, as the program compares keys and answers.
 std::string upperCase(std::string_view text);
@@ -93,10 +120,7 @@ public:
   virtual void endPrintJob(Console &) {}
 };
 
-// A value for printFormatted: a number or a text.
-using FormatArg = std::variant<double, std::string_view>;
-
-class Console {
+class Console : public Graphics {
 public:
   explicit Console(Backend &backend);
   Backend &backend() { return *backend_; }
@@ -171,31 +195,7 @@ public:
   // Selects the 640 x 480 graphics screen and clears it; its text grid is 80 x 30 cells.
   void selectGraphicsScreen();
   bool isGraphics() const { return mode_ == ScreenMode::Graphics; }
-  // value = 65536 x blue + 256 x green + red, each level 0 to 63.
-  void setPaletteEntry(int attribute, long value);
-  // The palette as 0-63 levels: {red, green, blue}.
-  std::array<std::uint8_t, 3> paletteLevels(int attribute) const;
-  void setPixel(int x, int y, int attribute); // clipped
-  int pixel(int x, int y) const;              // 0 outside the screen
-  const std::uint8_t *pixels() const { return pixels_.data(); }
-  // Coordinates are taken to the nearest pixel, halves to even; everything is clipped.
-  void line(double x1, double y1, double x2, double y2, int attribute);
-  void rectangle(double x1, double y1, double x2, double y2, int attribute);
-  void circle(double cx, double cy, double radius, int attribute);
-  // The arc from startRadians counter-clockwise to endRadians (0 is the positive x axis,
-  // pi / 2 points up the screen).
-  void arc(double cx, double cy, double radius, int attribute, double startRadians,
-           double endRadians);
-  // Fills from a point over the area bounded by pixels of the border attribute.
-  void floodFill(double x, double y, int fillAttribute, int borderAttribute);
-  // Combines a planar pixel block (width, height, then per row four bit planes) into the
-  // screen by exclusive-or, top-left corner at (x, y). A block that is malformed or does not
-  // lie wholly inside the screen raises error 5.
-  void putPixelBlock(std::span<const std::uint8_t> block, int x, int y);
-
-  // ---- change tracking for backends ------------------------------------------------------
-  // Rises whenever anything visible changes (cells, pixels, palette, mode).
-  std::uint64_t revision() const { return revision_; }
+  // The pixels, the palette and the drawing primitives are those of Graphics.
 
 private:
   void putChar(unsigned char ch);
@@ -203,15 +203,9 @@ private:
   void scrollUp();
   void drawCellGlyph(int row, int column);
   void eraseLastEcho();
-  // setPixel without the change count, for primitives that count once per figure.
-  void plot(int x, int y, int attribute) {
-    if (x >= 0 && y >= 0 && x < GRAPHICS_WIDTH && y < GRAPHICS_HEIGHT)
-      pixels_[static_cast<std::size_t>(y * GRAPHICS_WIDTH + x)] = static_cast<std::uint8_t>(attribute & 15);
-  }
   // Attribute of a printed character, and of the blanks that clearing and scrolling leave.
   unsigned char currentAttribute() const;
   unsigned char blankAttribute() const;
-  void touch() { ++revision_; }
 
   Backend *backend_;
   ScreenMode mode_ = ScreenMode::Text80x25;
@@ -225,30 +219,12 @@ private:
   std::vector<TextCell> cells_;
   std::vector<std::string> pendingKeys_;
   std::uint64_t keyPresses_ = 0;
-  std::array<std::uint8_t, GRAPHICS_WIDTH * GRAPHICS_HEIGHT> pixels_{};
-  std::array<std::array<std::uint8_t, 3>, 16> palette_{};
-  std::uint64_t revision_ = 0;
-  // Scratch space of the flood fill, kept to spare an allocation per fill.
-  std::vector<int> fillQueue_;
 };
 
-// ---- numbers as the console prints and reads them ------------------------------------------
-// A blank (or "-"), the shortest form of the single-precision value with at most 7 significant
-// digits, whole numbers without a point, no zero before the point of a value between -1 and 1:
-// 4 -> " 4", -1.5 -> "-1.5", 0.5 -> " .5", 25.3f -> " 25.3".
-std::string numberText(double value);
-// The number at the start of a text (blanks in front skipped), 0 when there is none.
-double textToNumber(std::string_view text);
-// Whether a whole line is one number, as numeric input accepts it (blanks around allowed).
-bool isNumberText(std::string_view text);
-// Formats values by a template: "#" digit positions (right-aligned, the sign counts as a
-// digit), "." the point (digits after it rounded to the nearest), a number too wide printed in
-// full after "%"; a backslash, n blanks and a backslash form a text field n + 2 wide
-// (left-aligned, cut or padded). Other characters are literal.
-std::string formatUsing(std::string_view tmpl, std::initializer_list<FormatArg> args);
-
-// The standard colours of the text screens as 0-63 levels.
-std::array<std::uint8_t, 3> textColourLevels(int colour);
+// The system clock: seconds since the epoch, with fractions (the console shows it in local time).
+double systemClockNow();
+// "MM-DD-YYYY HH:MM:SS", a local date and time, as seconds since the epoch.
+std::optional<double> parseClockText(std::string_view text);
 
 // The console the program works on.
 Console &console();

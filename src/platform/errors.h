@@ -1,9 +1,10 @@
 // Run-time errors and the end of the program.
 //
 // A failure that must abandon the command in progress throws RuntimeError with the program's
-// error number; only the trap in the main menu catches it. ProgramEnd is not an error: it
-// unwinds everything when the program ends (the E command, a closed window, a headless run
-// whose key script is used up, a signal) and is caught only by runProgram.
+// error number; only the trap of the main menu catches it (subcommands catch it at their own
+// boundary). ProgramEnd is not an error: it unwinds everything when the program ends (the E
+// command, a closed window, a headless run whose key script is used up, a signal) and is caught
+// only by runProgram.
 #pragma once
 
 #include <stdexcept>
@@ -62,14 +63,6 @@ const char *errorCondition(int number);
 
 // The error number for a failed system call's errno value (ENOENT gives 53, ENOSPC 61, ...).
 int errorNumberForErrno(int errnoValue);
-
-// The one error trap: shows the error (its own screen for 53, 64 and 25, else the number at the
-// cursor), beeps and pauses up to a second. The caller then enters the main menu afresh.
-void handleRuntimeError(int number);
-
-// The E command: ends the program (ProgramEnd), asking first when storm data is unsaved; returns
-// when the user declines.
-void endProgram();
 
 // Throws RuntimeError for the current errno.
 [[noreturn]] void raiseFromErrno(const std::string &detail = {});

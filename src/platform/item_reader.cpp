@@ -3,8 +3,6 @@
 #include "platform/console.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 namespace galeplot {
 
@@ -103,15 +101,6 @@ std::optional<double> ItemReader::nextNumberOrZero() {
 int ItemReader::lineNumber() const {
   return 1 + static_cast<int>(std::count(text_.begin(),
                                          text_.begin() + static_cast<std::ptrdiff_t>(pos_), '\n'));
-}
-
-std::optional<std::string> readWholeFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return std::nullopt;
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
 }
 
 } // namespace galeplot

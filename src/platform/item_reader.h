@@ -43,7 +43,4 @@ private:
   std::size_t pos_ = 0;
 };
 
-// Reads a whole file; nullopt when it cannot be opened.
-std::optional<std::string> readWholeFile(const std::string &path);
-
 } // namespace galeplot

@@ -3,15 +3,14 @@
 #include "platform/png.h"
 
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/console.h"
 
 #include <zlib.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 namespace galeplot {
 
@@ -143,22 +142,7 @@ void writePngFile(const std::string &path, const RgbImage &image) {
   std::vector<std::uint8_t> bytes = encodePng(image);
   if (bytes.empty())
     throw RuntimeError(ERR_OUT_OF_MEMORY, "PNG encoding failed");
-  const std::string temporary = path + ".tmp";
-  std::FILE *file = std::fopen(temporary.c_str(), "wb");
-  if (!file)
-    raiseFromErrno(temporary);
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const int writeErrno = errno;
-  if (std::fclose(file) != 0 || !written) {
-    const int failure = written ? errno : writeErrno;
-    std::remove(temporary.c_str());
-    throw RuntimeError(errorNumberForErrno(failure), temporary);
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int failure = errno;
-    std::remove(temporary.c_str());
-    throw RuntimeError(errorNumberForErrno(failure), path);
-  }
+  writeFileReplacing(path, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
 }
 
 RgbImage decodePng(const std::vector<std::uint8_t> &bytes) {

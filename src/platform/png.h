@@ -27,7 +27,7 @@ void pixelsToRgb(const std::uint8_t *pixels, const std::array<std::array<std::ui
 
 // Encodes a picture as PNG bytes.
 std::vector<std::uint8_t> encodePng(const RgbImage &image);
-// Writes a PNG through a temporary file and a rename; throws RuntimeError on failure.
+// Writes a PNG through writeFileReplacing; throws RuntimeError on failure.
 void writePngFile(const std::string &path, const RgbImage &image);
 // Reads a PNG written by encodePng (8-bit RGB, no interlace) back; empty image on failure.
 RgbImage decodePng(const std::vector<std::uint8_t> &bytes);

@@ -1,17 +1,16 @@
 #include "storm/file.h"
 
-#include "platform/errors.h"
-#include "platform/item_reader.h"
 #include "platform/console.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/item_reader.h"
+#include "platform/number_text.h"
+#include "platform/page_text.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <fcntl.h>
 #include <filesystem>
 #include <memory>
-#include <unistd.h>
-#include <vector>
 
 namespace galeplot {
 
@@ -27,38 +26,9 @@ void appendQuoted(std::string &out, const std::string &text) {
   out += '"';
 }
 
-// Closes a descriptor when the scope is left.
-class FileDescriptor {
-public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0)
-      ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor &) = delete;
-  FileDescriptor &operator=(const FileDescriptor &) = delete;
-  int get() const { return fd_; }
-  // Closes now and gives close's result; the destructor then does nothing.
-  int close() {
-    int result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
-
-private:
-  int fd_;
-};
-
 } // namespace
 
 // ---- the format ----------------------------------------------------------------------------
-
-std::string fileNumberText(float value) {
-  std::string text = numberText(value);
-  if (!text.empty() && text.front() == ' ')
-    text.erase(0, 1);
-  return text;
-}
 
 std::string stormFileText(const StormTrack &track) {
   std::string text;
@@ -67,7 +37,7 @@ std::string stormFileText(const StormTrack &track) {
     appendQuoted(text, o.date);
     for (float value : {o.time, o.latitude, o.longitude, o.windSpeed, o.pressure}) {
       text += ',';
-      text += fileNumberText(value);
+      text += bareNumberText(value);
     }
     text += ',';
     appendQuoted(text, o.hurricaneField);
@@ -138,114 +108,21 @@ bool isValidStormName(std::string_view name) {
 }
 
 std::optional<std::string> findStormFile(const std::string &name) {
-  namespace fs = std::filesystem;
-  std::string wanted = name + std::string(STORM_EXTENSION);
-  std::error_code error;
-  if (fs::exists(wanted, error))
-    return wanted;
-  std::string wantedUpper = upperCase(wanted);
-  std::vector<std::string> matches;
-  for (fs::directory_iterator it(".", error), end; !error && it != end; it.increment(error)) {
-    std::string candidate = it->path().filename().string();
-    if (upperCase(candidate) == wantedUpper)
-      matches.push_back(candidate);
-  }
-  if (matches.empty())
+  std::optional<std::filesystem::path> path = findFileIgnoringCase(name + std::string(STORM_EXTENSION));
+  if (!path)
     return std::nullopt;
-  return *std::min_element(matches.begin(), matches.end());
-}
-
-std::string readFileBytes(const std::string &path) {
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0)
-    raiseFromErrno(path);
-  std::string contents;
-  char buffer[8192];
-  for (;;) {
-    ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got < 0)
-      raiseFromErrno(path);
-    if (got == 0)
-      break;
-    contents.append(buffer, static_cast<std::size_t>(got));
-  }
-  return contents;
-}
-
-void writeFileReplacing(const std::string &path, std::string_view bytes) {
-  namespace fs = std::filesystem;
-  fs::path target(path);
-  fs::path directory = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string tempPath;
-  int fd = -1;
-  for (int attempt = 0; fd < 0; ++attempt) {
-    std::string tempName(1, '.');
-    tempName += target.filename().string();
-    tempName += '.';
-    tempName += std::to_string(::getpid());
-    tempName += '.';
-    tempName += std::to_string(attempt);
-    tempName += ".tmp";
-    tempPath = (directory / tempName).string();
-    fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && (errno != EEXIST || attempt >= 100))
-      raiseFromErrno(path);
-  }
-  FileDescriptor temp(fd);
-  auto fail = [&]() {
-    int saved = errno;
-    if (temp.get() >= 0)
-      temp.close();
-    ::unlink(tempPath.c_str());
-    errno = saved;
-    raiseFromErrno(path);
-  };
-
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    ssize_t put = ::write(temp.get(), bytes.data() + written, bytes.size() - written);
-    if (put < 0 && errno == EINTR)
-      continue;
-    if (put < 0)
-      fail();
-    written += static_cast<std::size_t>(put);
-  }
-  if (::fsync(temp.get()) != 0)
-    fail();
-  if (temp.close() != 0)
-    fail();
-  if (::rename(tempPath.c_str(), path.c_str()) != 0)
-    fail();
-  // Make the rename itself durable; a directory that cannot be synced changes nothing above.
-  FileDescriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0)
-    ::fsync(dir.get());
+  return path->string();
 }
 
 std::string writeRecoveryFile(const StormTrack &track) {
-  const std::string temporary = ".RECOVER." + std::to_string(::getpid()) + ".tmp";
-  writeFileReplacing(temporary, stormFileText(track));
+  const std::string bytes = stormFileText(track);
   for (int number = 0;; ++number) {
     const std::string stem = number == 0 ? "RECOVER" : "RECOVER" + std::to_string(number);
     if (findStormFile(stem))
       continue;
     const std::string name = stem + std::string(STORM_EXTENSION);
-    // link makes the name appear with the whole file behind it, and fails if the name exists.
-    if (::link(temporary.c_str(), name.c_str()) == 0) {
-      ::unlink(temporary.c_str());
-      FileDescriptor dir(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-      if (dir.get() >= 0)
-        ::fsync(dir.get());
+    if (writeNewFile(name, bytes))
       return name;
-    }
-    if (errno != EEXIST) {
-      int saved = errno;
-      ::unlink(temporary.c_str());
-      errno = saved;
-      raiseFromErrno(name);
-    }
   }
 }
 
@@ -275,14 +152,8 @@ void loadStorm() {
   Console &screen = console();
   StormTrack &track = stormTrack();
   screen.clearScreen();
-  if (track.unsavedChanges) {
-    screen.setColour(15, 4);
-    screen.clearScreen();
-    std::string answer = screen.inputLine("CHANGED DATA NOT SAVED. CONTINUE? (Y OR N)");
-    screen.setColour(15, 1);
-    if (upperCase(answer) != "Y")
-      return;
-  }
+  if (track.unsavedChanges && !answeredYesOnClearedScreen(CHANGED_DATA_QUESTION, {15, 4}, {15, 1}))
+    return;
   screen.clearScreen();
   std::string name = screen.inputLine("ENTER NAME OF STORM: (<enter> to see list of all storms)");
   if (name.empty()) {

@@ -23,8 +23,6 @@ void readStormFile();
 void readStormFile(const std::string &name);
 
 // ---- the format ----------------------------------------------------------------------------
-// A number as the file holds it.
-std::string fileNumberText(float value);
 // The whole file for the track's observations 1 to count.
 std::string stormFileText(const StormTrack &track);
 
@@ -45,17 +43,10 @@ bool isValidStormName(std::string_view name);
 // The existing file of a storm in the working directory: name + ".STM" itself, else the first (by
 // name) whose name matches it ignoring case; nothing when there is none.
 std::optional<std::string> findStormFile(const std::string &name);
-// The file's bytes; raises the error of a failed open or read.
-std::string readFileBytes(const std::string &path);
-// Replaces the file at `path` with `bytes`: writes a temporary file in the same directory,
-// flushes it to disk and renames it over the old file, so that a failure at any step leaves the
-// old file whole. Raises the error of the failed step (disk full 61, permission 70, ...).
-void writeFileReplacing(const std::string &path, std::string_view bytes);
 
 // Keeps a storm that would otherwise be lost as a new storm file in the working directory:
 // RECOVER.STM, or RECOVER1.STM, RECOVER2.STM, ... when a file of that name exists (names matched
-// without regard to case). Never writes over a file: the storm is written whole to a temporary
-// file first and then linked under the free name, which fails rather than replace one. Gives the
+// without regard to case), written with writeNewFile, which never writes over a file. Gives the
 // name written; raises the error of a failed step.
 std::string writeRecoveryFile(const StormTrack &track);
 

@@ -2,6 +2,7 @@
 
 #include "platform/console.h"
 #include "storm/file.h"
+#include "storm/geo.h"
 
 #include <algorithm>
 #include <charconv>
@@ -16,7 +17,7 @@ namespace {
 constexpr std::size_t DATA_FIELDS = 20; // without the radius of maximum wind of newer releases
 constexpr std::size_t HEADER_FIELDS = 3;
 
-std::string_view trimBlanks(std::string_view text) {
+std::string_view trimField(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
     text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
@@ -30,7 +31,7 @@ std::vector<std::string_view> splitFields(std::string_view line) {
   std::vector<std::string_view> fields;
   for (;;) {
     const std::size_t comma = line.find(',');
-    fields.push_back(trimBlanks(line.substr(0, comma)));
+    fields.push_back(trimField(line.substr(0, comma)));
     if (comma == std::string_view::npos)
       break;
     line.remove_prefix(comma + 1);
@@ -143,7 +144,7 @@ std::variant<BestTrackRow, Hurdat2Error> parseRow(int lineNumber,
 }
 
 int roundedMiles(double nauticalMiles) {
-  return static_cast<int>(std::lround(nauticalMiles * MILES_PER_NAUTICAL_MILE));
+  return static_cast<int>(std::lround(nauticalMiles * MPH_PER_KNOT));
 }
 
 // MMDDYY from YYYYMMDD.
@@ -179,7 +180,7 @@ std::variant<BestTrackStorm, Hurdat2Error> findBestTrackStorm(std::string_view f
     std::size_t end = fileText.find('\n', position);
     if (end == std::string_view::npos)
       end = fileText.size();
-    const std::string_view line = trimBlanks(fileText.substr(position, end - position));
+    const std::string_view line = trimField(fileText.substr(position, end - position));
     position = end + 1;
     ++lineNumber;
     if (line.empty())

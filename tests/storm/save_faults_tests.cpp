@@ -3,8 +3,9 @@
 // it was, no stray file a load could find, and the storm in memory still marked unsaved.
 //
 // The faults are injected by standing in for the C library's write, fsync and rename in this
-// test program (calls from the storm file unit resolve to these first); unarmed they pass every
+// test program (calls from the files unit resolve to these first); unarmed they pass every
 // call on to the real function.
+#include "platform/files.h"
 #include "storm/file.h"
 
 #include "test_support.h"

@@ -9,7 +9,6 @@
 // give the types; every function is called through the one table below.
 #include "platform/backends/sdl_window.h"
 
-#include "platform/backends/headless.h"
 #include "platform/backends/print_spool.h"
 #include "platform/end_signals.h"
 #include "platform/errors.h"
@@ -48,6 +47,7 @@ constexpr const char *SDL_LIBRARY = "libSDL2-2.0.so.0";
   X(GetCurrentVideoDriver)                                                                         \
   X(GetDisplayUsableBounds)                                                                        \
   X(GetError)                                                                                      \
+  X(GetKeyFromName)                                                                                \
   X(GetRendererOutputSize)                                                                         \
   X(GetTicks64)                                                                                    \
   X(GetWindowBordersSize)                                                                          \
@@ -141,21 +141,6 @@ constexpr Uint64 FALLBACK_CLOSE_MS = 5000;
 constexpr Uint64 FRAME_FIT_MS = 2000;
 constexpr Uint64 PICTURE_NOTE_MS = 3000;
 
-// Extended keys by SDL key code.
-struct ExtendedKeyName {
-  SDL_Keycode sym;
-  unsigned char scanCode;
-};
-constexpr ExtendedKeyName EXTENDED_KEYS[] = {
-    {SDLK_UP, SCAN_UP},       {SDLK_DOWN, SCAN_DOWN},     {SDLK_LEFT, SCAN_LEFT},
-    {SDLK_RIGHT, SCAN_RIGHT}, {SDLK_HOME, SCAN_HOME},     {SDLK_END, SCAN_END},
-    {SDLK_PAGEUP, SCAN_PGUP}, {SDLK_PAGEDOWN, SCAN_PGDN}, {SDLK_INSERT, SCAN_INS},
-    {SDLK_DELETE, SCAN_DEL},  {SDLK_F1, SCAN_F1},         {SDLK_F2, SCAN_F1 + 1},
-    {SDLK_F3, SCAN_F1 + 2},   {SDLK_F4, SCAN_F1 + 3},     {SDLK_F5, SCAN_F1 + 4},
-    {SDLK_F6, SCAN_F1 + 5},   {SDLK_F7, SCAN_F1 + 6},     {SDLK_F8, SCAN_F1 + 7},
-    {SDLK_F9, SCAN_F1 + 8},   {SDLK_F10, SCAN_F10},
-};
-
 } // namespace
 
 struct WindowBackend::Impl {
@@ -172,7 +157,8 @@ struct WindowBackend::Impl {
 
   std::optional<double> clockStart;
   Uint64 ticksAtStart = 0;
-  std::function<std::string()> closeQuestion;
+  std::function<bool()> mayClose;
+  bool questionBoxFailed = false; // the last askYesOrNo could not show its box
 
   bool closeRequested = false;
   EndReason endReason = EndReason::WindowClosed;
@@ -357,18 +343,30 @@ struct WindowBackend::Impl {
     endReason = reason;
   }
 
+  // A close request ends the program when the callback agrees (at once without one). When the
+  // callback's question could not be shown, the question has gone to standard error and the
+  // title, and a second request within a few seconds ends the program: a forced close.
   void askToClose() {
-    const std::string question = closeQuestion ? closeQuestion() : std::string();
-    if (question.empty()) {
-      endWith(EndReason::WindowClosed);
-      return;
-    }
-    const Uint64 ticks = sdl.GetTicks64();
-    // The second request while the question could not be shown: the user means it.
-    if (fallbackCloseUntil && ticks < fallbackCloseUntil) {
+    if (fallbackCloseUntil && sdl.GetTicks64() < fallbackCloseUntil) {
       endWith(EndReason::ForcedClose);
       return;
     }
+    questionBoxFailed = false;
+    if (!mayClose || mayClose()) {
+      endWith(EndReason::WindowClosed);
+      return;
+    }
+    if (!questionBoxFailed)
+      return;
+    std::fprintf(stderr, "Close the window again within %d seconds to end all the same.\n",
+                 static_cast<int>(FALLBACK_CLOSE_MS / 1000));
+    showTitleNote("close again within " + std::to_string(FALLBACK_CLOSE_MS / 1000) +
+                      " seconds to end",
+                  FALLBACK_CLOSE_MS);
+    fallbackCloseUntil = sdl.GetTicks64() + FALLBACK_CLOSE_MS;
+  }
+
+  bool askYesOrNo(const std::string &question) {
     const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
@@ -382,22 +380,13 @@ struct WindowBackend::Impl {
                            nullptr};
     int chosen = 0;
     needsRender = true;
-    if (sdl.ShowMessageBox(&box, &chosen) == 0) {
-      if (chosen == 1)
-        endWith(EndReason::WindowClosed);
-      return;
-    }
-    // Without the box (an X server without fonts, say) the close asks on standard error and in
-    // the title instead, and waits for a second request.
-    std::fprintf(stderr,
-                 "galeplot: %s\n"
-                 "(the question box cannot be shown: %s)\n"
-                 "Close the window again within %d seconds to end all the same.\n",
-                 question.c_str(), sdl.GetError(), static_cast<int>(FALLBACK_CLOSE_MS / 1000));
-    showTitleNote("close again within " + std::to_string(FALLBACK_CLOSE_MS / 1000) +
-                      " seconds to end",
-                  FALLBACK_CLOSE_MS);
-    fallbackCloseUntil = sdl.GetTicks64() + FALLBACK_CLOSE_MS;
+    if (sdl.ShowMessageBox(&box, &chosen) == 0)
+      return chosen == 1;
+    // Without the box (an X server without fonts, say) the question goes to standard error.
+    questionBoxFailed = true;
+    std::fprintf(stderr, "galeplot: %s\n(the question box cannot be shown: %s)\n", question.c_str(),
+                 sdl.GetError());
+    return false;
   }
 
   void handleEvent(Console &console, const SDL_Event &event) {
@@ -470,33 +459,23 @@ struct WindowBackend::Impl {
 
   void handleKeyDown(Console &console, const SDL_KeyboardEvent &key) {
     const SDL_Keycode sym = key.keysym.sym;
-    switch (sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      console.pushKey(std::string(1, KEY_ENTER));
-      return;
-    case SDLK_BACKSPACE:
-      console.pushKey(std::string(1, KEY_BACKSPACE));
-      return;
-    case SDLK_ESCAPE:
-      console.pushKey(std::string(1, KEY_ESCAPE));
-      return;
-    case SDLK_TAB:
-      console.pushKey(std::string(1, KEY_TAB));
-      return;
-    case SDLK_F11:
+    // F11 and F12 belong to the window; the program never sees them.
+    if (sym == SDLK_F11) {
       if (!key.repeat)
         switchFullScreen();
       return;
-    case SDLK_F12:
+    }
+    if (sym == SDLK_F12) {
       saveScreenPicture(console);
       return;
-    default:
-      break;
     }
-    for (const auto &named : EXTENDED_KEYS)
-      if (named.sym == sym) {
-        console.pushKey(extendedKey(named.scanCode));
+    if (sym == SDLK_KP_ENTER) {
+      console.pushKey(std::string(1, KEY_ENTER));
+      return;
+    }
+    for (const NamedKey &named : NAMED_KEYS)
+      if (sdl.GetKeyFromName(std::string(named.windowName).c_str()) == sym) {
+        console.pushKey(namedKeyText(named));
         return;
       }
   }
@@ -569,7 +548,6 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const WindowOptions &options,
   }
 
   impl->clockStart = options.startTime;
-  impl->closeQuestion = options.closeQuestion;
   impl->ticksAtStart = sdl.GetTicks64();
   impl->computeTextColours();
   sdl.StartTextInput();
@@ -579,6 +557,12 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const WindowOptions &options,
 WindowBackend::WindowBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 WindowBackend::~WindowBackend() = default;
+
+void WindowBackend::onCloseRequest(std::function<bool()> mayClose) {
+  impl_->mayClose = std::move(mayClose);
+}
+
+bool WindowBackend::askYesOrNo(const std::string &question) { return impl_->askYesOrNo(question); }
 
 double WindowBackend::now() {
   if (impl_->clockStart)

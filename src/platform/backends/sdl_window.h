@@ -1,7 +1,10 @@
 // The window backend: shows the console in an SDL window, feeds it the keyboard, plays its
-// tones and sends its print jobs to the spooler.
+// tones and sends its print jobs to the spooler. It knows the frame and nothing of the program:
+// whether a close of the window may end the program is asked of a callback.
 //
-// Usage: auto window = WindowBackend::open(options, failure); runProgram(*window);
+// Usage: auto window = WindowBackend::open(options, failure);
+//        window->onCloseRequest([&] { return window->askYesOrNo("End?"); });
+//        runProgram(*window);
 // Only sdl_window.cpp includes SDL headers and knows libSDL2, which it loads at run time.
 #pragma once
 
@@ -16,9 +19,6 @@ namespace galeplot {
 
 struct WindowOptions {
   std::optional<double> startTime; // the clock starts here and runs on in real time
-  // Asked when the user closes the window: the question to put before closing (a yes ends the
-  // program), or an empty text to close at once. Unset: the window closes at once.
-  std::function<std::string()> closeQuestion;
 };
 
 class WindowBackend : public Backend {
@@ -33,6 +33,14 @@ public:
   ~WindowBackend() override;
   WindowBackend(const WindowBackend &) = delete;
   WindowBackend &operator=(const WindowBackend &) = delete;
+
+  // The user asked to close the window: the program ends when `mayClose` gives true (without
+  // it, at once). When it gives false because its askYesOrNo box could not be shown, a second
+  // close request within 5 seconds ends the program all the same (EndReason::ForcedClose).
+  void onCloseRequest(std::function<bool()> mayClose);
+  // A question in a message box over the window, answered Yes (Return) or No (Escape); false
+  // when the box cannot be shown, the question then written to standard error.
+  bool askYesOrNo(const std::string &question);
 
   double now() override;
   void pumpEvents(Console &console) override;
