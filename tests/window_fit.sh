@@ -22,10 +22,16 @@ fi
 screen=${XVFB_SERVER#-screen 0 }
 screen=${screen%x24}
 screen_w=${screen%x*} screen_h=${screen#*x}
-evilwm >/dev/null 2>&1 &
+evilwm >wm.log 2>&1 &
 wm_pid=$!
 trap 'kill "$wm_pid" 2>/dev/null; cleanup' EXIT
-sleep 0.5
+# The manager is at work once it names itself on the root window.
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+  fail "the window manager did not start: $(cat wm.log)"
 
 headless_picture D menu
 headless_picture D2 notice # a storm command without a storm: any key ends the notice
