@@ -22,7 +22,9 @@ fi
 screen=${XVFB_SERVER#-screen 0 }
 screen=${screen%x24}
 screen_w=${screen%x*} screen_h=${screen#*x}
-evilwm >wm.log 2>&1 &
+# "fixed" is a font every X server has; evilwm looks for "variable" by default, which needs
+# more font packages.
+evilwm -fn fixed >wm.log 2>&1 &
 wm_pid=$!
 trap 'kill "$wm_pid" 2>/dev/null; cleanup' EXIT
 # The manager is at work once it names itself on the root window.
