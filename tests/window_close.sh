@@ -4,7 +4,8 @@
 # error and in the title and the program runs on; a second close within 5 seconds ends it and
 # keeps the storm in RECOVER.STM; one later than that asks again. Then SIGTERM: the program
 # ends without a question, keeps the storm in RECOVER1.STM (RECOVER.STM is taken) and dies by the
-# signal. Each recovery file holds exactly what saving the storm writes, and loads back.
+# signal. Then the window killed from outside (RECOVER2.STM). Each recovery file holds exactly
+# what saving the storm writes, and loads back.
 #
 #   bash tests/window_close.sh <galeplot binary> <source dir>
 source "$(dirname "$0")/support/xvfb_window.bash" "$@"
@@ -59,4 +60,14 @@ grep -q 'it is kept in RECOVER1.STM' window.log || fail "SIGTERM did not say whe
 kept_as_saved RECOVER1.STM
 kept_as_saved RECOVER.STM # as it was
 echo "SIGTERM: the storm kept in RECOVER1.STM"
+
+# The desktop kills the window (its X connection, as xkill does): Xlib ends the process, and the
+# storm is kept on the way out.
+start_window
+type_storm
+xdotool windowkill "$window_id"
+ends_within 5 1 || fail "the program did not end when its window was killed"
+grep -q 'it is kept in RECOVER2.STM' window.log || fail "a killed window lost the storm"
+kept_as_saved RECOVER2.STM
+echo "window killed: the storm kept in RECOVER2.STM"
 echo "PASS"

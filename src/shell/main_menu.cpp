@@ -17,6 +17,7 @@
 #include "storm/track.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 namespace galeplot {
@@ -24,6 +25,17 @@ namespace galeplot {
 namespace {
 
 EndReason lastEnd = EndReason::Normal;
+bool programRunning = false;
+
+// A library may end the process with exit() in the middle of the run: Xlib does when the
+// connection to the X server is lost (a window killed by the desktop, the server gone). The
+// unsaved storm is kept then too.
+void keepStormAtUnexpectedExit() {
+  if (!programRunning)
+    return;
+  programRunning = false;
+  keepUnsavedStorm();
+}
 
 constexpr int MENU_TITLE_COLOUR = 14;
 constexpr int SETTING_LABEL_COLOUR = 2;
@@ -147,12 +159,19 @@ int runProgram(Backend &backend) {
   Console screen(backend);
   ConsoleScope scope(screen);
   resetProgramState();
+  static const bool exitHookSet = std::atexit(keepStormAtUnexpectedExit) == 0;
+  (void)exitHookSet;
+  programRunning = true;
   try {
     runStartup();
   } catch (const ProgramEnd &end) {
     // E, a closed window, a used-up key script or a signal: the program has ended.
     lastEnd = end.reason;
+  } catch (...) {
+    programRunning = false;
+    throw;
   }
+  programRunning = false;
   if (lastEnd == EndReason::Signal || lastEnd == EndReason::ForcedClose)
     keepUnsavedStorm();
   return 0;

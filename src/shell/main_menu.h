@@ -31,7 +31,8 @@ RunValues &runValues();
 void resetProgramState();
 
 // Runs the whole program on a backend until it ends; gives the exit status. When a signal or a
-// forced close of the window ended it, an unsaved storm is kept first (keepUnsavedStorm).
+// forced close of the window ended it, or a library ends the process with exit() while it runs,
+// an unsaved storm is kept first (keepUnsavedStorm).
 int runProgram(Backend &backend);
 // Writes the storm, when it has unsaved changes, as a new recovery storm file (RECOVER.STM, ...)
 // and says on standard error where it went, or why it could not be kept.

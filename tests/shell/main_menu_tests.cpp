@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <variant>
 #include <vector>
@@ -205,6 +206,35 @@ TEST(ProgramEnd, ASignalKeepsAnUnsavedStormInARecoveryFileThatLoadsBack) {
     EXPECT_EQ(stormTrack().slot(1), entered.slot(1));
     EXPECT_EQ(stormTrack().slot(1).hurricaneField, "060NE040SW");
   }
+}
+
+// A headless run that a library ends with exit() once its key script is used up, as Xlib does
+// when the window's X connection is lost.
+class ExitWhenKeysRunOut : public HeadlessBackend {
+public:
+  using HeadlessBackend::HeadlessBackend;
+  void idle(Console &console) override {
+    if (scriptUsedUp())
+      std::exit(1);
+    HeadlessBackend::idle(console);
+  }
+};
+
+TEST(ProgramEndDeathTest, AnExitInTheMiddleOfTheRunKeepsTheUnsavedStorm) {
+  TempWorkDir dir;
+  dir.copyShippedData();
+  const std::string keys = "1HUGO{ENTER}0901{ENTER}1800{ENTER}25.4{ENTER}57.5{ENTER}95{ENTER}"
+                           "976{ENTER}{ENTER}{ENTER}YE{ENTER}";
+  EXPECT_EXIT(
+      {
+        HeadlessOptions options;
+        options.startTime = testing::testStartTime();
+        ExitWhenKeysRunOut backend(std::get<std::vector<ScriptItem>>(parseKeyScript(keys)),
+                                   options);
+        runProgram(backend);
+      },
+      ::testing::ExitedWithCode(1), "storm HUGO was not saved; it is kept in RECOVER.STM");
+  EXPECT_EQ(dir.read("RECOVER.STM"), "\"090189\",1800,25.4,57.5,95,976,\"\",\"\"\r\n");
 }
 
 // Every record the program keeps for its run starts afresh: the same keys twice in one process
