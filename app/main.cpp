@@ -1,7 +1,8 @@
 // galeplot: picks the window or the headless backend from the command line and runs the
 // program on it.
-#include "shell/cli.h"
 #include "platform/backends/headless.h"
+#include "platform/end_signals.h"
+#include "shell/cli.h"
 #include "shell/main_menu.h"
 #include "storm/track.h"
 #ifdef GALEPLOT_HAVE_WINDOW
@@ -136,7 +137,7 @@ int runHeadless(const Arguments &arguments) {
   try {
     HeadlessBackend backend(std::get<std::vector<ScriptItem>>(std::move(script)), options);
     int status = runProgram(backend);
-    backend.finish(backend.keysRanOut() ? EndReason::KeysExhausted : EndReason::Normal);
+    backend.finish(lastEndReason());
     return status;
   } catch (const std::exception &failure) {
     std::fprintf(stderr, "galeplot: %s\n", failure.what());
@@ -153,19 +154,21 @@ int runWindow(const Arguments &arguments) {
     if (!options.startTime)
       return usageError("--clock wants \"MM-DD-YYYY HH:MM:SS\", not \"" + *arguments.clock + "\"");
   }
-  std::string error;
-  auto window = WindowBackend::open(options, error);
+  WindowBackend::OpenFailure failure;
+  auto window = WindowBackend::open(options, failure);
   if (!window) {
-    std::fprintf(stderr,
-                 "galeplot: %s\n"
-                 "There seems to be no display. Run the program without a window with\n"
-                 "  galeplot --headless --keys FILE --trace FILE\n"
-                 "or give it a virtual display with xvfb-run galeplot.\n",
-                 error.c_str());
+    std::fprintf(stderr, "galeplot: %s\n", failure.message.c_str());
+    if (!failure.libraryMissing)
+      std::fputs("There seems to be no display. ", stderr);
+    std::fputs("Run the program without a window with\n"
+               "  galeplot --headless --keys FILE --trace FILE\n",
+               stderr);
+    if (!failure.libraryMissing)
+      std::fputs("or give it a virtual display with xvfb-run galeplot.\n", stderr);
     return 1;
   }
-  // Closing the window loses no storm data unasked; a question box that cannot be shown counts
-  // as no.
+  // Closing the window loses no storm data unasked. When the question box cannot be shown, a
+  // second close ends the program, and the storm is kept in a recovery file (runProgram).
   window->onCloseRequest([&window] {
     return !stormTrack().unsavedChanges ||
            window->askYesOrNo("Storm data not saved. End without saving?");
@@ -196,5 +199,11 @@ int main(int argc, char **argv) {
   Arguments arguments;
   if (auto problem = parseArguments(words, arguments))
     return usageError(*problem);
-  return arguments.headless ? runHeadless(arguments) : runWindow(arguments);
+  // A signal ends the program where it waits for keys, after an unsaved storm has been kept;
+  // the process then ends by that signal, as its parent expects.
+  galeplot::catchEndSignals();
+  const int status = arguments.headless ? runHeadless(arguments) : runWindow(arguments);
+  if (int signal = galeplot::endSignal())
+    galeplot::endBySignal(signal);
+  return status;
 }

@@ -16,11 +16,26 @@
 #include "storm/review.h"
 #include "storm/track.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 namespace galeplot {
 
 namespace {
+
+EndReason lastEnd = EndReason::Normal;
+bool programRunning = false;
+
+// A library may end the process with exit() in the middle of the run: Xlib does when the
+// connection to the X server is lost (a window killed by the desktop, the server gone). The
+// unsaved storm is kept then too.
+void keepStormAtUnexpectedExit() {
+  if (!programRunning)
+    return;
+  programRunning = false;
+  keepUnsavedStorm();
+}
 
 constexpr int MENU_TITLE_COLOUR = 14;
 constexpr int SETTING_LABEL_COLOUR = 2;
@@ -138,16 +153,43 @@ void resetProgramState() {
 
 std::string_view switchText(bool on) { return on ? "ON" : "OFF"; }
 
+EndReason lastEndReason() { return lastEnd; }
+
 int runProgram(Backend &backend) {
   Console screen(backend);
   ConsoleScope scope(screen);
   resetProgramState();
+  static const bool exitHookSet = std::atexit(keepStormAtUnexpectedExit) == 0;
+  (void)exitHookSet;
+  programRunning = true;
   try {
     runStartup();
-  } catch (const ProgramEnd &) {
-    // E, a closed window or a used-up key script: the program has ended.
+  } catch (const ProgramEnd &end) {
+    // E, a closed window, a used-up key script or a signal: the program has ended.
+    lastEnd = end.reason;
+  } catch (...) {
+    programRunning = false;
+    throw;
   }
+  programRunning = false;
+  if (lastEnd == EndReason::Signal || lastEnd == EndReason::ForcedClose)
+    keepUnsavedStorm();
   return 0;
+}
+
+void keepUnsavedStorm() {
+  const StormTrack &track = stormTrack();
+  if (!track.unsavedChanges)
+    return;
+  try {
+    const std::string name = writeRecoveryFile(track);
+    std::fprintf(stderr,
+                 "galeplot: storm %s was not saved; it is kept in %s (menu 3 loads it as %s)\n",
+                 track.name.c_str(), name.c_str(), name.substr(0, name.size() - 4).c_str());
+  } catch (const RuntimeError &error) {
+    std::fprintf(stderr, "galeplot: storm %s was not saved and could not be kept: %s (%s)\n",
+                 track.name.c_str(), errorCondition(error.number()), error.detail().c_str());
+  }
 }
 
 void runStartup() {

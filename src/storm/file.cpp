@@ -114,6 +114,18 @@ std::optional<std::string> findStormFile(const std::string &name) {
   return path->string();
 }
 
+std::string writeRecoveryFile(const StormTrack &track) {
+  const std::string bytes = stormFileText(track);
+  for (int number = 0;; ++number) {
+    const std::string stem = number == 0 ? "RECOVER" : "RECOVER" + std::to_string(number);
+    if (findStormFile(stem))
+      continue;
+    const std::string name = stem + std::string(STORM_EXTENSION);
+    if (writeNewFile(name, bytes))
+      return name;
+  }
+}
+
 // ---- the commands ----------------------------------------------------------------------------
 
 void readStormFile(const std::string &name) {

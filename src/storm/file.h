@@ -44,4 +44,10 @@ bool isValidStormName(std::string_view name);
 // name) whose name matches it ignoring case; nothing when there is none.
 std::optional<std::string> findStormFile(const std::string &name);
 
+// Keeps a storm that would otherwise be lost as a new storm file in the working directory:
+// RECOVER.STM, or RECOVER1.STM, RECOVER2.STM, ... when a file of that name exists (names matched
+// without regard to case), written with writeNewFile, which never writes over a file. Gives the
+// name written; raises the error of a failed step.
+std::string writeRecoveryFile(const StormTrack &track);
+
 } // namespace galeplot

@@ -305,5 +305,48 @@ TEST(SaveStorm, AFailedWriteLeavesTheOldFileWholeAndTheFlagSet) {
   EXPECT_TRUE(track.unsavedChanges);
 }
 
+// ---- the recovery file -----------------------------------------------------------------------
+
+TEST(RecoveryFile, TakesTheFirstFreeNameNeverWritesOverAFileAndLoadsBack) {
+  TempWorkDir dir;
+  ScriptedConsole sc;
+  StormTrack track;
+  setTrack(track, "HUGO", {HUGO_1800, HUGO_WEAK});
+  dir.write("recover1.stm", "someone's file"); // a name taken in other letters is taken
+  EXPECT_EQ(writeRecoveryFile(track), "RECOVER.STM");
+  EXPECT_EQ(writeRecoveryFile(track), "RECOVER2.STM");
+  EXPECT_EQ(dir.read("recover1.stm"), "someone's file");
+  // Nothing else: the temporary file is gone.
+  EXPECT_EQ(directoryNames(dir),
+            (std::vector<std::string>{"RECOVER.STM", "RECOVER2.STM", "recover1.stm"}));
+  for (const char *name : {"RECOVER", "RECOVER2"}) {
+    readStormFile(name);
+    track.name = name;
+    expectSameStorm(stormTrack(), track);
+  }
+}
+
+TEST(RecoveryFile, AFailedWriteRaisesItsErrorAndLeavesNoFile) {
+  TempWorkDir dir;
+  StormTrack track;
+  setTrack(track, "HUGO", {HUGO_1800});
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 10;
+  auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  int raised = 0;
+  try {
+    writeRecoveryFile(track);
+  } catch (const RuntimeError &error) {
+    raised = error.number();
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_EQ(raised, ERR_DISK_FULL);
+  EXPECT_TRUE(directoryNames(dir).empty());
+}
+
 } // namespace
 } // namespace galeplot
