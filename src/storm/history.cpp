@@ -12,6 +12,7 @@ namespace galeplot {
 namespace {
 
 constexpr double MINUTES_PER_DAY = 24 * 60;
+constexpr std::string_view HURRICANE_STATUS = "HU";
 
 // The lowest wind in knots of each class, strongest first.
 struct WindClass {
@@ -21,7 +22,7 @@ struct WindClass {
 constexpr std::array<WindClass, 7> WIND_CLASSES = {{
     {137, "5"},
     {113, "4"},
-    {96, "3"},
+    {MAJOR_HURRICANE_WIND_KNOTS, "3"},
     {83, "2"},
     {HURRICANE_WIND_KNOTS, "1"},
     {34, "TS"},
@@ -51,6 +52,26 @@ std::optional<int> windAlongLeg(int fromKnots, int toKnots, double fraction) {
   return static_cast<int>(std::lround(fromKnots + fraction * (toKnots - fromKnots)));
 }
 
+// The storm's identity, track and winds; the buffers of `into` are reused.
+void takeTrack(const BestTrackStorm &storm, HistoryStorm &into) {
+  into.id = storm.id;
+  into.name = storm.name;
+  into.season = stormSeason(storm);
+  into.headerLine = storm.headerLine;
+  into.track.clear();
+  into.windsKnots.clear();
+  into.peakWindKnots = -1;
+  into.peakHurricaneWindKnots.reset();
+  for (const BestTrackRow &row : storm.rows) {
+    into.track.push_back({row.latitude, row.longitude, bestTrackMinutes(row)});
+    into.windsKnots.push_back(row.windKnots);
+    into.peakWindKnots = std::max(into.peakWindKnots, row.windKnots);
+    if (row.status == HURRICANE_STATUS)
+      into.peakHurricaneWindKnots =
+          std::max(into.peakHurricaneWindKnots.value_or(-1), row.windKnots);
+  }
+}
+
 } // namespace
 
 int mphFromKnots(int knots) { return static_cast<int>(std::lround(knots * MPH_PER_KNOT)); }
@@ -72,14 +93,7 @@ void HistorySearch::take(const BestTrackStorm &storm) {
     return;
 
   HistoryStorm &candidate = current_;
-  candidate.track.clear();
-  candidate.windsKnots.clear();
-  candidate.peakWindKnots = -1;
-  for (const BestTrackRow &row : storm.rows) {
-    candidate.track.push_back({row.latitude, row.longitude, bestTrackMinutes(row)});
-    candidate.windsKnots.push_back(row.windKnots);
-    candidate.peakWindKnots = std::max(candidate.peakWindKnots, row.windKnots);
-  }
+  takeTrack(storm, candidate);
   candidate.closest = closestApproach(candidate.track, place_);
   const ClosestApproach &closest = candidate.closest;
   if (closest.miles > query_.withinMiles)
@@ -95,10 +109,6 @@ void HistorySearch::take(const BestTrackStorm &storm) {
                             mphFromKnots(*candidate.windKnotsAtClosest) < *query_.minWindMph))
     return;
 
-  candidate.id = storm.id;
-  candidate.name = storm.name;
-  candidate.season = season;
-  candidate.headerLine = storm.headerLine;
   candidate.bearingDegrees =
       bearingDegrees(query_.latitude, query_.longitude, closest.latitude, closest.longitude);
   found_.push_back(candidate);
@@ -160,6 +170,55 @@ HistoryResult searchArchiveFile(const std::string &path, const HistoryQuery &que
   if (auto problem = readHurdat2File(path, reader))
     return *problem;
   return std::move(search).results();
+}
+
+namespace {
+
+// Every row of every storm is read, as for a search, so that a malformed one is reported
+// whichever season it belongs to.
+Hurdat2Reader seasonReader(SeasonStorms &found, int season) {
+  return Hurdat2Reader([](const BestTrackStorm &) { return true; },
+                       [&found, season](BestTrackStorm &storm) {
+                         const int stormYear = stormSeason(storm);
+                         if (found.firstSeason == 0 || stormYear < found.firstSeason)
+                           found.firstSeason = stormYear;
+                         found.lastSeason = std::max(found.lastSeason, stormYear);
+                         if (stormYear == season && !storm.rows.empty())
+                           takeTrack(storm, found.storms.emplace_back());
+                         return true;
+                       });
+}
+
+} // namespace
+
+SeasonResult seasonOfArchiveText(std::string_view text, int season) {
+  SeasonStorms found;
+  Hurdat2Reader reader = seasonReader(found, season);
+  std::optional<Hurdat2Error> problem = reader.feed(text);
+  if (!problem)
+    problem = reader.finish();
+  if (problem)
+    return *problem;
+  return found;
+}
+
+SeasonResult seasonOfArchiveFile(const std::string &path, int season) {
+  SeasonStorms found;
+  Hurdat2Reader reader = seasonReader(found, season);
+  if (auto problem = readHurdat2File(path, reader))
+    return *problem;
+  return found;
+}
+
+SeasonCounts seasonCounts(const std::vector<HistoryStorm> &storms) {
+  SeasonCounts counts;
+  for (const HistoryStorm &storm : storms) {
+    ++counts.storms;
+    counts.hurricanes += storm.peakHurricaneWindKnots.has_value();
+    counts.majorHurricanes +=
+        storm.peakHurricaneWindKnots.value_or(-1) >= MAJOR_HURRICANE_WIND_KNOTS;
+  }
+  return counts;
 }
 
 } // namespace galeplot

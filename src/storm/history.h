@@ -23,6 +23,7 @@ namespace galeplot {
 
 constexpr int DEFAULT_HISTORY_MILES = 65;
 constexpr int HURRICANE_WIND_KNOTS = 64;
+constexpr int MAJOR_HURRICANE_WIND_KNOTS = 96; // category 3
 
 enum class HistorySort { Date, Distance, Wind };
 
@@ -47,6 +48,9 @@ struct HistoryStorm {
   std::vector<TrackPoint> track;         // every fix in order; minutes since 1 January 1970 UTC
   std::vector<int> windsKnots;           // at each fix; negative when missing
   int peakWindKnots = -1;                // the highest of them; negative when none is known
+  // The highest wind of its rows with status HU (negative when all are missing); nothing when
+  // it never had that status.
+  std::optional<int> peakHurricaneWindKnots;
   ClosestApproach closest;               // leg, fraction, point, time and whole miles
   std::optional<double> bearingDegrees;  // of the closest point from the place
   std::optional<int> windKnotsAtClosest; // interpolated along the leg, whole knots
@@ -80,5 +84,28 @@ using HistoryResult = std::variant<std::vector<HistoryStorm>, Hurdat2Error>;
 HistoryResult searchArchiveText(std::string_view text, const HistoryQuery &query);
 // The search over an archive file, streamed; a file that cannot be read raises RuntimeError.
 HistoryResult searchArchiveFile(const std::string &path, const HistoryQuery &query);
+
+// Every storm of one season (the year its ID carries) in archive order, with its track, winds
+// and peak wind; no closest approach is measured. Every row of the archive is read and
+// checked, as for a search.
+struct SeasonStorms {
+  std::vector<HistoryStorm> storms;
+  int firstSeason = 0; // the seasons the archive holds, 0 when it holds none
+  int lastSeason = 0;
+};
+using SeasonResult = std::variant<SeasonStorms, Hurdat2Error>;
+SeasonResult seasonOfArchiveText(std::string_view text, int season);
+// The same over an archive file, streamed; a file that cannot be read raises RuntimeError.
+SeasonResult seasonOfArchiveFile(const std::string &path, int season);
+
+// How many of the storms were hurricanes (a row with status HU, a tropical cyclone of 64 knots
+// or more) and how many major hurricanes (a row with status HU and 96 knots or more, category
+// 3), as NHC counts a season: an extratropical storm with hurricane winds is no hurricane.
+struct SeasonCounts {
+  int storms = 0;
+  int hurricanes = 0;
+  int majorHurricanes = 0;
+};
+SeasonCounts seasonCounts(const std::vector<HistoryStorm> &storms);
 
 } // namespace galeplot

@@ -139,6 +139,61 @@ TEST(History, MalformedArchivesStopWithTheLine) {
                                          c.words);
 }
 
+SeasonStorms season(const std::string &archive, int year) {
+  SeasonResult result = seasonOfArchiveText(archive, year);
+  if (auto *problem = std::get_if<Hurdat2Error>(&result)) {
+    ADD_FAILURE() << "line " << problem->lineNumber << ": " << problem->message;
+    return {};
+  }
+  return std::get<SeasonStorms>(std::move(result));
+}
+
+TEST(History, SeasonsByTheYearOfTheirIds) {
+  // YEAREND ends in 1991 and stays in 1990's season; archive order, every fix kept.
+  const SeasonStorms of1990 = season(fixtureArchive(), 1990);
+  EXPECT_EQ(names(of1990.storms), "FAST YEAREND");
+  const SeasonStorms of1991 = season(fixtureArchive(), 1991);
+  ASSERT_EQ(names(of1991.storms), "EASTER FARAWAY ONEFIX");
+  EXPECT_EQ(of1991.storms[0].id, "AL031991");
+  EXPECT_EQ(of1991.storms[0].track.size(), 3u);
+  EXPECT_EQ(of1991.storms[0].windsKnots, (std::vector<int>{60, 55, 45}));
+  EXPECT_EQ(of1991.storms[0].peakWindKnots, 60);
+  EXPECT_FLOAT_EQ(of1991.storms[0].track[1].longitude, -2); // 2.0E
+  EXPECT_EQ(of1991.storms[2].track.size(), 1u);
+  const SeasonStorms none = season(fixtureArchive(), 1995);
+  EXPECT_TRUE(none.storms.empty());
+  EXPECT_EQ(none.firstSeason, 1990);
+  EXPECT_EQ(none.lastSeason, 1991);
+  EXPECT_EQ(season("", 1990).firstSeason, 0);
+
+  // A malformed row of another season still stops the reading.
+  testing::expectRefused<Hurdat2Error>(
+      seasonOfArchiveText(testing::replacedOnce(fixtureArchive(), "15.5N", "15.5X"), 1990), 15,
+      "latitude \"15.5X\"");
+
+  // Hurricanes and major hurricanes as NHC counts them: by the rows of status HU, so that an
+  // extratropical storm of 70 knots (EASTER's first row, made so) is no hurricane.
+  const std::string archive = testing::replacedOnce(
+      testing::replacedOnce(fixtureArchive(), "EX, 44.0N,   1.0W,  60", "EX, 44.0N,   1.0W,  70"),
+      "0600,  , HU, 32.0N,  79.5W, 100", "0600,  , HU, 32.0N,  79.5W,  95");
+  const SeasonStorms fast = season(archive, 1990);
+  EXPECT_EQ(fast.storms[0].peakHurricaneWindKnots, 100); // its 1200 row
+  const SeasonStorms easter = season(archive, 1991);
+  EXPECT_EQ(easter.storms[0].peakWindKnots, 70);
+  EXPECT_EQ(easter.storms[0].peakHurricaneWindKnots, std::nullopt);
+
+  // Status HU with its wind missing is still a hurricane; 96 knots make a major one.
+  std::vector<HistoryStorm> storms;
+  for (std::optional<int> peak :
+       {std::optional<int>(), std::optional<int>(-1), std::optional<int>(64),
+        std::optional<int>(95), std::optional<int>(96)})
+    storms.emplace_back().peakHurricaneWindKnots = peak;
+  const SeasonCounts counts = seasonCounts(storms);
+  EXPECT_EQ(counts.storms, 5);
+  EXPECT_EQ(counts.hurricanes, 4);
+  EXPECT_EQ(counts.majorHurricanes, 1);
+}
+
 // The whole 1970-2018 archive against a brute-force search that measures every leg at 400
 // points: the leg method finds exactly the storms that come within the radius (a mile either
 // way allowed for the sampling), including the ones that pass between two fixes.
