@@ -11,7 +11,6 @@ namespace galeplot {
 
 namespace {
 
-constexpr int PROMPT_ROW = 30;
 constexpr double NOTICE_TONE_HZ = 100;
 constexpr double NOTICE_TONE_TICKS = 10;
 constexpr double TOGGLE_TONE_TICKS = 3;
@@ -25,7 +24,7 @@ constexpr const char *DETAIL_CHART_PROMPT =
 
 void printViewingPrompt(int chartNumber, bool notes) {
   Console &screen = console();
-  screen.locate(PROMPT_ROW, 1);
+  screen.locate(VIEWING_PROMPT_ROW, 1);
   screen.print(chartNumber == FULL_CHART ? FULL_CHART_PROMPT : DETAIL_CHART_PROMPT);
   screen.print(notes ? "OFF     " : "ON      ");
 }

@@ -6,6 +6,9 @@ namespace galeplot {
 struct ChartOptions;
 struct StormTrack;
 
+// The text row of the viewing prompt, the bottom row of the chart screen.
+inline constexpr int VIEWING_PROMPT_ROW = 30;
+
 enum class ViewMode {
   Interactive,       // the viewing keys until one that leaves
   ReturnAfterPrompt, // the drawing and its prompt, then back at once

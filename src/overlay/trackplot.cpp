@@ -60,6 +60,14 @@ WindFieldReading readWindField(std::string_view field) {
 
 } // namespace
 
+int trackSegmentColour(double windMph) {
+  if (windMph > INTENSE_WIND_MPH)
+    return INTENSE_COLOUR;
+  if (windMph > HURRICANE_WIND_MPH)
+    return HURRICANE_COLOUR;
+  return WEAK_COLOUR;
+}
+
 bool TrackPlotter::plotTrack(const StormTrack &track, const ChartProjection &projection,
                              float chartScale, const ChartOptions &options) {
   track_ = &track;
@@ -93,11 +101,7 @@ void TrackPlotter::plotPosition(int number) {
     firstPosition = false;
   }
   // A segment takes the colour of its newer end.
-  trackColour = WEAK_COLOUR;
-  if (observation.windSpeed > HURRICANE_WIND_MPH)
-    trackColour = HURRICANE_COLOUR;
-  if (observation.windSpeed > INTENSE_WIND_MPH)
-    trackColour = INTENSE_COLOUR;
+  trackColour = trackSegmentColour(observation.windSpeed);
   screen.line(prevX, prevY, x, y, trackColour);
 
   if (latest) {

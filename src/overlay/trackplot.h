@@ -11,6 +11,10 @@ struct ChartOptions;
 struct Observation;
 struct StormTrack;
 
+// The colour of a track segment by the wind at its newer end, in miles per hour: black up to the
+// hurricane wind, dark red above it, near-white above 154 mph.
+int trackSegmentColour(double windMph);
+
 class TrackPlotter {
 public:
   // Draws the whole overlay of one chart drawing. True when it stopped at an observation with
