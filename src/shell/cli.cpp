@@ -17,6 +17,7 @@
 #include "platform/number_text.h"
 #include "platform/png.h"
 #include "shell/export_command.h"
+#include "shell/history_chart_commands.h"
 #include "shell/history_command.h"
 #include "shell/nhc_commands.h"
 #include "storm/file.h"
@@ -196,6 +197,42 @@ const std::vector<Subcommand> &subcommands() {
        1,
        false,
        "one HURDAT2 archive"},
+      {"plot-history",
+       "galeplot plot-history ARCHIVE --near PLACE [--within MILES] [--since YEAR]\n"
+       "                             [--until YEAR] [--min-wind MPH] [--months M-M]\n"
+       "                             [--chart N | --auto] --out FILE.png",
+       "Draws the storms that history finds (the same PLACE and filters) on a chart and writes\n"
+       "it as a 640 x 480 PNG in the chart palette: each track leg by leg in the chart's track\n"
+       "colours by the wind at the leg's newer fix (black up to 74 miles per hour, dark red\n"
+       "above, near-white above 154), the place as a white disc and the ring of MILES around it\n"
+       "(the distance history measures), and the names and years of the five nearest storms\n"
+       "beside their closest approach; the prompt row says how many were found. The chart is\n"
+       "chart N of MAPS.DAT (chart 1 when not given) or, with --auto, the narrowest chart that\n"
+       "holds the place and its ring. The charts and STATION.DAT are those of the working\n"
+       "directory.\n",
+       {{"--near", true},
+        {"--within", true},
+        {"--since", true},
+        {"--until", true},
+        {"--min-wind", true},
+        {"--months", true},
+        {"--chart", true},
+        {"--auto", false},
+        {"--out", true}},
+       1,
+       false,
+       "one HURDAT2 archive"},
+      {"season",
+       "galeplot season ARCHIVE YEAR [--chart N] --out FILE.png",
+       "Draws every storm of season YEAR of the HURDAT2 archive (the storms whose ID ends in\n"
+       "YEAR) on chart N of MAPS.DAT (chart 1, the entire western Atlantic, when not given) and\n"
+       "writes it as a 640 x 480 PNG in the chart palette: each track leg by leg in the chart's\n"
+       "track colours by the wind at the leg's newer fix, each storm named once at its first\n"
+       "fix on the chart, and in the prompt row \"YEAR: n storms, h hurricanes, m major\":\n"
+       "every storm of the season, those whose peak wind reached 64 knots and 96 knots\n"
+       "(category 3). A season the archive does not hold is refused with the seasons it does.\n",
+       {{"--chart", true}, {"--out", true}},
+       2},
   };
   return table;
 }
@@ -398,6 +435,26 @@ int history(const Context &context, const Arguments &arguments) {
   return EXIT_SUCCESS;
 }
 
+// ---- plot-history, season -----------------------------------------------------------------
+
+int plotHistory(const Context &context, const Arguments &arguments) {
+  auto request = plotHistoryRequest(arguments.positional[0], arguments.options);
+  if (auto *problem = std::get_if<std::string>(&request))
+    return context.usage(*problem);
+  if (auto problem = runPlotHistory(std::get<PlotHistoryRequest>(std::move(request)), context.out))
+    return context.failed(*problem);
+  return EXIT_SUCCESS;
+}
+
+int season(const Context &context, const Arguments &arguments) {
+  auto request = seasonRequest(arguments.positional[0], arguments.positional[1], arguments.options);
+  if (auto *problem = std::get_if<std::string>(&request))
+    return context.usage(*problem);
+  if (auto problem = runSeason(std::get<SeasonRequest>(request), context.out))
+    return context.failed(*problem);
+  return EXIT_SUCCESS;
+}
+
 // ---- plot ----------------------------------------------------------------------------------
 
 struct PlotRequest {
@@ -587,6 +644,10 @@ int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std:
     return report(context, arguments);
   if (command->name == "history")
     return history(context, arguments);
+  if (command->name == "plot-history")
+    return plotHistory(context, arguments);
+  if (command->name == "season")
+    return season(context, arguments);
   return distances(context, arguments);
 }
 

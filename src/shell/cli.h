@@ -34,7 +34,10 @@ inline constexpr const char *SUBCOMMANDS_USAGE =
     "  galeplot distances STORM.STM [--all]\n"
     "  galeplot history ARCHIVE --near PLACE [--within MILES] [--since YEAR] [--until YEAR]\n"
     "                [--min-wind MPH] [--months M-M] [--sort date|distance|wind]\n"
-    "                [--format text|csv]\n";
+    "                [--format text|csv]\n"
+    "  galeplot plot-history ARCHIVE --near PLACE [the filters of history]\n"
+    "                [--chart N | --auto] --out FILE.png\n"
+    "  galeplot season ARCHIVE YEAR [--chart N] --out FILE.png\n";
 
 struct StormTrack;
 

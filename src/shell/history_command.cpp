@@ -353,7 +353,12 @@ std::string historyCsv(const std::vector<HistoryStorm> &found) {
   return text;
 }
 
-std::optional<std::string> runHistory(HistoryRequest request, std::ostream &out) {
+std::string archiveProblemText(const std::string &archivePath, const Hurdat2Error &problem) {
+  return archivePath + (problem.lineNumber ? ", line " + std::to_string(problem.lineNumber) : "") +
+         ": " + problem.message;
+}
+
+std::variant<std::vector<HistoryStorm>, std::string> findHistoryStorms(HistoryRequest &request) {
   if (!request.placeIsCoordinates) {
     std::variant<Place, std::string> city;
     try {
@@ -377,12 +382,25 @@ std::optional<std::string> runHistory(HistoryRequest request, std::ostream &out)
     return request.archivePath + ": " + errorCondition(error.number());
   }
   if (auto *problem = std::get_if<Hurdat2Error>(&result))
-    return request.archivePath +
-           (problem->lineNumber ? ", line " + std::to_string(problem->lineNumber) : "") + ": " +
-           problem->message;
-  const auto &found = std::get<std::vector<HistoryStorm>>(result);
-  out << (request.csv ? historyCsv(found) : historyTable(found, request));
+    return archiveProblemText(request.archivePath, *problem);
+  return std::get<std::vector<HistoryStorm>>(std::move(result));
+}
+
+std::optional<std::string> runHistory(HistoryRequest request, std::ostream &out) {
+  auto found = findHistoryStorms(request);
+  if (auto *problem = std::get_if<std::string>(&found))
+    return *problem;
+  const auto &listed = std::get<std::vector<HistoryStorm>>(found);
+  out << (request.csv ? historyCsv(listed) : historyTable(listed, request));
   return std::nullopt;
+}
+
+std::string historyCaption(std::size_t found, const HistoryRequest &request) {
+  const HistoryQuery &query = request.query;
+  return storms(found) + " within " + miles(query.withinMiles) + " of " +
+         (request.placeIsCoordinates ? positionText(query.latitude, query.longitude)
+                                     : request.place) +
+         filtersText(query);
 }
 
 } // namespace galeplot

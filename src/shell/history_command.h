@@ -36,10 +36,19 @@ historyRequest(const std::string &archivePath,
 // latitude and the west-positive longitude; nothing when the text is not such a pair.
 std::optional<std::pair<float, float>> parseCoordinates(std::string_view text);
 
-// Finds the place, reads the archive and writes the listing to `out`; a message when it
-// cannot be done (an unknown or ambiguous city with its candidates, an unreadable or
-// malformed archive with the line).
+// Finds the place (a city's name and position go into the request) and reads the archive: the
+// storms that pass, or a message when it cannot be done (an unknown or ambiguous city with its
+// candidates, an unreadable or malformed archive with the line).
+std::variant<std::vector<HistoryStorm>, std::string> findHistoryStorms(HistoryRequest &request);
+
+// "hurdat2.txt, line 12: ...": a malformed archive as a message.
+std::string archiveProblemText(const std::string &archivePath, const Hurdat2Error &problem);
+
+// Finds the storms and writes the listing to `out`; a message when it cannot be done.
 std::optional<std::string> runHistory(HistoryRequest request, std::ostream &out);
+
+// "5 storms within 65 miles of WILMINGTON, seasons 1996-1999": what was found, in one line.
+std::string historyCaption(std::size_t found, const HistoryRequest &request);
 
 // The listing of found storms as text (a table and a summary line) or as CSV with a header.
 std::string historyTable(const std::vector<HistoryStorm> &storms, const HistoryRequest &request);

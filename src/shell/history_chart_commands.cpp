@@ -1,0 +1,205 @@
+// Both pictures are drawn as plot draws its own: the charts as the program has them after
+// start-up, on a console nobody watches, through the one chart-scene entry point (the chart and
+// its city markers), with the history layer over it; the screen goes out through the PNG
+// writer's temporary file and rename. Everything that can fail is done before the picture is
+// written, so a failed run leaves no file.
+#include "shell/history_chart_commands.h"
+
+#include "charts/background.h"
+#include "charts/catalogue.h"
+#include "charts/scene.h"
+#include "overlay/history_layer.h"
+#include "platform/backends/null_backend.h"
+#include "platform/console.h"
+#include "platform/errors.h"
+#include "platform/png.h"
+#include "shell/export_command.h"
+
+#include <ostream>
+
+namespace galeplot {
+
+namespace {
+
+const std::string *optionValue(const SubcommandOptions &options, std::string_view name) {
+  auto it = options.find(name);
+  return it == options.end() ? nullptr : &it->second;
+}
+
+// --chart N within the catalogue's bounds; nothing when not given.
+std::variant<std::optional<int>, std::string> chartOption(const SubcommandOptions &options) {
+  const std::string *text = optionValue(options, "--chart");
+  if (!text)
+    return std::optional<int>();
+  const std::string usage = "--chart wants a chart number 1 to " + std::to_string(MAX_CHARTS);
+  if (text->empty() || text->size() > 2 ||
+      text->find_first_not_of("0123456789") != std::string::npos)
+    return usage;
+  const int chart = std::stoi(*text);
+  if (chart < 1 || chart > MAX_CHARTS)
+    return usage;
+  return std::optional<int>(chart);
+}
+
+// --out's file name; nothing when it is missing or empty.
+std::optional<std::string> outOption(const SubcommandOptions &options) {
+  const std::string *text = optionValue(options, "--out");
+  return text && !text->empty() ? std::optional<std::string>(*text) : std::nullopt;
+}
+
+constexpr const char *OUT_WANTED = "--out FILE.png is wanted";
+
+std::string errorText(const std::string &subject, const RuntimeError &error) {
+  std::string text = subject + ": " + errorCondition(error.number());
+  if (!error.detail().empty())
+    text += " (" + error.detail() + ")";
+  return text;
+}
+
+// What a picture needs to be drawn: the chart to draw (0: `choose` picks it once the catalogue
+// is read, and 0 from it means none holds what is to be shown), the layer over it.
+struct HistoryPicture {
+  int chart = 0;
+  std::function<int()> choose;
+  std::string noChart; // the message when none is chosen
+  std::function<void(const ChartProjection &)> layer;
+  std::string caption;
+  std::string outPath;
+};
+
+// Draws and writes the picture; the chart drawn, or the message.
+std::variant<int, std::string> writeHistoryPicture(const HistoryPicture &picture) {
+  resetChartRecords();
+  NullBackend backend;
+  Console screen(backend);
+  ConsoleScope scope(screen);
+  int chart = picture.chart;
+  try {
+    probePictureFiles();
+    loadChartCatalogue();
+    if (chart == 0)
+      chart = picture.choose();
+    if (chart == 0)
+      return picture.noChart;
+    if (chart > chartCatalogue().count)
+      return "MAPS.DAT has " + std::to_string(chartCatalogue().count) + " charts, not " +
+             std::to_string(chart);
+    const DrawnChart drawn = drawChartScene({chart, nullptr, ChartOptions{}});
+    picture.layer(drawn.projection);
+    printChartCaption(picture.caption);
+  } catch (const RuntimeError &error) {
+    return errorText("drawing the chart", error);
+  }
+  try {
+    writePngFile(picture.outPath, renderScreen(screen));
+  } catch (const RuntimeError &error) {
+    return errorText(picture.outPath, error);
+  }
+  return chart;
+}
+
+} // namespace
+
+std::variant<PlotHistoryRequest, std::string> plotHistoryRequest(const std::string &archivePath,
+                                                                 const SubcommandOptions &options) {
+  auto history = historyRequest(archivePath, options);
+  if (auto *problem = std::get_if<std::string>(&history))
+    return *problem;
+  PlotHistoryRequest request;
+  request.history = std::get<HistoryRequest>(std::move(history));
+  if (optionValue(options, "--chart") && optionValue(options, "--auto"))
+    return std::string("--chart and --auto exclude each other");
+  auto chart = chartOption(options);
+  if (auto *problem = std::get_if<std::string>(&chart))
+    return *problem;
+  // Chart 1, the entire western Atlantic, unless another is named or --auto asks for a choice.
+  request.chart = std::get<std::optional<int>>(chart).value_or(1);
+  if (optionValue(options, "--auto"))
+    request.chart.reset();
+  const auto out = outOption(options);
+  if (!out)
+    return std::string(OUT_WANTED);
+  request.outPath = *out;
+  return request;
+}
+
+std::variant<SeasonRequest, std::string> seasonRequest(const std::string &archivePath,
+                                                       const std::string &year,
+                                                       const SubcommandOptions &options) {
+  SeasonRequest request;
+  request.archivePath = archivePath;
+  if (year.size() != 4 || year.find_first_not_of("0123456789") != std::string::npos)
+    return "YEAR wants a season of four digits, not \"" + printableText(year, 20) + "\"";
+  request.season = std::stoi(year);
+  auto chart = chartOption(options);
+  if (auto *problem = std::get_if<std::string>(&chart))
+    return *problem;
+  request.chart = std::get<std::optional<int>>(chart).value_or(1);
+  const auto out = outOption(options);
+  if (!out)
+    return std::string(OUT_WANTED);
+  request.outPath = *out;
+  return request;
+}
+
+std::optional<std::string> runPlotHistory(PlotHistoryRequest request, std::ostream &out) {
+  HistoryRequest &history = request.history;
+  if (auto problem = outputPathProblem(request.outPath, {history.archivePath}))
+    return *problem;
+  auto found = findHistoryStorms(history);
+  if (auto *problem = std::get_if<std::string>(&found))
+    return *problem;
+  const auto &storms = std::get<std::vector<HistoryStorm>>(found);
+  const HistoryPlace place{history.query.latitude, history.query.longitude,
+                           history.query.withinMiles};
+
+  HistoryPicture picture;
+  picture.chart = request.chart.value_or(0);
+  picture.choose = [&] { return chooseChartForPlace(place); };
+  picture.noChart = "no chart of MAPS.DAT holds the place with its " +
+                    std::to_string(place.radiusMiles) + "-mile ring; --chart N draws one anyway";
+  picture.layer = [&](const ChartProjection &projection) {
+    drawPlaceHistory(projection, storms, place);
+  };
+  picture.caption = historyCaption(storms.size(), history);
+  picture.outPath = request.outPath;
+  auto written = writeHistoryPicture(picture);
+  if (auto *problem = std::get_if<std::string>(&written))
+    return *problem;
+  out << "chart " << std::get<int>(written) << " written to " << request.outPath << ": "
+      << picture.caption << "\n";
+  return std::nullopt;
+}
+
+std::optional<std::string> runSeason(const SeasonRequest &request, std::ostream &out) {
+  if (auto problem = outputPathProblem(request.outPath, {request.archivePath}))
+    return *problem;
+  SeasonResult result;
+  try {
+    result = seasonOfArchiveFile(request.archivePath, request.season);
+  } catch (const RuntimeError &error) {
+    return request.archivePath + ": " + errorCondition(error.number());
+  }
+  if (auto *problem = std::get_if<Hurdat2Error>(&result))
+    return archiveProblemText(request.archivePath, *problem);
+  const SeasonStorms &season = std::get<SeasonStorms>(result);
+  if (season.storms.empty())
+    return request.archivePath + " has no storm of " + std::to_string(request.season) +
+           (season.firstSeason ? " (its seasons: " + std::to_string(season.firstSeason) + " to " +
+                                     std::to_string(season.lastSeason) + ")"
+                               : " (it holds no storm)");
+
+  HistoryPicture picture;
+  picture.chart = request.chart;
+  picture.layer = [&](const ChartProjection &projection) { drawSeason(projection, season.storms); };
+  picture.caption = seasonCaption(request.season, seasonCounts(season.storms));
+  picture.outPath = request.outPath;
+  auto written = writeHistoryPicture(picture);
+  if (auto *problem = std::get_if<std::string>(&written))
+    return *problem;
+  out << "chart " << std::get<int>(written) << " written to " << request.outPath << ": "
+      << picture.caption << "\n";
+  return std::nullopt;
+}
+
+} // namespace galeplot

@@ -1,0 +1,48 @@
+// `galeplot plot-history ARCHIVE --near PLACE ...` and `galeplot season ARCHIVE YEAR`: the storms
+// of a HURDAT2 archive that came near a place, or every storm of a season, drawn on a chart of
+// the working directory and written as a PNG, as `plot` writes its picture.
+//
+// Usage (from the subcommand table):
+//   auto request = plotHistoryRequest(archivePath, options);     // or a usage message
+//   if (auto problem = runPlotHistory(request, std::cout)) ...   // a message: exit status 1
+#pragma once
+
+#include "shell/history_command.h"
+
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace galeplot {
+
+using SubcommandOptions = std::map<std::string, std::string, std::less<>>; // flags hold ""
+
+struct PlotHistoryRequest {
+  HistoryRequest history;   // the place and the filters, as history takes them
+  std::optional<int> chart; // nothing with --auto
+  std::string outPath;
+};
+
+struct SeasonRequest {
+  std::string archivePath;
+  int season = 0;
+  int chart = 1;
+  std::string outPath;
+};
+
+// The requests from the subcommands' words; a message for the usage when one is wrong.
+std::variant<PlotHistoryRequest, std::string> plotHistoryRequest(const std::string &archivePath,
+                                                                 const SubcommandOptions &options);
+std::variant<SeasonRequest, std::string> seasonRequest(const std::string &archivePath,
+                                                       const std::string &year,
+                                                       const SubcommandOptions &options);
+
+// Reads the archive, draws the chart and writes the picture, then says so on `out`; a message
+// when it cannot be done, and then no picture is written.
+std::optional<std::string> runPlotHistory(PlotHistoryRequest request, std::ostream &out);
+std::optional<std::string> runSeason(const SeasonRequest &request, std::ostream &out);
+
+} // namespace galeplot
