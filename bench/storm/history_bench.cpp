@@ -1,23 +1,12 @@
 // Reading the real 1970-2018 HURDAT2 archive (from ../shared/data/real/hurdat2/, when present)
 // in memory: the reader alone, every row read field by field, and a whole history search.
-#include "platform/files.h"
+#include "../real_archive.h"
 #include "storm/history.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
 namespace galeplot {
 namespace {
-
-const std::string &realArchive() {
-  static const std::string text = [] {
-    const std::filesystem::path path = std::filesystem::path(GALEPLOT_SOURCE_DIR) /
-                                       "../shared/data/real/hurdat2/hurdat2-1970-2018.txt";
-    return std::filesystem::exists(path) ? readFileBytes(path.string()) : std::string();
-  }();
-  return text;
-}
 
 void BM_Hurdat2ReadArchive(benchmark::State &state) {
   const std::string &text = realArchive();

@@ -20,6 +20,19 @@ ChartCatalogue &chartCatalogue() {
   static ChartCatalogue catalogue;
   return catalogue;
 }
+
+int narrowestChart(const std::function<bool(const ChartEntry &)> &holds) {
+  const ChartCatalogue &catalogue = chartCatalogue();
+  int best = 0;
+  for (int number = 1; number <= catalogue.count; ++number) {
+    const ChartEntry &entry = catalogue.chart(number);
+    if (entry.widthDegrees > 0 && holds(entry) &&
+        (best == 0 || entry.widthDegrees < catalogue.chart(best).widthDegrees))
+      best = number;
+  }
+  return best;
+}
+
 void ChartProjection::setChart(int number) {
   const ChartEntry &entry = chartCatalogue().chart(number);
   if (entry.widthDegrees == 0)

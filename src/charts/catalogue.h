@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 namespace galeplot {
@@ -34,6 +35,10 @@ struct ChartCatalogue {
 };
 
 ChartCatalogue &chartCatalogue();
+
+// The narrowest chart of the catalogue (the earlier of two as narrow) that `holds` accepts;
+// 0 when it accepts none. Charts of no width are passed over.
+int narrowestChart(const std::function<bool(const ChartEntry &)> &holds);
 
 struct PixelPoint {
   double x = 0; // whole numbers held as reals

@@ -316,25 +316,17 @@ void drawForecastLayer(const ChartProjection &projection, const ForecastLayer &l
 }
 
 int chooseChartForForecast(const std::vector<ForecastTrackPoint> &track) {
-  const ChartCatalogue &catalogue = chartCatalogue();
-  int best = 0;
-  for (int number = 1; number <= catalogue.count; ++number) {
-    const ChartEntry &entry = catalogue.chart(number);
-    if (entry.widthDegrees <= 0)
-      continue;
-    const bool holdsAll =
-        std::all_of(track.begin(), track.end(), [&](const ForecastTrackPoint &point) {
-          return point.hour > DAYS_1_TO_3_HOURS ||
-                 (entry.southLatitude < point.position.latitude &&
-                  point.position.latitude < entry.northLatitude &&
-                  entry.eastLongitude < point.position.longitudeWest &&
-                  point.position.longitudeWest < entry.westLongitude);
-        });
-    if (holdsAll && !track.empty() &&
-        (best == 0 || entry.widthDegrees < catalogue.chart(best).widthDegrees))
-      best = number;
-  }
-  return best;
+  if (track.empty())
+    return 0;
+  return narrowestChart([&](const ChartEntry &entry) {
+    return std::all_of(track.begin(), track.end(), [&](const ForecastTrackPoint &point) {
+      return point.hour > DAYS_1_TO_3_HOURS ||
+             (entry.southLatitude < point.position.latitude &&
+              point.position.latitude < entry.northLatitude &&
+              entry.eastLongitude < point.position.longitudeWest &&
+              point.position.longitudeWest < entry.westLongitude);
+    });
+  });
 }
 
 } // namespace galeplot

@@ -126,9 +126,11 @@ void drawRing(const ChartProjection &projection, const HistoryPlace &place) {
   const double longitudeDegrees = latitudeDegrees / cosine;
   const double pixelsPerDegree = projection.pixelsPerDegree;
   const double extentPx = std::max(longitudeDegrees, latitudeDegrees) * pixelsPerDegree;
-  const int segments =
-      static_cast<int>(std::clamp(std::ceil(2 * std::numbers::pi * extentPx / RING_SEGMENT_PX),
-                                  double{MIN_RING_SEGMENTS}, double{MAX_RING_SEGMENTS}));
+  // A multiple of four, so that the ring reaches its full extent on both axes.
+  const double quarter = std::clamp(2 * std::numbers::pi * extentPx / RING_SEGMENT_PX,
+                                    double{MIN_RING_SEGMENTS}, double{MAX_RING_SEGMENTS}) /
+                         4;
+  const int segments = 4 * static_cast<int>(std::ceil(quarter));
   auto pointAt = [&](int step) {
     const double angle = 2 * std::numbers::pi * step / segments;
     return project(projection,
@@ -280,20 +282,12 @@ int chooseChartForPlace(const HistoryPlace &place) {
   const double latitudeDegrees = place.radiusMiles / double{MILES_PER_DEGREE};
   const double cosine = std::fabs(std::cos(degreesToRadians(place.latitude)));
   const double longitudeDegrees = cosine > MIN_COSINE ? latitudeDegrees / cosine : 360;
-  const ChartCatalogue &catalogue = chartCatalogue();
-  int best = 0;
-  for (int number = 1; number <= catalogue.count; ++number) {
-    const ChartEntry &entry = catalogue.chart(number);
-    if (entry.widthDegrees <= 0)
-      continue;
-    const bool holds = entry.southLatitude < place.latitude - latitudeDegrees &&
-                       place.latitude + latitudeDegrees < entry.northLatitude &&
-                       entry.eastLongitude < place.longitude - longitudeDegrees &&
-                       place.longitude + longitudeDegrees < entry.westLongitude;
-    if (holds && (best == 0 || entry.widthDegrees < catalogue.chart(best).widthDegrees))
-      best = number;
-  }
-  return best;
+  return narrowestChart([&](const ChartEntry &entry) {
+    return entry.southLatitude < place.latitude - latitudeDegrees &&
+           place.latitude + latitudeDegrees < entry.northLatitude &&
+           entry.eastLongitude < place.longitude - longitudeDegrees &&
+           place.longitude + longitudeDegrees < entry.westLongitude;
+  });
 }
 
 } // namespace galeplot

@@ -53,6 +53,14 @@ struct Subcommand {
   const char *onePositional = "one storm file"; // what the one positional argument is
 };
 
+// The place and the filters of history, which plot-history takes too, and more options.
+std::vector<OptionSpec> historyOptions(std::initializer_list<OptionSpec> more) {
+  std::vector<OptionSpec> options = {{"--near", true},  {"--within", true},   {"--since", true},
+                                     {"--until", true}, {"--min-wind", true}, {"--months", true}};
+  options.insert(options.end(), more);
+  return options;
+}
+
 // How the subcommands are called, as their --help shows it.
 const std::vector<Subcommand> &subcommands() {
   static const std::vector<Subcommand> table = {
@@ -186,17 +194,7 @@ const std::vector<Subcommand> &subcommands() {
        "CSV with a header (latitude and longitude of the closest approach north and east\n"
        "positive, empty fields where a value is unknown). The archive is read once, streamed;\n"
        "a malformed line stops the run with its line number.\n",
-       {{"--near", true},
-        {"--within", true},
-        {"--since", true},
-        {"--until", true},
-        {"--min-wind", true},
-        {"--months", true},
-        {"--sort", true},
-        {"--format", true}},
-       1,
-       false,
-       "one HURDAT2 archive"},
+       historyOptions({{"--sort", true}, {"--format", true}}), 1, false, "one HURDAT2 archive"},
       {"plot-history",
        "galeplot plot-history ARCHIVE --near PLACE [--within MILES] [--since YEAR]\n"
        "                             [--until YEAR] [--min-wind MPH] [--months M-M]\n"
@@ -210,17 +208,7 @@ const std::vector<Subcommand> &subcommands() {
        "chart N of MAPS.DAT (chart 1 when not given) or, with --auto, the narrowest chart that\n"
        "holds the place and its ring. The charts and STATION.DAT are those of the working\n"
        "directory.\n",
-       {{"--near", true},
-        {"--within", true},
-        {"--since", true},
-        {"--until", true},
-        {"--min-wind", true},
-        {"--months", true},
-        {"--chart", true},
-        {"--auto", false},
-        {"--out", true}},
-       1,
-       false,
+       historyOptions({{"--chart", true}, {"--auto", false}, {"--out", true}}), 1, false,
        "one HURDAT2 archive"},
       {"season",
        "galeplot season ARCHIVE YEAR [--chart N] --out FILE.png",
@@ -424,33 +412,15 @@ int distances(const Context &context, const Arguments &arguments) {
   return EXIT_SUCCESS;
 }
 
-// ---- history -------------------------------------------------------------------------------
+// ---- history, plot-history, season --------------------------------------------------------
 
-int history(const Context &context, const Arguments &arguments) {
-  auto request = historyRequest(arguments.positional[0], arguments.options);
+// A subcommand whose request is read from its words (a message for the usage when they are
+// wrong) and then run (a message when it cannot be done).
+template <typename Request, typename Run>
+int requestAndRun(const Context &context, std::variant<Request, std::string> request, Run run) {
   if (auto *problem = std::get_if<std::string>(&request))
     return context.usage(*problem);
-  if (auto problem = runHistory(std::get<HistoryRequest>(std::move(request)), context.out))
-    return context.failed(*problem);
-  return EXIT_SUCCESS;
-}
-
-// ---- plot-history, season -----------------------------------------------------------------
-
-int plotHistory(const Context &context, const Arguments &arguments) {
-  auto request = plotHistoryRequest(arguments.positional[0], arguments.options);
-  if (auto *problem = std::get_if<std::string>(&request))
-    return context.usage(*problem);
-  if (auto problem = runPlotHistory(std::get<PlotHistoryRequest>(std::move(request)), context.out))
-    return context.failed(*problem);
-  return EXIT_SUCCESS;
-}
-
-int season(const Context &context, const Arguments &arguments) {
-  auto request = seasonRequest(arguments.positional[0], arguments.positional[1], arguments.options);
-  if (auto *problem = std::get_if<std::string>(&request))
-    return context.usage(*problem);
-  if (auto problem = runSeason(std::get<SeasonRequest>(request), context.out))
+  if (auto problem = run(std::get<Request>(std::move(request)), context.out))
     return context.failed(*problem);
   return EXIT_SUCCESS;
 }
@@ -642,12 +612,15 @@ int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std:
     return exportStorm(context, arguments);
   if (command->name == "report")
     return report(context, arguments);
+  const std::vector<std::string> &positional = arguments.positional;
   if (command->name == "history")
-    return history(context, arguments);
+    return requestAndRun(context, historyRequest(positional[0], arguments.options), runHistory);
   if (command->name == "plot-history")
-    return plotHistory(context, arguments);
+    return requestAndRun(context, plotHistoryRequest(positional[0], arguments.options),
+                         runPlotHistory);
   if (command->name == "season")
-    return season(context, arguments);
+    return requestAndRun(context, seasonRequest(positional[0], positional[1], arguments.options),
+                         runSeason);
   return distances(context, arguments);
 }
 

@@ -67,8 +67,8 @@ struct HistoryPicture {
   std::string outPath;
 };
 
-// Draws and writes the picture; the chart drawn, or the message.
-std::variant<int, std::string> writeHistoryPicture(const HistoryPicture &picture) {
+// Draws and writes the picture and says so on `out`; else the message.
+std::optional<std::string> writeHistoryPicture(const HistoryPicture &picture, std::ostream &out) {
   resetChartRecords();
   NullBackend backend;
   Console screen(backend);
@@ -95,7 +95,8 @@ std::variant<int, std::string> writeHistoryPicture(const HistoryPicture &picture
   } catch (const RuntimeError &error) {
     return errorText(picture.outPath, error);
   }
-  return chart;
+  out << "chart " << chart << " written to " << picture.outPath << ": " << picture.caption << "\n";
+  return std::nullopt;
 }
 
 } // namespace
@@ -163,12 +164,7 @@ std::optional<std::string> runPlotHistory(PlotHistoryRequest request, std::ostre
   };
   picture.caption = historyCaption(storms.size(), history);
   picture.outPath = request.outPath;
-  auto written = writeHistoryPicture(picture);
-  if (auto *problem = std::get_if<std::string>(&written))
-    return *problem;
-  out << "chart " << std::get<int>(written) << " written to " << request.outPath << ": "
-      << picture.caption << "\n";
-  return std::nullopt;
+  return writeHistoryPicture(picture, out);
 }
 
 std::optional<std::string> runSeason(const SeasonRequest &request, std::ostream &out) {
@@ -194,12 +190,7 @@ std::optional<std::string> runSeason(const SeasonRequest &request, std::ostream 
   picture.layer = [&](const ChartProjection &projection) { drawSeason(projection, season.storms); };
   picture.caption = seasonCaption(request.season, seasonCounts(season.storms));
   picture.outPath = request.outPath;
-  auto written = writeHistoryPicture(picture);
-  if (auto *problem = std::get_if<std::string>(&written))
-    return *problem;
-  out << "chart " << std::get<int>(written) << " written to " << request.outPath << ": "
-      << picture.caption << "\n";
-  return std::nullopt;
+  return writeHistoryPicture(picture, out);
 }
 
 } // namespace galeplot

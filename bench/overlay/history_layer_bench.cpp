@@ -1,0 +1,82 @@
+// What the two history pictures add to the chart under them, in the process: reading a season
+// of the real 1970-2018 archive (from ../shared/data/real/hurdat2/, when present; 2005, the
+// season of the most storms) and drawing it on chart 1; drawing the 41 storms that came within
+// 65 miles of Wilmington, with the ring and the names, on chart 11. The chart itself and the
+// PNG are those of plot (bench/overlay/plot_bench.cpp); bench/history_vs_pandas.sh times the
+// whole processes.
+#include "../real_archive.h"
+#include "charts/catalogue.h"
+#include "overlay/history_layer.h"
+#include "platform/backends/null_backend.h"
+#include "platform/console.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+namespace galeplot {
+namespace {
+
+void loadShippedCatalogue() {
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(std::filesystem::path(GALEPLOT_SOURCE_DIR) / "data");
+  loadChartCatalogue();
+  std::filesystem::current_path(previous);
+}
+
+void BM_SeasonOfArchive(benchmark::State &state) {
+  const std::string &text = realArchive();
+  if (text.empty()) {
+    state.SkipWithError("no real archive in ../shared/data/real/hurdat2");
+    return;
+  }
+  for (auto _ : state)
+    benchmark::DoNotOptimize(seasonOfArchiveText(text, 2005));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_SeasonOfArchive)->Unit(benchmark::kMillisecond);
+
+void BM_SeasonLayer(benchmark::State &state) {
+  if (realArchive().empty()) {
+    state.SkipWithError("no real archive in ../shared/data/real/hurdat2");
+    return;
+  }
+  const auto storms = std::get<SeasonStorms>(seasonOfArchiveText(realArchive(), 2005)).storms;
+  loadShippedCatalogue();
+  NullBackend backend;
+  Console console(backend);
+  ConsoleScope scope(console);
+  console.selectGraphicsScreen();
+  const ChartProjection projection = projectionOfChart(1);
+  for (auto _ : state) {
+    drawSeason(projection, storms);
+    benchmark::DoNotOptimize(console.pixels());
+  }
+}
+BENCHMARK(BM_SeasonLayer)->Unit(benchmark::kMillisecond);
+
+void BM_PlaceHistoryLayer(benchmark::State &state) {
+  if (realArchive().empty()) {
+    state.SkipWithError("no real archive in ../shared/data/real/hurdat2");
+    return;
+  }
+  HistoryQuery query;
+  query.latitude = 34.2f;
+  query.longitude = 77.94f;
+  const auto storms = std::get<std::vector<HistoryStorm>>(searchArchiveText(realArchive(), query));
+  loadShippedCatalogue();
+  NullBackend backend;
+  Console console(backend);
+  ConsoleScope scope(console);
+  console.selectGraphicsScreen();
+  const HistoryPlace place{query.latitude, query.longitude, query.withinMiles};
+  const ChartProjection projection = projectionOfChart(chooseChartForPlace(place));
+  for (auto _ : state) {
+    drawPlaceHistory(projection, storms, place);
+    benchmark::DoNotOptimize(console.pixels());
+  }
+}
+BENCHMARK(BM_PlaceHistoryLayer)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace galeplot
