@@ -6,38 +6,10 @@
 #   bash tests/window_f12.sh <galeplot binary> <source dir>
 set -u
 
-binary=$(realpath "${1:?usage: window_f12.sh <galeplot binary> <source dir>}")
-source_dir=$(realpath "${2:?usage: window_f12.sh <galeplot binary> <source dir>}")
+window_test_seconds=120
+skip_without="xvfb-run xdotool compare convert"
+source "$(dirname "$0")/lib/under_xvfb.sh"
 
-for tool in xvfb-run xdotool compare convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed"
-    exit 0
-  fi
-done
-if [[ -z "${GALEPLOT_UNDER_XVFB:-}" ]]; then
-  exec timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" \
-    env GALEPLOT_UNDER_XVFB=1 bash "$0" "$binary" "$source_dir"
-fi
-
-clock="09-01-1989 12:00:00"
-time_mask="576,0 639,15" # the clock on the menu runs on in the window
-work=$(mktemp -d)
-window_pid=""
-cleanup() {
-  if [[ -n "$window_pid" ]] && kill -0 "$window_pid" 2>/dev/null; then
-    kill "$window_pid" 2>/dev/null
-    sleep 0.5
-    kill -9 "$window_pid" 2>/dev/null
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  [[ -f "$work/window.log" ]] && cat "$work/window.log"
-  exit 1
-}
 cp -r "$source_dir/data/." "$work/"
 cd "$work" || exit 1
 

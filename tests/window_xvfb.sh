@@ -1,63 +1,15 @@
 #!/usr/bin/env bash
 # Drives the real SDL window under Xvfb: types menu keys with xdotool, takes a screenshot of the
 # window and compares it, scaled back to the console's own size, with the headless rendering of
-# the same keys. Both runs start their clock at the same moment; the window's clock runs on in
-# real time, so the time of day (row 1, columns 73-80) is masked.
+# the same keys, the time of day masked.
 #
 #   bash tests/window_xvfb.sh <galeplot binary> <source dir>
 set -u
 
-binary=$(realpath "${1:?usage: window_xvfb.sh <galeplot binary> <source dir>}")
-source_dir=$(realpath "${2:?usage: window_xvfb.sh <galeplot binary> <source dir>}")
-
-for tool in xvfb-run xdotool; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed, the window test cannot run"
-    exit 0
-  fi
-done
-for tool in import convert compare; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "FAIL: ImageMagick's $tool is needed to compare the window with the headless picture"
-    exit 1
-  fi
-done
-
-if [[ -z "${GALEPLOT_UNDER_XVFB:-}" ]]; then
-  exec timeout 180 xvfb-run -a -s "-screen 0 1280x1024x24" \
-    env GALEPLOT_UNDER_XVFB=1 bash "$0" "$binary" "$source_dir"
-fi
-
-# ---- from here on under Xvfb ----------------------------------------------------------------
-clock="09-01-1989 12:00:00"
-time_mask="576,0 639,15"
-
-work=$(mktemp -d)
-window_pid=""
-keep_work=""
-cleanup() {
-  if [[ -n "$window_pid" ]] && kill -0 "$window_pid" 2>/dev/null; then
-    kill "$window_pid" 2>/dev/null
-    sleep 0.5
-    kill -9 "$window_pid" 2>/dev/null
-  fi
-  if [[ -n "$keep_work" || -n "${GALEPLOT_KEEP_WORK:-}" ]]; then
-    echo "pictures and logs kept in $work"
-  else
-    rm -rf "$work"
-  fi
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*"
-  keep_work=1
-  if [[ -f "$work/window.log" ]]; then
-    echo "--- window output:"
-    cat "$work/window.log"
-  fi
-  exit 1
-}
+window_test_seconds=180
+skip_without="xvfb-run xdotool"
+fail_without="import convert compare" # ImageMagick
+source "$(dirname "$0")/lib/under_xvfb.sh"
 
 if [[ -d "$source_dir/data" ]]; then
   cp -r "$source_dir/data/." "$work/"
