@@ -2,12 +2,20 @@
 # Installs the Debian packages that building, running and testing GALEPLOT need, when missing.
 set -euo pipefail
 
+# Each package and why it is needed:
+#   build-essential cmake pkg-config    the compiler and the build
+#   libsdl2-dev zlib1g-dev              the window and the PNG writer
+#   console-setup-linux                 the console font compiled into the program
+#   libgtest-dev libgmock-dev           the tests; libbenchmark-dev the benchmarks
+#   xvfb xauth                          a virtual display for the window tests (xvfb-run needs xauth)
+#   xfonts-base                         X core fonts: SDL's question box on closing is drawn with them
+#   xdotool imagemagick x11-apps        typing into the window and taking its screenshots
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev zlib1g-dev
   console-setup-linux
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool imagemagick x11-apps
+  xvfb xauth xfonts-base xdotool imagemagick x11-apps
 )
 if [ "${1:-}" = "--with-clang" ]; then
   packages+=(clang libclang-rt-14-dev)

@@ -262,10 +262,7 @@ std::filesystem::path stationTool() {
 
 // The shipped file is what the tool makes of the city list, so that a change of either shows.
 TEST(MakeStations, RegeneratesTheShippedFile) {
-  const std::filesystem::path cities =
-      testing::sourceDir() / ".." / "shared" / "data" / "cities.csv";
-  if (!std::filesystem::exists(cities))
-    GTEST_SKIP() << "no city list at " << cities;
+  const std::filesystem::path cities = testing::sourceDir() / "tools" / "sources" / "cities.csv";
   testing::TempWorkDir dir;
   const std::string command =
       stationTool().string() + " " + cities.string() + " STATION.DAT > tool.out 2>&1";

@@ -98,7 +98,8 @@ TEST(MakeExample, RefusesATrackThatEntryWouldRefuse) {
 TEST(MakeExample, ShippedFileIsWhatTheToolMakesFromTheBestTrack) {
   const auto bestTrack = sourceDir() / ".." / "shared" / "data" / "hugo1989_hurdat2.csv";
   if (!std::filesystem::exists(bestTrack))
-    GTEST_SKIP() << "the best-track source is not next to the repository";
+    GTEST_SKIP() << "skipped: Hugo's best-track rows (NHC HURDAT2, storm AL111989) are not at "
+                 << bestTrack << "; see the README's example storm section to regenerate them";
   TempWorkDir dir;
   const std::string command =
       toolPath().string() + " " + bestTrack.string() + " OUT.STM > tool.out 2> tool.err";
