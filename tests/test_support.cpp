@@ -1,7 +1,5 @@
 #include "test_support.h"
 
-#include "shell/main_menu.h"
-
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -12,7 +10,7 @@ namespace galeplot::testing {
 double testStartTime() { return *parseClockText("09-01-1989 12:00:00"); }
 
 ScriptedConsole::ScriptedConsole(const std::string &script, HeadlessOptions options) {
-  resetProgramState();
+  resetRecordsBetweenTests();
   auto parsed = parseKeyScript(script);
   if (auto *message = std::get_if<std::string>(&parsed))
     throw std::invalid_argument("bad key script: " + *message);
@@ -81,5 +79,13 @@ void TempWorkDir::copyShippedData() const {
 }
 
 std::filesystem::path sourceDir() { return GALEPLOT_SOURCE_DIR; }
+
+std::vector<std::string> traceLines(const std::string &trace) {
+  std::vector<std::string> lines;
+  std::istringstream in(trace);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
 
 } // namespace galeplot::testing
