@@ -498,7 +498,7 @@ FillResult findWaterSeeds(Console &c, const std::vector<std::uint8_t> &mask) {
         if (std::memcmp(now + row * 640, before.data() + row * 640, 640) == 0)
           continue;
         for (int i = row * 640; i < row * 640 + 640; ++i)
-          if (now[i] != before[i])
+          if (now[i] != before[static_cast<std::size_t>(i)])
             changed.push_back(i);
       }
       if (changed.empty()) { // the fill refused the point: mark it and go on

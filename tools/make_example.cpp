@@ -140,7 +140,7 @@ std::optional<std::vector<BestTrackRow>> readBestTrack(const std::string &path,
 // a + (b - a) * part / whole, rounded half up, in whole units.
 long interpolateRounded(long a, long b, long part, long whole) {
   const long numerator = a * whole + (b - a) * part; // the value times whole
-  return static_cast<long>(std::floor((2.0 * static_cast<double>(numerator) + whole) /
+  return static_cast<long>(std::floor((2.0 * static_cast<double>(numerator) + static_cast<double>(whole)) /
                                       (2.0 * static_cast<double>(whole))));
 }
 
@@ -168,7 +168,8 @@ Observation reportAt(const std::vector<BestTrackRow> &rows, long minutes) {
       10.0f;
   const double knots =
       static_cast<double>(a.windKnots) +
-      static_cast<double>(b.windKnots - a.windKnots) * static_cast<double>(part) / whole;
+      static_cast<double>(b.windKnots - a.windKnots) * static_cast<double>(part) /
+          static_cast<double>(whole);
   obs.windSpeed = static_cast<float>(std::floor(knots * galeplot::MPH_PER_KNOT + 0.5));
   if (a.pressure > 0 && b.pressure > 0)
     obs.pressure = static_cast<float>(interpolateRounded(a.pressure, b.pressure, part, whole));

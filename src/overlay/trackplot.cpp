@@ -153,8 +153,9 @@ void TrackPlotter::drawWindFields(const Observation &observation, float x, float
         continue;
       const double share = shift.across != 0 && shift.up != 0 ? double{diagonal} : 1.0;
       if (shift.across != 0)
-        cx = static_cast<float>(x + shift.across * fix(double{offsetMiles} * pixelsPerDegree *
-                                                       share / milesPerLongitude));
+        cx = static_cast<float>(x + static_cast<float>(shift.across) *
+                                        fix(double{offsetMiles} * pixelsPerDegree * share /
+                                            milesPerLongitude));
       if (shift.up != 0)
         cy = static_cast<float>(
             y - fix(double{offsetMiles} * pixelsPerDegree * share / milesPerDegree));

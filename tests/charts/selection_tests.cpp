@@ -165,7 +165,8 @@ protected:
     for (int number = 2; number <= 14; ++number) {
       const int column = (number - 2) % 7, row = (number - 2) / 7;
       ChartEntry &entry =
-          testing::defineChart(number, 45.0f - 15 * row, 95.0f - 8 * column, 5, 128);
+          testing::defineChart(number, 45.0f - static_cast<float>(15 * row),
+                               95.0f - static_cast<float>(8 * column), 5, 128);
       entry.southLatitude = entry.northLatitude - 5;
     }
     projection = projectionOfChart(1);

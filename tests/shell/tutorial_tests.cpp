@@ -194,7 +194,7 @@ TEST(ChartTutorial, LabelsStandAtTheirRowsAndColumns) {
   ASSERT_TRUE(screen.isGraphics());
   for (const Label &label : LABELS) {
     const std::string row = screen.rowText(label.row);
-    ASSERT_GE(row.size(), static_cast<std::size_t>(label.column - 1 + label.text.size()))
+    ASSERT_GE(row.size(), static_cast<std::size_t>(label.column - 1) + label.text.size())
         << label.text;
     EXPECT_EQ(row.substr(static_cast<std::size_t>(label.column - 1), label.text.size()),
               label.text);
