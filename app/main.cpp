@@ -47,12 +47,13 @@ int usageError(const std::string &message) {
 
 // --last-screen FILE is for the window test: a PNG of the last screen the trace recorded.
 constexpr galeplot::OptionSpec OPTIONS[] = {
-    {"--headless", false}, {"--printer-offline", false}, {"--keys", true},
-    {"--trace", true},     {"--shots", true},            {"--clock", true},
+    {"--headless", false}, {"--printer-offline", false},
+    {"--keys", true},      {"--trace", true},
+    {"--shots", true},     {"--clock", true},
     {"--printer", true},   {"--last-screen", true},
 };
 // Options that only a headless run takes.
-constexpr std::string_view HEADLESS_ONLY[] = {"--printer-offline", "--keys", "--trace",
+constexpr std::string_view HEADLESS_ONLY[] = {"--printer-offline", "--keys",    "--trace",
                                               "--shots",           "--printer", "--last-screen"};
 
 // Reads the options into `arguments`; a message when they are wrong.
@@ -71,8 +72,8 @@ std::optional<std::string> parseArguments(const std::vector<std::string> &words,
   arguments.printerPath = parsed.value("--printer");
   arguments.lastScreenPath = parsed.value("--last-screen");
   for (const std::string &name : parsed.given)
-    if (!arguments.headless &&
-        std::find(std::begin(HEADLESS_ONLY), std::end(HEADLESS_ONLY), name) != std::end(HEADLESS_ONLY))
+    if (!arguments.headless && std::find(std::begin(HEADLESS_ONLY), std::end(HEADLESS_ONLY),
+                                         name) != std::end(HEADLESS_ONLY))
       return name + " needs --headless";
   if (arguments.headless && !arguments.keysPath)
     return "--headless needs --keys FILE";

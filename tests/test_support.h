@@ -3,9 +3,9 @@
 // here, so that the platform's own tests link without the floors above it.
 #pragma once
 
-#include "platform/errors.h"
 #include "platform/backends/headless.h"
 #include "platform/console.h"
+#include "platform/errors.h"
 
 #include <filesystem>
 #include <functional>

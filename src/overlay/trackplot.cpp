@@ -20,9 +20,9 @@ namespace galeplot {
 
 namespace {
 
-constexpr int WEAK_COLOUR = 9;        // black: up to the hurricane wind
-constexpr int HURRICANE_COLOUR = 5;   // dark red: above it
-constexpr int INTENSE_COLOUR = 15;    // near-white: above INTENSE_WIND_MPH
+constexpr int WEAK_COLOUR = 9;      // black: up to the hurricane wind
+constexpr int HURRICANE_COLOUR = 5; // dark red: above it
+constexpr int INTENSE_COLOUR = 15;  // near-white: above INTENSE_WIND_MPH
 constexpr int INTENSE_WIND_MPH = 154;
 constexpr int RING_COLOUR = 6;        // red: markers, eye, eye wall, hurricane-force field
 constexpr int STORM_FIELD_COLOUR = 3; // yellow
@@ -106,13 +106,13 @@ void TrackPlotter::plotPosition(int number) {
     screen.circle(x, y, wallRadius, RING_COLOUR);
     screen.floodFill(double{x} + wallRadius - 1, y, RING_COLOUR, RING_COLOUR);
   }
-  milesPerDegreeLongitude = static_cast<float>(
-      std::cos(degreesToRadians(observation.latitude)) * double{MILES_PER_DEGREE});
+  milesPerDegreeLongitude = static_cast<float>(std::cos(degreesToRadians(observation.latitude)) *
+                                               double{MILES_PER_DEGREE});
   if (latest)
     drawWindFields(observation, x, y);
 
-  const bool noted = ChartNotes::letterNote(*options_, observation, wholePixel(x), wholePixel(y),
-                                            wallRadius);
+  const bool noted =
+      ChartNotes::letterNote(*options_, observation, wholePixel(x), wholePixel(y), wallRadius);
   if (!(latest && noted)) {
     screen.circle(x, y, markerRadius, RING_COLOUR);
     if (observation.time == 1000)
@@ -153,9 +153,9 @@ void TrackPlotter::drawWindFields(const Observation &observation, float x, float
         continue;
       const double share = shift.across != 0 && shift.up != 0 ? double{diagonal} : 1.0;
       if (shift.across != 0)
-        cx = static_cast<float>(x + static_cast<float>(shift.across) *
-                                        fix(double{offsetMiles} * pixelsPerDegree * share /
-                                            milesPerLongitude));
+        cx = static_cast<float>(
+            x + static_cast<float>(shift.across) *
+                    fix(double{offsetMiles} * pixelsPerDegree * share / milesPerLongitude));
       if (shift.up != 0)
         cy = static_cast<float>(
             y - fix(double{offsetMiles} * pixelsPerDegree * share / milesPerDegree));

@@ -10,8 +10,8 @@ std::optional<std::string> ParsedArguments::value(std::string_view name) const {
 }
 
 std::optional<std::string> parseArguments(std::span<const OptionSpec> specs,
-                                          std::span<const std::string> words,
-                                          ParsedArguments &into, ArgumentRules rules) {
+                                          std::span<const std::string> words, ParsedArguments &into,
+                                          ArgumentRules rules) {
   const std::string unknown = "unknown " + std::string(rules.unknownWord) + " ";
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string &word = words[i];
@@ -20,8 +20,9 @@ std::optional<std::string> parseArguments(std::span<const OptionSpec> specs,
       into.positional.push_back(word);
       continue;
     }
-    const auto spec = std::find_if(specs.begin(), specs.end(),
-                                   [&](const OptionSpec &candidate) { return candidate.name == word; });
+    const auto spec = std::find_if(specs.begin(), specs.end(), [&](const OptionSpec &candidate) {
+      return candidate.name == word;
+    });
     if (spec == specs.end())
       return unknown + word;
     if (into.has(word))

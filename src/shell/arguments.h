@@ -19,7 +19,7 @@ struct OptionSpec {
 struct ParsedArguments {
   std::vector<std::string> positional;
   std::map<std::string, std::string, std::less<>> options; // flags hold ""
-  std::vector<std::string> given;                           // option names in the order given
+  std::vector<std::string> given;                          // option names in the order given
 
   bool has(std::string_view name) const { return options.find(name) != options.end(); }
   std::optional<std::string> value(std::string_view name) const;
@@ -33,7 +33,7 @@ struct ArgumentRules {
 // Reads `words` into `into`; a message when a word is an unknown option, an option is given
 // twice or lacks its value.
 std::optional<std::string> parseArguments(std::span<const OptionSpec> specs,
-                                          std::span<const std::string> words,
-                                          ParsedArguments &into, ArgumentRules rules = {});
+                                          std::span<const std::string> words, ParsedArguments &into,
+                                          ArgumentRules rules = {});
 
 } // namespace galeplot

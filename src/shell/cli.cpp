@@ -265,12 +265,11 @@ int distances(const Context &context, const Arguments &arguments) {
     forEachStation([&](const Station &station) {
       if (station.name.empty() || (!all && !station.marked))
         return;
-      const int miles = distanceMiles(latest.latitude, latest.longitude, station.latitude,
-                                      station.longitude);
+      const int miles =
+          distanceMiles(latest.latitude, latest.longitude, station.latitude, station.longitude);
       const auto bearing =
           bearingDegrees(latest.latitude, latest.longitude, station.latitude, station.longitude);
-      const ClosestApproach closest =
-          closestApproach(plotted, station.latitude, station.longitude);
+      const ClosestApproach closest = closestApproach(plotted, station.latitude, station.longitude);
       const std::string when = closest.minutes ? minutesText(*closest.minutes) : "date unknown";
       std::snprintf(line, sizeof line, "%-25s %6d  %-7s %8d  %s\n", station.name.c_str(), miles,
                     bearing ? std::string(compassPoint(*bearing)).c_str() : "-", closest.miles,

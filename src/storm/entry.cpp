@@ -21,7 +21,6 @@ constexpr int COLOUR_HEADING = 14;
 constexpr int COLOUR_BLINKING_FORCE = 16 + COLOUR_OPTIONAL;
 constexpr int COLOUR_ERROR = 16 + 12; // blinking light red
 
-
 constexpr std::string_view ERROR_FIVE_CHARACTERS =
     "FORMATTED INCORRECTLY, ENTER 5 CHARACTERS, TRY AGAIN";
 constexpr std::string_view ERROR_THREE_CHARACTERS =

@@ -96,8 +96,7 @@ ClosestApproach closestApproach(const std::vector<Observation> &track, float cit
                                 float cityLongitude) {
   // The flat map centred on the city, in miles: x east, y north.
   const double milesPerDegreeLongitude =
-      std::cos(degreesToRadians(cityLatitude)) *
-      static_cast<double>(MILES_PER_DEGREE);
+      std::cos(degreesToRadians(cityLatitude)) * static_cast<double>(MILES_PER_DEGREE);
   auto mapX = [&](const Observation &o) {
     return (static_cast<double>(cityLongitude) - o.longitude) * milesPerDegreeLongitude;
   };
@@ -138,8 +137,7 @@ ClosestApproach closestApproach(const std::vector<Observation> &track, float cit
         best.minutes = *start + t * (*end - *start);
     }
   }
-  best.miles =
-      distanceMiles(best.latitude, best.longitude, cityLatitude, cityLongitude);
+  best.miles = distanceMiles(best.latitude, best.longitude, cityLatitude, cityLongitude);
   return best;
 }
 

@@ -1,8 +1,8 @@
-#include "platform/errors.h"
 #include "platform/backends/headless.h"
-#include "platform/png.h"
 #include "platform/backends/print_spool.h"
 #include "platform/console.h"
+#include "platform/errors.h"
+#include "platform/png.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -61,9 +61,10 @@ TEST(StormFileFormat, WritesQuotedTextsAndCrLfLines) {
 
 TEST(StormFileFormat, RoundTripKeepsEveryFieldIncludingEmptyOnes) {
   StormTrack written;
-  setTrack(written,
-           {HUGO_1800, HUGO_WEAK, Observation{"090389", 30, 0.5f, 109.9f, 250, 1, "", "500EA499WE"}},
-           "");
+  setTrack(
+      written,
+      {HUGO_1800, HUGO_WEAK, Observation{"090389", 30, 0.5f, 109.9f, 250, 1, "", "500EA499WE"}},
+      "");
   StormTrack read;
   ASSERT_FALSE(parseStormFile(stormFileText(written), read));
   expectSameStorm(read, written);

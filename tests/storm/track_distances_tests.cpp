@@ -37,8 +37,10 @@ TEST(TrackDistances, TimesAcrossDaysMonthsAndYears) {
   const double start = *observationMinutes(observationAt(0, 0, 50, 1800, "123189"));
   EXPECT_EQ(*observationMinutes(observationAt(0, 0, 50, 0, "010190")) - start, 360);
   EXPECT_EQ(minutesText(start + 390), "010190 0030");
-  EXPECT_EQ(minutesText(*observationMinutes(observationAt(0, 0, 50, 2330, "022800")) + 60), "022900 0030");
-  EXPECT_EQ(minutesText(*observationMinutes(observationAt(0, 0, 50, 400, "092289")) + 0.6), "092289 0401");
+  EXPECT_EQ(minutesText(*observationMinutes(observationAt(0, 0, 50, 2330, "022800")) + 60),
+            "022900 0030");
+  EXPECT_EQ(minutesText(*observationMinutes(observationAt(0, 0, 50, 400, "092289")) + 0.6),
+            "092289 0401");
   EXPECT_FALSE(observationMinutes(observationAt(0, 0, 50, 0, "13018")).has_value());
   EXPECT_FALSE(observationMinutes(observationAt(0, 0, 50, 0, "130189")).has_value());
 }
@@ -77,8 +79,9 @@ TEST(TrackDistances, ClosestApproachFallsBetweenFixes) {
 
 TEST(TrackDistances, NearestLegOfALongerTrack) {
   // East along 20 N, then north along 70 W, then east again along 25 N.
-  const std::vector<Observation> track = {observationAt(20, 75, 50, 0, "090189"), observationAt(20, 70, 50, 1200, "090189"),
-                                          observationAt(25, 70, 50, 0, "090289"), observationAt(25, 65, 50, 1200, "090289")};
+  const std::vector<Observation> track = {
+      observationAt(20, 75, 50, 0, "090189"), observationAt(20, 70, 50, 1200, "090189"),
+      observationAt(25, 70, 50, 0, "090289"), observationAt(25, 65, 50, 1200, "090289")};
   // A city at 22 N 69 W lies beside the second leg, 2/5 of the way along it: 40 % of the 12
   // hours after 12:00 on the 1st is 16:48.
   const ClosestApproach c = closestApproach(track, 22, 69);

@@ -5,17 +5,17 @@
 // the rest; tones are square waves made in the audio callback.
 #include "platform/backends/sdl_window.h"
 
+#include "platform/backends/print_spool.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/png.h"
-#include "platform/backends/print_spool.h"
 
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
