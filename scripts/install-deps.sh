@@ -10,6 +10,8 @@ set -euo pipefail
 #   xvfb xauth                          a virtual display for the window tests (xvfb-run needs xauth)
 #   xfonts-base                         X core fonts: SDL's question box on closing is drawn with them
 #   xdotool imagemagick x11-apps        typing into the window and taking its screenshots
+# With --with-clang, for CI: clang and its fuzzer runtime (the Clang build and the fuzz targets)
+# and clang-format (the format check).
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev zlib1g-dev
@@ -18,7 +20,7 @@ packages=(
   xvfb xauth xfonts-base xdotool imagemagick x11-apps
 )
 if [ "${1:-}" = "--with-clang" ]; then
-  packages+=(clang libclang-rt-14-dev)
+  packages+=(clang libclang-rt-14-dev clang-format)
 fi
 
 missing=()
