@@ -24,6 +24,9 @@ constexpr int WEAK_COLOUR = 9;      // black: up to the hurricane wind
 constexpr int HURRICANE_COLOUR = 5; // dark red: above it
 constexpr int INTENSE_COLOUR = 15;  // near-white: above INTENSE_WIND_MPH
 constexpr int INTENSE_WIND_MPH = 154;
+// The eye of the model hurricane and the outer edge of its eye wall.
+constexpr double EYE_RADIUS_MILES = 10;
+constexpr double EYE_WALL_RADIUS_MILES = 20;
 constexpr int RING_COLOUR = 6;        // red: markers, eye, eye wall, hurricane-force field
 constexpr int STORM_FIELD_COLOUR = 3; // yellow
 constexpr int MORNING_FILL = 14;      // marker at 1000
@@ -66,8 +69,8 @@ bool TrackPlotter::plotTrack(const StormTrack &track, const ChartProjection &pro
   projection_ = &projection;
   options_ = &options;
   const double milesPerDegree = MILES_PER_DEGREE;
-  eyeRadius = fix(double{chartScale} / milesPerDegree * 10);
-  wallRadius = fix(double{chartScale} / milesPerDegree * 20);
+  eyeRadius = fix(double{chartScale} / milesPerDegree * EYE_RADIUS_MILES);
+  wallRadius = fix(double{chartScale} / milesPerDegree * EYE_WALL_RADIUS_MILES);
   markerRadius = static_cast<float>(double{wallRadius} / 4);
   firstPosition = true;
   for (int number = 1; number <= track.count; ++number) {
