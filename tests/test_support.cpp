@@ -88,4 +88,27 @@ std::vector<std::string> traceLines(const std::string &trace) {
   return lines;
 }
 
+std::string replacedOnce(std::string text, const std::string &from, const std::string &to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos)
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+std::string fileBytes(const std::filesystem::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::optional<std::filesystem::path> realNhcProducts() {
+  const std::filesystem::path folder = sourceDir() / "../shared/data/real/nhc";
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error))
+    return std::nullopt;
+  return folder;
+}
+
 } // namespace galeplot::testing

@@ -16,6 +16,8 @@
 #include "platform/number_text.h"
 #include "platform/png.h"
 #include "shell/arguments.h"
+#include "shell/history_command.h"
+#include "shell/nhc_commands.h"
 #include "storm/file.h"
 #include "storm/geo.h"
 #include "storm/hurdat2.h"
@@ -39,6 +41,8 @@ struct Subcommand {
   std::string_view description;
   std::vector<OptionSpec> options;
   std::size_t positionals;
+  bool morePositionals = false;                 // the last positional may be repeated
+  const char *onePositional = "one storm file"; // what the one positional argument is
 };
 
 // How the subcommands are called, as their --help shows it.
@@ -58,6 +62,32 @@ const std::vector<Subcommand> &subcommands() {
        "written.\n",
        {{"--out", true}, {"--knots", false}},
        2},
+      {"import-advisory",
+       "galeplot import-advisory FILE... [--out NAME.STM] [--append]",
+       "Reads NHC forecast/advisories (the technical advisory, \"... FORECAST/ADVISORY NUMBER\n"
+       "n\"), saved from NHC's advisory archive as a web page or as text, one or more to a\n"
+       "file, in any order, and writes the storm file: one observation per advisory, sorted\n"
+       "by time (of two with the same time the later advisory is kept, and the output says so).\n"
+       "The centre's time, latitude and longitude (west positive), the wind in miles per hour\n"
+       "(knots x 1.15078, rounded), the pressure, and the 64- and 34-knot radii as the wind\n"
+       "fields, made as import-hurdat2 makes them. The file is named after the storm (the\n"
+       "name cut to 6 letters and the year's two digits, MILTON24.STM) unless --out names\n"
+       "another; --append adds to that storm file, after its last observation. The latest\n"
+       "advisory's forecast and all four quadrants of its radii go to NAME.FCT beside it.\n"
+       "Every observation is held to the checks of observation entry; a malformed product\n"
+       "or a refused value is reported with its file and line, and nothing is written.\n",
+       {{"--out", true}, {"--append", false}},
+       1,
+       true},
+      {"import-atcf",
+       "galeplot import-atcf FILE [--out NAME.STM]",
+       "Reads an ATCF deck: a b-deck (best track, bal142018.dat) gives one observation per\n"
+       "best-track time, as import-advisory makes them (times with a wind below the 20 miles\n"
+       "per hour entry takes are left out, and the output says so); an a-deck gives the hour\n"
+       "0 of every official (OFCL) forecast and writes the latest forecast to NAME.FCT. The\n"
+       "storm file is named as import-advisory names it unless --out names another.\n",
+       {{"--out", true}},
+       1},
       {"plot",
        "galeplot plot STORM.STM [--chart N | --auto] [--notes on|off] [--skip on|off]\n"
        "                     [--scale 3..7] [--distances on|off] [--names] --out FILE.png",
@@ -102,6 +132,38 @@ const std::vector<Subcommand> &subcommands() {
        "ends before an observation with latitude 999, as on the chart.\n",
        {{"--all", false}},
        1},
+      {"history",
+       "galeplot history ARCHIVE --near PLACE [--within MILES] [--since YEAR] [--until YEAR]\n"
+       "                        [--min-wind MPH] [--months M-M] [--sort date|distance|wind]\n"
+       "                        [--format text|csv]",
+       "Lists the storms of the NHC best-track archive ARCHIVE (HURDAT2, 1851 to the latest\n"
+       "season, older and newer rows) whose track came within MILES statute miles (65 when not\n"
+       "given) of PLACE: a city of STATION.DAT in the working directory (letter case ignored)\n"
+       "or LAT,LON in decimal degrees, north and east positive (34.2,-77.9; N, S, E, W letters\n"
+       "also do). The closest approach is measured against each leg between consecutive fixes,\n"
+       "as distances does, so a storm passing between two fixes is found. For each storm: ID,\n"
+       "name, year (the season of its ID), the closest approach in whole miles and its 16-point\n"
+       "bearing from the place, its time in UTC and the wind there (both interpolated along\n"
+       "the leg) in miles per hour with its Saffir-Simpson class by the wind alone (TD, TS, 1\n"
+       "to 5), and the storm's peak wind; then a summary line. --since and --until keep the\n"
+       "seasons between (both included), --min-wind the storms with at least MPH at their\n"
+       "closest approach, --months those whose closest approach falls in months M to M (11-2\n"
+       "wraps the year). --sort orders by the date of the closest approach (the default), by\n"
+       "distance, or by the wind there, strongest first. --format csv writes the same rows as\n"
+       "CSV with a header (latitude and longitude of the closest approach north and east\n"
+       "positive, empty fields where a value is unknown). The archive is read once, streamed;\n"
+       "a malformed line stops the run with its line number.\n",
+       {{"--near", true},
+        {"--within", true},
+        {"--since", true},
+        {"--until", true},
+        {"--min-wind", true},
+        {"--months", true},
+        {"--sort", true},
+        {"--format", true}},
+       1,
+       false,
+       "one HURDAT2 archive"},
   };
   return table;
 }
@@ -114,9 +176,11 @@ std::optional<std::string> parseSubcommandArguments(const Subcommand &command,
                                                     Arguments &arguments) {
   if (auto problem = parseArguments(command.options, std::span(words).subspan(1), arguments))
     return problem;
-  if (arguments.positional.size() != command.positionals)
+  if (command.morePositionals && arguments.positional.size() < command.positionals)
+    return std::string("one or more files are wanted");
+  if (!command.morePositionals && arguments.positional.size() != command.positionals)
     return command.positionals == 1
-               ? std::string("one storm file is wanted")
+               ? std::string(command.onePositional) + " is wanted"
                : "wants " + std::to_string(command.positionals) + " arguments, got " +
                      std::to_string(arguments.positional.size());
   return std::nullopt;
@@ -283,6 +347,17 @@ int distances(const Context &context, const Arguments &arguments) {
   return EXIT_SUCCESS;
 }
 
+// ---- history -------------------------------------------------------------------------------
+
+int history(const Context &context, const Arguments &arguments) {
+  auto request = historyRequest(arguments.positional[0], arguments.options);
+  if (auto *problem = std::get_if<std::string>(&request))
+    return context.usage(*problem);
+  if (auto problem = runHistory(std::get<HistoryRequest>(std::move(request)), context.out))
+    return context.failed(*problem);
+  return EXIT_SUCCESS;
+}
+
 // ---- plot ----------------------------------------------------------------------------------
 
 struct PlotRequest {
@@ -392,10 +467,20 @@ int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std:
     return context.usage(*problem);
   if (command->name == "import-hurdat2")
     return importHurdat2(context, arguments);
+  if ((command->name == "import-advisory" || command->name == "import-atcf") &&
+      arguments.value("--out") && arguments.value("--out")->empty())
+    return context.usage("--out needs a file name");
+  if (command->name == "import-advisory")
+    return importAdvisoryCommand(arguments.positional, arguments.value("--out"),
+                                 arguments.has("--append"), out, err);
+  if (command->name == "import-atcf")
+    return importAtcfCommand(arguments.positional[0], arguments.value("--out"), out, err);
   if (command->name == "plot")
     return plot(context, arguments);
   if (command->name == "report")
     return report(context, arguments);
+  if (command->name == "history")
+    return history(context, arguments);
   return distances(context, arguments);
 }
 

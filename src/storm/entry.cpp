@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/number_text.h"
 #include "platform/page_text.h"
+#include "storm/observation_rules.h"
 #include "storm/track.h"
 
 #include <cassert>
@@ -26,9 +27,8 @@ constexpr std::string_view ERROR_FIVE_CHARACTERS =
 constexpr std::string_view ERROR_THREE_CHARACTERS =
     "FORMATTED INCORRECTLY, ENTER 3 CHARACTERS, TRY AGAIN";
 constexpr std::string_view ERROR_DIRECTION = "DIRECTION FORMATTED INCORRECTLY, TRY AGAIN";
-constexpr std::string_view ERROR_RADIUS = "RADIUS OUT OF BOUNDS, TRY AGAIN";
-constexpr std::string_view ERROR_INCONSISTENT =
-    "HURRICANE RADIUS - STORM RADIUS INCONSISTANT, START OVER";
+const std::string ERROR_RADIUS = std::string(RADIUS_OUT_OF_BOUNDS) + ", TRY AGAIN";
+const std::string ERROR_INCONSISTENT = std::string(RADII_INCONSISTENT) + ", START OVER";
 
 float numericValue(std::string_view text) { return static_cast<float>(textToNumber(text)); }
 
@@ -54,8 +54,7 @@ bool askDate(Observation &work, const Observation *previous, const std::string &
     screen.printLine("COLORED PROMPTS INDICATE OPTIONAL DATA.");
     screen.setColour(COLOUR_REQUIRED);
     screen.printLine();
-    std::string answer =
-        upperCase(screen.inputLine("ENTER DATE (MODA), <E> to end, <enter> defaults to DOS date"));
+    std::string answer = upperCase(screen.inputLine(DATE_PROMPT));
     if (answer == "E")
       return false;
     std::string date;
@@ -70,7 +69,7 @@ bool askDate(Observation &work, const Observation *previous, const std::string &
         continue;
       date = answer + currentYear;
     }
-    if (previous && previous->date > date)
+    if (previous && !dateFollows(previous->date, date))
       continue;
     work.date = date;
     return true;
@@ -81,30 +80,29 @@ bool askTime(Observation &work, const Observation *previous) {
   Console &screen = console();
   for (;;) {
     screen.printLine();
-    std::string answer = screen.inputLine("ENTER TIME (HHMM), 24 hour clock (GMT)");
+    std::string answer = screen.inputLine(TIME_RULE.prompt);
     if (leaves(answer))
       return false;
     float time = numericValue(answer);
-    if (time < 0 || time > 2359)
+    if (!TIME_RULE.accepts(time))
       continue;
-    if (previous && work.date == previous->date && time <= previous->time)
+    if (previous && !timeFollows(*previous, work.date, time))
       continue;
     work.time = time;
     return true;
   }
 }
 
-// A required number accepted when `accept` holds for it.
-template <typename Accept>
-bool askRequiredNumber(std::string_view prompt, float &into, Accept accept) {
+// A required number, accepted when its rule holds for it.
+bool askRequiredNumber(const NumberRule &rule, float &into) {
   Console &screen = console();
   for (;;) {
     screen.printLine();
-    std::string answer = screen.inputLine(prompt);
+    std::string answer = screen.inputLine(rule.prompt);
     if (leaves(answer))
       return false;
     float value = numericValue(answer);
-    if (accept(value)) {
+    if (rule.accepts(value)) {
       into = value;
       return true;
     }
@@ -118,10 +116,8 @@ void askPressure(Observation &work) {
   for (;;) {
     screen.setColour(COLOUR_OPTIONAL);
     screen.printLine();
-    auto pressure =
-        static_cast<float>(screen.inputNumber("ENTER CENTRAL PRESSURE (MB (850 -1020))"));
-    // At most 1 means not given.
-    if (pressure > 1020 || (pressure > 1 && pressure < 850))
+    auto pressure = static_cast<float>(screen.inputNumber(PRESSURE_RULE.prompt));
+    if (!PRESSURE_RULE.accepts(pressure))
       continue;
     work.pressure = pressure;
     return;
@@ -202,11 +198,11 @@ FieldAnswer askWindField(const FieldQuestion &question, std::string &field, Radi
     if (!northernFormatAccepted(northern))
       continue;
     radii.northern = numericValue(northern.substr(0, 3));
-    if (radii.northern < question.least.northern) {
+    if (!stormRadiusConsistent(radii.northern, question.least.northern)) {
       showError(ERROR_INCONSISTENT);
       return FieldAnswer::StartOver;
     }
-    if (radii.northern < 0 || radii.northern > static_cast<float>(question.capMiles)) {
+    if (!radiusInBounds(radii.northern, question.capMiles)) {
       showError(ERROR_RADIUS);
       continue;
     }
@@ -217,11 +213,11 @@ FieldAnswer askWindField(const FieldQuestion &question, std::string &field, Radi
         continue;
       }
       radii.opposite = numericValue(opposite);
-      if (radii.opposite < question.least.opposite) {
+      if (!stormRadiusConsistent(radii.opposite, question.least.opposite)) {
         showError(ERROR_INCONSISTENT);
         return FieldAnswer::StartOver;
       }
-      if (radii.opposite < 0 || radii.opposite > static_cast<float>(question.capMiles)) {
+      if (!radiusInBounds(radii.opposite, question.capMiles)) {
         showError(ERROR_RADIUS);
         continue;
       }
@@ -297,12 +293,9 @@ bool enterObservation(int slot, EntryMode mode, const std::string &currentYear) 
   for (;;) {
     Observation work;
     if (!askDate(work, previous, currentYear) || !askTime(work, previous) ||
-        !askRequiredNumber("ENTER LATITUDE (0-80.0)", work.latitude,
-                           [](float v) { return v > 0 && v <= 80; }) ||
-        !askRequiredNumber("ENTER LONGITUDE (0-110.0)", work.longitude,
-                           [](float v) { return v > 0 && v <= 110; }) ||
-        !askRequiredNumber("ENTER WIND SPEED (20 - 250)", work.windSpeed,
-                           [](float v) { return v >= 20 && v <= 250; }))
+        !askRequiredNumber(LATITUDE_RULE, work.latitude) ||
+        !askRequiredNumber(LONGITUDE_RULE, work.longitude) ||
+        !askRequiredNumber(WIND_SPEED_RULE, work.windSpeed))
       return false;
     askPressure(work);
     askWindFields(work);
