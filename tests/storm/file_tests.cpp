@@ -302,7 +302,7 @@ TEST(RecoveryFile, TakesTheFirstFreeNameNeverWritesOverAFileAndLoadsBack) {
   TempWorkDir dir;
   ScriptedConsole sc;
   StormTrack track;
-  setTrack(track, "HUGO", {HUGO_1800, HUGO_WEAK});
+  setTrack(track, {HUGO_1800, HUGO_WEAK}, "HUGO");
   dir.write("recover1.stm", "someone's file"); // a name taken in other letters is taken
   EXPECT_EQ(writeRecoveryFile(track), "RECOVER.STM");
   EXPECT_EQ(writeRecoveryFile(track), "RECOVER2.STM");
@@ -320,7 +320,7 @@ TEST(RecoveryFile, TakesTheFirstFreeNameNeverWritesOverAFileAndLoadsBack) {
 TEST(RecoveryFile, AFailedWriteRaisesItsErrorAndLeavesNoFile) {
   TempWorkDir dir;
   StormTrack track;
-  setTrack(track, "HUGO", {HUGO_1800});
+  setTrack(track, {HUGO_1800}, "HUGO");
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
   rlimit small = saved;
