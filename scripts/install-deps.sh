@@ -15,6 +15,8 @@ set -euo pipefail
 #   libx11-dev                          the window tests' close button (a WM_DELETE_WINDOW sender)
 #   gdal-bin                            ogrinfo, the GIS reader the export tests read GeoJSON and
 #                                       KML back with
+# With --with-clang, for CI: clang and its fuzzer runtime (the Clang build and the fuzz targets)
+# and clang-format (the format check).
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev zlib1g-dev
@@ -24,7 +26,7 @@ packages=(
   gdal-bin
 )
 if [ "${1:-}" = "--with-clang" ]; then
-  packages+=(clang libclang-rt-14-dev)
+  packages+=(clang libclang-rt-14-dev clang-format)
 fi
 
 missing=()

@@ -84,8 +84,9 @@ std::optional<std::string> writeHistoryPicture(const HistoryPicture &picture, st
     if (chart > chartCatalogue().count)
       return "MAPS.DAT has " + std::to_string(chartCatalogue().count) + " charts, not " +
              std::to_string(chart);
-    const DrawnChart drawn = drawChartScene({chart, nullptr, ChartOptions{}});
-    picture.layer(drawn.projection);
+    drawChartScene({chart, nullptr, ChartOptions{}, {[&](const DrawnChart &drawn) {
+                      picture.layer(drawn.projection);
+                    }}});
     printChartCaption(picture.caption);
   } catch (const RuntimeError &error) {
     return errorText("drawing the chart", error);

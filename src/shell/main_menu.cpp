@@ -50,7 +50,7 @@ struct MenuRow {
   std::string_view text; // without its leading blanks
   int column;            // where the text starts (printed from column 1 with blanks in front)
   RowColour kind;
-  int colour;            // for Fixed rows; the label colour of setting rows
+  int colour; // for Fixed rows; the label colour of setting rows
   MenuValue value;
   bool lineEnd;
 };
@@ -67,8 +67,7 @@ constexpr MenuRow MENU_ROWS[] = {
     {"7- PRINT STORM DATA", 25, RowColour::Storm, 0, MenuValue::None, true},
     {"", 1, RowColour::Fixed, 15, MenuValue::None, true},
     {"8- PLOT STORM TRACK (user select chart)", 25, RowColour::Storm, 0, MenuValue::None, true},
-    {"Q- FULL WESTERN ATLANTIC CHART (quick path)", 25, RowColour::Storm, 0, MenuValue::None,
-     true},
+    {"Q- FULL WESTERN ATLANTIC CHART (quick path)", 25, RowColour::Storm, 0, MenuValue::None, true},
     {"", 1, RowColour::Fixed, 15, MenuValue::None, true},
     {"E- END", 25, RowColour::Fixed, 15, MenuValue::None, true},
     {"D- PLOT STORM DATA ON CHART, PRESENTLY SET ", 25, RowColour::Fixed, SETTING_LABEL_COLOUR,
@@ -219,7 +218,9 @@ void drawMainMenu() {
   const int stormColour = !help && !isStormPresent(stormTrack()) ? 7 : 15;
   for (const MenuRow &row : MENU_ROWS) {
     screen.setColour(row.kind == RowColour::Storm ? stormColour : row.colour);
-    std::string text = row.text.empty() ? std::string() : std::string(static_cast<std::size_t>(row.column - 1), ' ');
+    std::string text = row.text.empty()
+                           ? std::string()
+                           : std::string(static_cast<std::size_t>(row.column - 1), ' ');
     text += row.text;
     screen.print(text);
     printMenuValue(row.value);

@@ -13,7 +13,7 @@ class Backend;
 
 // The switches and the scale the main menu shows and changes.
 struct MenuSettings {
-  ChartOptions chart; // D, S, K and L
+  ChartOptions chart;    // D, S, K and L
   bool helpMode = false; // H
 };
 

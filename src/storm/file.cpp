@@ -108,7 +108,8 @@ bool isValidStormName(std::string_view name) {
 }
 
 std::optional<std::string> findStormFile(const std::string &name) {
-  std::optional<std::filesystem::path> path = findFileIgnoringCase(name + std::string(STORM_EXTENSION));
+  std::optional<std::filesystem::path> path =
+      findFileIgnoringCase(name + std::string(STORM_EXTENSION));
   if (!path)
     return std::nullopt;
   return path->string();

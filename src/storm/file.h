@@ -32,8 +32,8 @@ struct StormFileError {
 };
 // Reads the records of a storm file into the slots and count of `into`. Fails with 62 when the
 // file ends before a record is complete (an empty file too), 13 when an item that must be a
-// number is not one, 6 when there are more than 150 records or a number is too large for a single. Line ends, blanks and end-of-file
-// bytes (26) after the last record are accepted.
+// number is not one, 6 when there are more than 150 records or a number is too large for a single.
+// Line ends, blanks and end-of-file bytes (26) after the last record are accepted.
 std::optional<StormFileError> parseStormFile(std::string contents, StormTrack &into);
 
 // ---- names and files -------------------------------------------------------------------------

@@ -10,8 +10,8 @@
 //   auto found = searchArchiveFile("hurdat2.txt", query); // vector<HistoryStorm> or the error
 #pragma once
 
-#include "storm/track_distances.h"
 #include "storm/hurdat2_archive.h"
+#include "storm/track_distances.h"
 
 #include <optional>
 #include <string>
@@ -45,9 +45,9 @@ struct HistoryStorm {
   std::string name; // printable
   int season = 0;
   int headerLine = 0;
-  std::vector<TrackPoint> track;         // every fix in order; minutes since 1 January 1970 UTC
-  std::vector<int> windsKnots;           // at each fix; negative when missing
-  int peakWindKnots = -1;                // the highest of them; negative when none is known
+  std::vector<TrackPoint> track; // every fix in order; minutes since 1 January 1970 UTC
+  std::vector<int> windsKnots;   // at each fix; negative when missing
+  int peakWindKnots = -1;        // the highest of them; negative when none is known
   // The highest wind of its rows with status HU (negative when all are missing); nothing when
   // it never had that status.
   std::optional<int> peakHurricaneWindKnots;

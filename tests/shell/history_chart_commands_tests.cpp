@@ -43,8 +43,9 @@ Drawn headlessDrawing(int chart, const std::function<void(const ChartProjection 
   resetChartRecords();
   probePictureFiles();
   loadChartCatalogue();
-  const DrawnChart drawn = drawChartScene({chart, nullptr, ChartOptions{}});
-  layer(drawn.projection);
+  drawChartScene({chart, nullptr, ChartOptions{}, {[&](const DrawnChart &drawn) {
+                    layer(drawn.projection);
+                  }}});
   printChartCaption(caption);
   return {renderScreen(sc.console()), sc.console().rowText(30)};
 }

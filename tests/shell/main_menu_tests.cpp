@@ -40,13 +40,16 @@ TEST(MainMenu, DrawsEveryRowAtItsColumnWithItsColour) {
                                "              12:00:00");
   EXPECT_EQ(screen.rowText(2), std::string(80, '-'));
   EXPECT_EQ(screen.rowText(3), std::string(24, ' ') + "1- START STORM");
-  EXPECT_EQ(screen.rowText(13), std::string(24, ' ') + "Q- FULL WESTERN ATLANTIC CHART (quick path)");
-  EXPECT_EQ(screen.rowText(16), std::string(24, ' ') + "D- PLOT STORM DATA ON CHART, PRESENTLY SET ON");
+  EXPECT_EQ(screen.rowText(13),
+            std::string(24, ' ') + "Q- FULL WESTERN ATLANTIC CHART (quick path)");
+  EXPECT_EQ(screen.rowText(16),
+            std::string(24, ' ') + "D- PLOT STORM DATA ON CHART, PRESENTLY SET ON");
   EXPECT_EQ(screen.rowText(17), std::string(25, ' ') + "S- NUMBER SCALING FACTOR, PRESENTLY  4");
   EXPECT_EQ(screen.rowText(18), std::string(25, ' ') + "K- CHART NOTES SKIP, PRESENTLY OFF");
   EXPECT_EQ(screen.rowText(19), std::string(24, ' ') + "L- CITY DISTANCE PLOT, PRESENTLY ON");
   EXPECT_EQ(screen.rowText(20), "");
-  EXPECT_EQ(screen.rowText(21), std::string(24, ' ') + "H- TOGGLE HELP/TUTORIAL MODE, PRESENTLY OFF");
+  EXPECT_EQ(screen.rowText(21),
+            std::string(24, ' ') + "H- TOGGLE HELP/TUTORIAL MODE, PRESENTLY OFF");
 
   EXPECT_EQ(attrAt(screen, 1, 30), 0x1E);  // title in yellow on blue
   EXPECT_EQ(attrAt(screen, 1, 1), 0x1F);   // clock in bright white
@@ -99,7 +102,8 @@ TEST(MainMenu, SettingKeysToggleAndCycleInAnyCase) {
 TEST(MainMenu, ScaleShownOnTheMenuFollowsTheKey) {
   ScriptedConsole sc("SSSS");
   runMenu(sc);
-  EXPECT_EQ(sc.console().rowText(17), std::string(25, ' ') + "S- NUMBER SCALING FACTOR, PRESENTLY  3");
+  EXPECT_EQ(sc.console().rowText(17),
+            std::string(25, ' ') + "S- NUMBER SCALING FACTOR, PRESENTLY  3");
 }
 
 TEST(MainMenu, StormCommandWithoutStormShowsBlinkingNoticeAndLeavesTheKeyPending) {
@@ -107,7 +111,8 @@ TEST(MainMenu, StormCommandWithoutStormShowsBlinkingNoticeAndLeavesTheKeyPending
     ScriptedConsole sc(key);
     ASSERT_EQ(runMenu(sc), "keys");
     Console &screen = sc.console();
-    EXPECT_EQ(screen.rowText(12), std::string(18, ' ') + "INVALID OPTION -  NO STORM LOADED OR STARTED")
+    EXPECT_EQ(screen.rowText(12),
+              std::string(18, ' ') + "INVALID OPTION -  NO STORM LOADED OR STARTED")
         << key;
     EXPECT_EQ(attrAt(screen, 12, 19), 0x9F) << key; // blinking bright white on blue
   }

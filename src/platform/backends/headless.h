@@ -22,8 +22,8 @@
 // A screen record is written each time the program waits for a key and the screen changed.
 #pragma once
 
-#include "platform/errors.h"
 #include "platform/console.h"
+#include "platform/errors.h"
 
 #include <cstdio>
 #include <optional>
