@@ -1,7 +1,8 @@
 // galeplot: picks the window or the headless backend from the command line and runs the
 // program on it.
-#include "shell/cli.h"
 #include "platform/backends/headless.h"
+#include "platform/files.h"
+#include "shell/cli.h"
 #include "shell/main_menu.h"
 #ifdef GALEPLOT_HAVE_WINDOW
 #include "platform/backends/sdl_window.h"
@@ -10,9 +11,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,20 +92,6 @@ std::optional<std::string> parseArguments(const std::vector<std::string_view> &w
 
 int runHeadless(const Arguments &arguments) {
   using namespace galeplot;
-  std::ifstream keysFile(*arguments.keysPath, std::ios::binary);
-  if (!keysFile) {
-    std::fprintf(stderr, "galeplot: cannot read the key script %s\n", arguments.keysPath->c_str());
-    return 2;
-  }
-  std::ostringstream keysText;
-  keysText << keysFile.rdbuf();
-  auto script = parseKeyScript(keysText.str());
-  if (auto *problem = std::get_if<std::string>(&script)) {
-    std::fprintf(stderr, "galeplot: key script %s, %s\n", arguments.keysPath->c_str(),
-                 problem->c_str());
-    return 2;
-  }
-
   HeadlessOptions options;
   options.keepTraceInMemory = false;
   if (arguments.clock) {
@@ -117,6 +102,30 @@ int runHeadless(const Arguments &arguments) {
   } else {
     options.startTime = systemClockNow();
   }
+  std::string keysText;
+  try {
+    keysText = readFileBytes(*arguments.keysPath, KEY_SCRIPT_MAX_BYTES);
+  } catch (const RuntimeError &error) {
+    std::fprintf(stderr, "galeplot: cannot read the key script %s: %s\n",
+                 arguments.keysPath->c_str(),
+                 error.detail() == *arguments.keysPath ? errorCondition(error.number())
+                                                       : error.detail().c_str());
+    return 2;
+  }
+  // The trace and the last screen are written whole at their names, and never over the keys.
+  for (const auto &output : {arguments.tracePath, arguments.lastScreenPath})
+    if (output)
+      if (auto problem = checkOutputPath(*output, {*arguments.keysPath})) {
+        std::fprintf(stderr, "galeplot: %s\n", problem->c_str());
+        return 2;
+      }
+  auto script = parseKeyScript(keysText);
+  if (auto *problem = std::get_if<std::string>(&script)) {
+    std::fprintf(stderr, "galeplot: key script %s, %s\n", arguments.keysPath->c_str(),
+                 problem->c_str());
+    return 2;
+  }
+
   options.tracePath = arguments.tracePath.value_or("");
   options.shotsDir = arguments.shotsDir.value_or("");
   options.printerPath = arguments.printerPath.value_or("");

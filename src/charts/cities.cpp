@@ -1,22 +1,22 @@
-// STATION.DAT is never held in memory: each pass opens it and reads it line by line, so the
-// user's edits show at the next drawing or the next C key.
+// STATION.DAT is read afresh by each pass, so the user's edits show at the next drawing or the
+// next C key.
 #include "charts/cities.h"
 
 #include "charts/catalogue.h"
 #include "overlay/notes.h"
 #include "overlay/strokefont.h"
+#include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/console.h"
 #include "shell/main_menu.h"
 #include "storm/track.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 
 namespace galeplot {
 
@@ -52,11 +52,9 @@ std::string_view field(std::string_view line, std::size_t first, std::size_t las
 void forEachStation(const std::function<void(const Station &)> &visit) {
   // Found without regard to case, like every other data file.
   std::optional<std::filesystem::path> path = findFileIgnoringCase(STATION_FILE);
-  std::ifstream file;
-  if (path)
-    file.open(*path, std::ios::binary);
-  if (!path || !file)
+  if (!path)
     throw RuntimeError(ERR_FILE_NOT_FOUND, STATION_FILE);
+  std::istringstream file(readFileBytes(path->string(), STATION_LIST_MAX_BYTES));
   std::string line;
   while (std::getline(file, line)) {
     if (!line.empty() && line.back() == '\r')

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,13 @@ inline constexpr const char *SUBCOMMANDS_USAGE =
     "                [--scale 3..7] [--distances on|off] [--names] --out FILE.png\n"
     "  galeplot report STORM.STM\n"
     "  galeplot distances STORM.STM [--all]\n";
+
+// Why a run that reads `inputs` may not write `output`, or nothing when it may. An output that
+// exists must be a regular file (not a symbolic link, a folder, a device or a FIFO) and none
+// of the inputs, under whatever name (the same device and inode). Every subcommand asks this
+// before its work, with every file it reads.
+std::optional<std::string> checkOutputPath(const std::string &output,
+                                           const std::vector<std::string> &inputs);
 
 // Runs the subcommand named by words[0] (the words after the program's name), writing to `out`
 // and `err`; its exit status, or NOT_A_SUBCOMMAND when words[0] names none.

@@ -6,10 +6,11 @@
 #include "charts/selection.h"
 #include "charts/viewer.h"
 #include "overlay/notes.h"
+#include "platform/console.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "shell/help.h"
 #include "shell/trap.h"
-#include "platform/console.h"
 #include "storm/entry.h"
 #include "storm/file.h"
 #include "storm/report.h"
@@ -177,6 +178,8 @@ int runProgram(Backend &backend) {
   Console screen(backend);
   ConsoleScope scope(screen);
   resetProgramState();
+  // What saves killed in an earlier run left behind.
+  removeStaleTemporaryFiles(".");
   try {
     runStartup();
   } catch (const ProgramEnd &end) {
