@@ -4,7 +4,9 @@
 #include "storm/entry.h"
 
 #include "platform/console.h"
+#include "platform/errors.h"
 #include "shell/main_menu.h"
+#include "storm/file.h"
 #include "storm/track.h"
 
 #include <cassert>
@@ -352,6 +354,10 @@ void startStorm() {
   } while (name.size() > 8);
   if (name.empty())
     return;
+  // A name the storm could never be saved under is refused before anything is typed in,
+  // as SAVE refuses it; the storm in memory stays.
+  if (!isValidStormName(name))
+    throw RuntimeError(ERR_BAD_FILE_NAME, name);
   screen.clearScreen();
   track.count = 0;
   track.name = name;
