@@ -123,10 +123,8 @@ int chooseChartAutomatically() {
 }
 
 void showAutomaticChart() {
-  DisplaySettings &settings = displaySettings();
-  settings.menuNoteScale = settings.noteScale;
+  MenuNoteScaleScope keep;
   viewChart(chooseChartAutomatically());
-  settings.noteScale = settings.menuNoteScale;
 }
 
 void runChartPicker() {

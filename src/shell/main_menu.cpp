@@ -120,13 +120,10 @@ void showNoStormNotice() {
   screen.waitForKey(0);
 }
 
-// Runs a chart command with the menu's note scale kept aside: the chart display changes the
-// scale in effect, and the menu shows the user's own scale again afterwards.
+// Runs a chart command with the menu's note scale kept aside.
 template <typename Command> void withMenuNoteScale(Command command) {
-  DisplaySettings &settings = displaySettings();
-  settings.menuNoteScale = settings.noteScale;
+  MenuNoteScaleScope keep;
   command();
-  settings.noteScale = settings.menuNoteScale;
 }
 
 void drawTitlePicture() {

@@ -21,6 +21,17 @@ struct DisplaySettings {
 
 DisplaySettings &displaySettings();
 
+// Keeps the menu's note scale aside while a chart command runs: the chart display sets the
+// scale in effect, and the menu's own value comes back however the command ends, errors
+// included.
+class MenuNoteScaleScope {
+public:
+  MenuNoteScaleScope() { displaySettings().menuNoteScale = displaySettings().noteScale; }
+  ~MenuNoteScaleScope() { displaySettings().noteScale = displaySettings().menuNoteScale; }
+  MenuNoteScaleScope(const MenuNoteScaleScope &) = delete;
+  MenuNoteScaleScope &operator=(const MenuNoteScaleScope &) = delete;
+};
+
 // Values given once at start-up and read across the program.
 struct RunValues {
   std::string startupPhase = "YES"; // "YES" while the title picture is drawn
