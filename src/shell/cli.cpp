@@ -7,16 +7,17 @@
 #include "charts/background.h"
 #include "charts/catalogue.h"
 #include "charts/cities.h"
+#include "charts/scene.h"
 #include "charts/selection.h"
 #include "charts/viewer.h"
-#include "overlay/notes.h"
-#include "platform/backends/headless.h"
+#include "platform/backends/null_backend.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/number_text.h"
 #include "platform/png.h"
-#include "shell/main_menu.h"
 #include "storm/file.h"
+#include "storm/geo.h"
 #include "storm/hurdat2.h"
 #include "storm/report.h"
 #include "storm/track.h"
@@ -29,7 +30,6 @@
 #include <iostream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace galeplot {
@@ -280,15 +280,15 @@ int report(const Context &context, const Arguments &arguments) {
 // ---- distances -----------------------------------------------------------------------------
 
 std::string positionText(float latitude, float longitude) {
-  return fileNumberText(std::abs(latitude)) + (latitude < 0 ? "S " : "N ") +
-         fileNumberText(std::abs(longitude)) + (longitude < 0 ? "E" : "W");
+  return bareNumberText(std::abs(latitude)) + (latitude < 0 ? "S " : "N ") +
+         bareNumberText(std::abs(longitude)) + (longitude < 0 ? "E" : "W");
 }
 
 // HHMM with its leading zeros, as the chart notes show a time; a number that is no time of
 // four digits (a hand-edited file can hold any) as the file holds it.
 std::string fourDigitTime(float time) {
   if (!(time >= 0 && time < 10000))
-    return fileNumberText(time);
+    return bareNumberText(time);
   char text[16];
   std::snprintf(text, sizeof text, "%04d", static_cast<int>(time));
   return text;
@@ -306,44 +306,37 @@ int distances(const Context &context, const Arguments &arguments) {
     return context.failed(arguments.positional[0] + ": the track ends (latitude 999) before "
                                                     "its first position");
 
-  const auto stationPath = findFileIgnoringCase("STATION.DAT");
-  std::string stationText;
+  // Written only once every city is read, so that a failed run prints nothing.
+  const Observation &latest = plotted.back();
+  char line[160];
+  std::string rows = upperCase(track.name) + ": latest position " + latest.date + " " +
+                     fourDigitTime(latest.time) + ", " +
+                     positionText(latest.latitude, latest.longitude) + "\n";
+  std::snprintf(line, sizeof line, "%-25s %6s  %-7s %8s  %s\n", "CITY", "MILES", "BEARING",
+                "CLOSEST", "AT");
+  rows += line;
+
+  const bool all = arguments.has("--all");
   try {
-    if (!stationPath)
-      throw RuntimeError(ERR_FILE_NOT_FOUND);
-    stationText = readFileBytes(stationPath->string(), STATION_LIST_MAX_BYTES);
+    forEachStation([&](const Station &station) {
+      if (station.name.empty() || (!all && !station.marked))
+        return;
+      const int miles = distanceMiles(latest.latitude, latest.longitude, station.latitude,
+                                      station.longitude);
+      const auto bearing =
+          bearingDegrees(latest.latitude, latest.longitude, station.latitude, station.longitude);
+      const ClosestApproach closest =
+          closestApproach(plotted, station.latitude, station.longitude);
+      const std::string when = closest.minutes ? minutesText(*closest.minutes) : "date unknown";
+      std::snprintf(line, sizeof line, "%-25s %6d  %-7s %8d  %s\n", station.name.c_str(), miles,
+                    bearing ? std::string(compassPoint(*bearing)).c_str() : "-", closest.miles,
+                    when.c_str());
+      rows += line;
+    });
   } catch (const RuntimeError &error) {
     return context.failed("STATION.DAT", error);
   }
-
-  const Observation &latest = plotted.back();
-  char line[160];
-  context.out << upperCase(track.name) << ": latest position " << latest.date << " "
-              << fourDigitTime(latest.time) << ", "
-              << positionText(latest.latitude, latest.longitude) << "\n";
-  std::snprintf(line, sizeof line, "%-25s %6s  %-7s %8s  %s\n", "CITY", "MILES", "BEARING",
-                "CLOSEST", "AT");
-  context.out << line;
-
-  const bool all = arguments.has("--all");
-  std::istringstream lines(stationText);
-  for (std::string text; std::getline(lines, text);) {
-    if (!text.empty() && text.back() == '\r')
-      text.pop_back();
-    const Station station = parseStationLine(text);
-    if (station.name.empty() || (!all && !station.marked))
-      continue;
-    const int miles = CityDistances::distanceMiles(latest.latitude, latest.longitude,
-                                                   station.latitude, station.longitude);
-    const auto bearing =
-        bearingDegrees(latest.latitude, latest.longitude, station.latitude, station.longitude);
-    const ClosestApproach closest = closestApproach(plotted, station.latitude, station.longitude);
-    const std::string when = closest.minutes ? minutesText(*closest.minutes) : "date unknown";
-    std::snprintf(line, sizeof line, "%-25s %6d  %-7s %8d  %s\n", station.name.c_str(), miles,
-                  bearing ? std::string(compassPoint(*bearing)).c_str() : "-", closest.miles,
-                  when.c_str());
-    context.out << line;
-  }
+  context.out << rows;
   return EXIT_SUCCESS;
 }
 
@@ -400,40 +393,32 @@ int plot(const Context &context, const Arguments &arguments) {
   if (auto problem = checkOutputPath(request.outPath, inputs))
     return context.failed(*problem);
 
-  // The program as it stands after start-up, on a backend whose only key is C (for --names):
-  // the viewing loop draws, takes the key and ends when it waits for the next one.
-  resetProgramState();
-  auto script = parseKeyScript(request.names ? "C" : "");
-  HeadlessOptions options;
-  options.startTime = systemClockNow();
-  options.keepTraceInMemory = false;
-  HeadlessBackend backend(std::get<std::vector<ScriptItem>>(std::move(script)), options);
-  Console screen(backend);
-  ConsoleScope scope(screen);
-
-  StormTrack &track = stormTrack();
+  StormTrack track;
   if (auto problem = loadStormPath(arguments.positional[0], track))
     return context.failed(*problem);
-  DisplaySettings &settings = displaySettings();
-  settings.chartNotes = request.notes ? "ON" : "OFF";
-  settings.notesSkip = request.skip ? "ON" : "OFF";
-  settings.cityDistances = request.distances ? "ON" : "OFF";
-  settings.noteScale = settings.menuNoteScale = static_cast<float>(request.scale);
+  const ChartOptions options{request.notes, request.scale, request.skip, request.distances};
 
+  // The charts as the program has them after start-up, drawn on a console nobody watches.
+  resetChartRecords();
+  NullBackend backend;
+  Console screen(backend);
+  ConsoleScope scope(screen);
+  int chart = 0;
   try {
-    runValues().startupPhase = "NO";
     probePictureFiles();
     loadChartCatalogue();
-    const int chart = request.chart ? *request.chart : chooseChartAutomatically();
+    chart = request.chart ? *request.chart : chooseChartAutomatically(track);
     if (chart == 0)
       return context.failed("no chart holds the storm's latest position");
     if (chart > chartCatalogue().count)
       return context.failed("MAPS.DAT has " + std::to_string(chartCatalogue().count) +
                             " charts, not " + std::to_string(chart));
-    try {
-      viewChart(chart);
-    } catch (const ProgramEnd &) {
-      // The loop waits for its next key: the chart is on the screen.
+    // The chart as the viewing loop shows it; C letters the names and the prompt is shown again.
+    const DrawnChart drawn = drawChartScene({chart, &track, options});
+    printViewingPrompt(chart, options.notes);
+    if (request.names) {
+      letterCityNames(drawn.projection);
+      printViewingPrompt(chart, options.notes);
     }
   } catch (const RuntimeError &error) {
     return context.failed("drawing the chart", error);
@@ -443,7 +428,7 @@ int plot(const Context &context, const Arguments &arguments) {
   } catch (const RuntimeError &error) {
     return context.failed(request.outPath, error);
   }
-  context.out << "chart " << chartProjection().chart << " written to " << request.outPath << "\n";
+  context.out << "chart " << chart << " written to " << request.outPath << "\n";
   return EXIT_SUCCESS;
 }
 

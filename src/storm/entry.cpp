@@ -5,7 +5,8 @@
 
 #include "platform/console.h"
 #include "platform/errors.h"
-#include "shell/main_menu.h"
+#include "platform/number_text.h"
+#include "platform/page_text.h"
 #include "storm/file.h"
 #include "storm/track.h"
 
@@ -21,9 +22,6 @@ constexpr int COLOUR_HEADING = 14;
 constexpr int COLOUR_BLINKING_FORCE = 16 + COLOUR_OPTIONAL;
 constexpr int COLOUR_ERROR = 16 + 12; // blinking light red
 
-constexpr float HURRICANE_WIND_SPEED = 74;
-constexpr float MAX_HURRICANE_RADIUS = 400;
-constexpr float MAX_STORM_RADIUS = 500;
 
 constexpr std::string_view ERROR_FIVE_CHARACTERS =
     "FORMATTED INCORRECTLY, ENTER 5 CHARACTERS, TRY AGAIN";
@@ -49,7 +47,7 @@ void showError(std::string_view message) {
 
 // ---- A to E: required data; each gives false when the user leaves --------------------------
 
-bool askDate(Observation &work, const Observation *previous) {
+bool askDate(Observation &work, const Observation *previous, const std::string &currentYear) {
   Console &screen = console();
   for (;;) {
     screen.setColour(COLOUR_HEADING);
@@ -65,14 +63,14 @@ bool askDate(Observation &work, const Observation *previous) {
     std::string date;
     if (answer.empty()) {
       std::string today = screen.dateText(); // MM-DD-YYYY
-      date = today.substr(0, 2) + today.substr(3, 2) + runValues().currentYear;
+      date = today.substr(0, 2) + today.substr(3, 2) + currentYear;
     } else {
       // Month and day are compared as texts, character by character.
       std::string month = answer.substr(0, 2);
       std::string day = answer.size() >= 2 ? answer.substr(2) : std::string();
       if (answer.size() != 4 || month < "01" || month > "12" || day < "01" || day > "31")
         continue;
-      date = answer + runValues().currentYear;
+      date = answer + currentYear;
     }
     if (previous && previous->date > date)
       continue;
@@ -190,7 +188,7 @@ Radii askHurricaneField(Observation &work) {
   Console &screen = console();
   for (;;) {
     work.hurricaneField.clear();
-    if (work.windSpeed < HURRICANE_WIND_SPEED)
+    if (work.windSpeed < HURRICANE_WIND_MPH)
       return {};
     screen.printLine();
     std::string northern = askNorthernQuadrant(" HURRICANE");
@@ -200,7 +198,7 @@ Radii askHurricaneField(Observation &work) {
       continue;
     Radii radii;
     radii.northern = numericValue(northern.substr(0, 3));
-    if (radii.northern < 0 || radii.northern > MAX_HURRICANE_RADIUS) {
+    if (radii.northern < 0 || radii.northern > HURRICANE_FIELD_CAP_MILES) {
       showError(ERROR_RADIUS);
       continue;
     }
@@ -211,7 +209,7 @@ Radii askHurricaneField(Observation &work) {
         continue;
       }
       radii.opposite = numericValue(opposite);
-      if (radii.opposite < 0 || radii.opposite > MAX_HURRICANE_RADIUS) {
+      if (radii.opposite < 0 || radii.opposite > HURRICANE_FIELD_CAP_MILES) {
         showError(ERROR_RADIUS);
         continue;
       }
@@ -237,7 +235,7 @@ bool askStormField(Observation &work, const Radii &hurricane) {
       showError(ERROR_INCONSISTENT);
       return false;
     }
-    if (radius < 0 || radius > MAX_STORM_RADIUS) {
+    if (radius < 0 || radius > STORM_FIELD_CAP_MILES) {
       showError(ERROR_RADIUS);
       continue;
     }
@@ -252,7 +250,7 @@ bool askStormField(Observation &work, const Radii &hurricane) {
         showError(ERROR_INCONSISTENT);
         return false;
       }
-      if (oppositeRadius < 0 || oppositeRadius > MAX_STORM_RADIUS) {
+      if (oppositeRadius < 0 || oppositeRadius > STORM_FIELD_CAP_MILES) {
         showError(ERROR_RADIUS);
         continue;
       }
@@ -311,14 +309,14 @@ bool confirmed(const Observation &work) {
 
 } // namespace
 
-bool enterObservation(int slot, EntryMode mode) {
+bool enterObservation(int slot, EntryMode mode, const std::string &currentYear) {
   StormTrack &track = stormTrack();
   assert(mode == EntryMode::Add ? slot == track.count + 1 : slot >= 1 && slot <= track.count);
   (void)mode; // add and change run the same screen; only the caller's count differs
   const Observation *previous = slot > 1 ? &track.slot(slot - 1) : nullptr;
   for (;;) {
     Observation work;
-    if (!askDate(work, previous) || !askTime(work, previous) ||
+    if (!askDate(work, previous, currentYear) || !askTime(work, previous) ||
         !askRequiredNumber("ENTER LATITUDE (0-80.0)", work.latitude,
                            [](float v) { return v > 0 && v <= 80; }) ||
         !askRequiredNumber("ENTER LONGITUDE (0-110.0)", work.longitude,
@@ -336,17 +334,11 @@ bool enterObservation(int slot, EntryMode mode) {
   }
 }
 
-void startStorm() {
+void startStorm(const std::string &currentYear) {
   Console &screen = console();
   StormTrack &track = stormTrack();
-  if (track.unsavedChanges) {
-    screen.setColour(15, 4);
-    screen.clearScreen();
-    std::string answer = screen.inputLine("CHANGED DATA NOT SAVED. CONTINUE? (Y OR N)");
-    screen.setColour(7, 1);
-    if (upperCase(answer) != "Y")
-      return;
-  }
+  if (track.unsavedChanges && !answeredYesOnClearedScreen(CHANGED_DATA_QUESTION, {15, 4}, {7, 1}))
+    return;
   std::string name;
   do {
     screen.clearScreen();
@@ -361,10 +353,10 @@ void startStorm() {
   screen.clearScreen();
   track.count = 0;
   track.name = name;
-  addObservations();
+  addObservations(currentYear);
 }
 
-void addObservations() {
+void addObservations(const std::string &currentYear) {
   Console &screen = console();
   StormTrack &track = stormTrack();
   for (;;) {
@@ -375,7 +367,7 @@ void addObservations() {
       screen.waitForKey(0);
       return;
     }
-    if (!enterObservation(track.count + 1, EntryMode::Add))
+    if (!enterObservation(track.count + 1, EntryMode::Add, currentYear))
       return;
     ++track.count;
   }

@@ -2,6 +2,7 @@
 
 #include "platform/console.h"
 #include "storm/file.h"
+#include "storm/geo.h"
 
 #include <algorithm>
 #include <charconv>
@@ -143,7 +144,7 @@ std::variant<BestTrackRow, Hurdat2Error> parseRow(int lineNumber,
 }
 
 int roundedMiles(double nauticalMiles) {
-  return static_cast<int>(std::lround(nauticalMiles * MILES_PER_NAUTICAL_MILE));
+  return static_cast<int>(std::lround(nauticalMiles * MPH_PER_KNOT));
 }
 
 // MMDDYY from YYYYMMDD.

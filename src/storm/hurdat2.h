@@ -19,11 +19,6 @@
 
 namespace galeplot {
 
-constexpr double MILES_PER_NAUTICAL_MILE = 1.15078; // also miles per hour per knot
-constexpr int HURRICANE_FIELD_CAP_MILES = 400;
-constexpr int STORM_FIELD_CAP_MILES = 500;
-constexpr int HURRICANE_WIND_MPH = 74;
-
 // Quadrants of the radii in the order the file gives them.
 enum Quadrant { QUADRANT_NE, QUADRANT_SE, QUADRANT_SW, QUADRANT_NW };
 using QuadrantRadii = std::array<int, 4>; // nautical miles, negative when missing

@@ -3,7 +3,6 @@
 #include "charts/background.h"
 #include "charts/catalogue.h"
 #include "charts/selection.h"
-#include "charts/viewer.h"
 #include "platform/files.h"
 #include "platform/png.h"
 #include "shell/main_menu.h"
@@ -164,7 +163,7 @@ TEST(Subcommands, DistancesShowATimeThatIsNoTimeAsTheFileHoldsIt) {
   dir.write("STATION.DAT", stationLine("ON TRACK", true, "27.0", " 80.50"));
   const Outcome r = run({"distances", "ODD.STM"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "ODD: latest position 091089 " + fileNumberText(1e30f) +
+  EXPECT_EQ(r.out, "ODD: latest position 091089 " + bareNumberText(1e30f) +
                        ", 27N 80.5W\n"
                        "CITY                       MILES  BEARING  CLOSEST  AT\n"
                        "ON TRACK                       0  -              0  date unknown\n");
@@ -253,12 +252,12 @@ RgbImage headlessShot(int chart, const std::string &keys, const std::function<vo
   options.shotsDir = shots.string();
   testing::ScriptedConsole sc(keys, options);
   const std::string ending = sc.run([&] {
-    runValues().startupPhase = "NO";
     probePictureFiles();
     loadChartCatalogue();
     readStormFile("EXAMPLE");
+    ChartOptions &settings = menuSettings().chart;
     settle();
-    viewChart(chart == 0 ? chooseChartAutomatically() : chart);
+    viewChart(stormTrack(), chart == 0 ? chooseChartAutomatically(stormTrack()) : chart, settings);
   });
   EXPECT_EQ(ending, "keys");
   std::vector<fs::path> files;
@@ -287,10 +286,10 @@ TEST(Subcommands, PlotIsTheHeadlessShotOfTheSameChart) {
               "off", "--out", "auto.png"});
   ASSERT_EQ(plot.status, 0) << plot.err;
   const RgbImage autoShot = headlessShot(0, "", [] {
-    DisplaySettings &settings = displaySettings();
-    settings.chartNotes = "OFF";
-    settings.cityDistances = "OFF";
-    settings.noteScale = settings.menuNoteScale = 6;
+    ChartOptions &settings = menuSettings().chart;
+    settings.notes = false;
+    settings.cityDistances = false;
+    settings.noteScale = 6;
   });
   EXPECT_EQ(decodedFile("auto.png").rgb, autoShot.rgb);
   // Different settings make a different picture: the comparison sees the switches.

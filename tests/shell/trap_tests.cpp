@@ -60,7 +60,6 @@ TEST(Trap, AnErrorNumberIsVisibleWhateverPaletteTheErrorLeft) {
   dir.copyShippedData();
   dir.write("WATLANA.PIM", "not a picture");
   ScriptedConsole sc;
-  runValues().startupPhase = "NO";
   ASSERT_EQ(sc.run([] {
     probePictureFiles();
     loadChartCatalogue();
