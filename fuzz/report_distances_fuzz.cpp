@@ -15,11 +15,10 @@ using namespace galeplot;
 namespace {
 
 // A city at the storm's usual latitudes, one far south, one on the date line.
-constexpr const char *STATIONS =
-    "MIAMI                              X          25.8  -80.30\r\n"
-    "BERMUDA                            X          32.3  -64.70\r\n"
-    "SOUTH POLE                         X         -90.0    0.00\r\n"
-    "DATE LINE                                     10.0  180.00\r\n";
+constexpr const char *STATIONS = "MIAMI                              X          25.8  -80.30\r\n"
+                                 "BERMUDA                            X          32.3  -64.70\r\n"
+                                 "SOUTH POLE                         X         -90.0    0.00\r\n"
+                                 "DATE LINE                                     10.0  180.00\r\n";
 
 int runQuietly(const std::vector<std::string> &words) {
   std::ostringstream out, err;
