@@ -255,6 +255,9 @@ int importHurdat2(const Context &context, const Arguments &arguments) {
   const BestTrackImport imported = importBestTrack(storm, arguments.has("--knots"));
   for (const std::string &note : imported.notes)
     context.err << "galeplot import-hurdat2: " << note << "\n";
+  // Before a storm file is written, what saves killed there earlier left behind goes.
+  const std::filesystem::path outFolder = std::filesystem::path(outPath).parent_path();
+  removeStaleTemporaryFiles(outFolder.empty() ? "." : outFolder);
   try {
     writeFileReplacing(outPath, stormFileBytes(imported.observations));
   } catch (const RuntimeError &error) {
