@@ -10,12 +10,15 @@ set -euo pipefail
 #   xvfb xauth                          a virtual display for the window tests (xvfb-run needs xauth)
 #   xfonts-base                         X core fonts: SDL's question box on closing is drawn with them
 #   xdotool imagemagick x11-apps        typing into the window and taking its screenshots
+#   gdal-bin                            ogrinfo, the GIS reader the export tests read GeoJSON and
+#                                       KML back with
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev zlib1g-dev
   console-setup-linux
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xfonts-base xdotool imagemagick x11-apps
+  gdal-bin
 )
 if [ "${1:-}" = "--with-clang" ]; then
   packages+=(clang libclang-rt-14-dev)

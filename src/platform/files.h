@@ -27,6 +27,10 @@ constexpr std::size_t PICTURE_STRIP_MAX_BYTES = 7 + 65535;
 constexpr std::size_t STATION_LIST_MAX_BYTES = 1 * MIB;     // STATION.DAT, about 10 KB
 constexpr std::size_t KEY_SCRIPT_MAX_BYTES = 16 * MIB;      // a headless run's keys
 constexpr std::size_t HURDAT2_ARCHIVE_MAX_BYTES = 64 * MIB; // the 1851-2023 Atlantic: 6.5 MB
+constexpr std::size_t NHC_PRODUCT_MAX_BYTES = 16 * MIB;     // advisories, 2 to 7 KB each
+constexpr std::size_t ATCF_DECK_MAX_BYTES = 64 * MIB;       // b-decks 20-35 KB, a-decks MBs
+constexpr std::size_t FORECAST_FILE_MAX_BYTES = 1 * MIB;    // a .FCT: one forecast's lines
+constexpr std::size_t CONE_RADII_MAX_BYTES = 1 * MIB;       // CONE.DAT, about 300 bytes
 
 // An open descriptor, closed when the value goes.
 class FileDescriptor {

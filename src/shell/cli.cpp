@@ -10,12 +10,16 @@
 #include "charts/scene.h"
 #include "charts/selection.h"
 #include "charts/viewer.h"
+#include "overlay/forecast_layer.h"
 #include "platform/backends/null_backend.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/number_text.h"
 #include "platform/png.h"
+#include "shell/export_command.h"
+#include "shell/history_command.h"
+#include "shell/nhc_commands.h"
 #include "storm/file.h"
 #include "storm/geo.h"
 #include "storm/hurdat2.h"
@@ -47,6 +51,8 @@ struct Subcommand {
   std::string_view description;
   std::vector<OptionSpec> options;
   std::size_t positionals;
+  bool morePositionals = false;                 // the last positional may be repeated
+  const char *onePositional = "one storm file"; // what the one positional argument is
 };
 
 // How the subcommands are called, as their --help shows it.
@@ -66,9 +72,36 @@ const std::vector<Subcommand> &subcommands() {
        "written.\n",
        {{"--out", true}, {"--knots", false}},
        2},
+      {"import-advisory",
+       "galeplot import-advisory FILE... [--out NAME.STM] [--append]",
+       "Reads NHC forecast/advisories (the technical advisory, \"... FORECAST/ADVISORY NUMBER\n"
+       "n\"), saved from NHC's advisory archive as a web page or as text, one or more to a\n"
+       "file, in any order, and writes the storm file: one observation per advisory, sorted\n"
+       "by time (of two with the same time the later advisory is kept, and the output says so).\n"
+       "The centre's time, latitude and longitude (west positive), the wind in miles per hour\n"
+       "(knots x 1.15078, rounded), the pressure, and the 64- and 34-knot radii as the wind\n"
+       "fields, made as import-hurdat2 makes them. The file is named after the storm (the\n"
+       "name cut to 6 letters and the year's two digits, MILTON24.STM) unless --out names\n"
+       "another; --append adds to that storm file, after its last observation. The latest\n"
+       "advisory's forecast and all four quadrants of its radii go to NAME.FCT beside it.\n"
+       "Every observation is held to the checks of observation entry; a malformed product\n"
+       "or a refused value is reported with its file and line, and nothing is written.\n",
+       {{"--out", true}, {"--append", false}},
+       1,
+       true},
+      {"import-atcf",
+       "galeplot import-atcf FILE [--out NAME.STM]",
+       "Reads an ATCF deck: a b-deck (best track, bal142018.dat) gives one observation per\n"
+       "best-track time, as import-advisory makes them (times with a wind below the 20 miles\n"
+       "per hour entry takes are left out, and the output says so); an a-deck gives the hour\n"
+       "0 of every official (OFCL) forecast and writes the latest forecast to NAME.FCT. The\n"
+       "storm file is named as import-advisory names it unless --out names another.\n",
+       {{"--out", true}},
+       1},
       {"plot",
        "galeplot plot STORM.STM [--chart N | --auto] [--notes on|off] [--skip on|off]\n"
-       "                     [--scale 3..7] [--distances on|off] [--names] --out FILE.png",
+       "                     [--scale 3..7] [--distances on|off] [--names]\n"
+       "                     [--forecast NAME.FCT [--cone-radii FILE]] --out FILE.png",
        "Draws the storm on a chart exactly as the chart display shows it (background, name,\n"
        "track, notes, city markers, distances and the prompt line) and writes the screen as a\n"
        "640 x 480 PNG in the chart palette. The chart is chart N of MAPS.DAT (1, the entire\n"
@@ -78,7 +111,15 @@ const std::vector<Subcommand> &subcommands() {
        "given; chart 1 always uses 3);"
        " --names letters the city names as the C key does. The data\n"
        "files (MAPS.DAT, the chart pictures or outlines, STATION.DAT) are those of the working\n"
-       "directory.\n",
+       "directory.\n"
+       "With --forecast (a NAME.FCT as the imports write it) the forecast is drawn over the\n"
+       "chart: the cone of uncertainty outlined in white for days 1 to 3 and in dark grey for days\n"
+       "4 and 5, the current 34-knot (yellow) and 64-knot (red) wind radii as quarter-circle\n"
+       "wedges, the forecast track dashed from the current position, and each forecast point\n"
+       "lettered D (depression, under 39 mph), S (storm), H (hurricane), M (major, from 111\n"
+       "mph) or L (post-tropical or remnant low). The cone's radii are NHC's Atlantic table of\n"
+       "2023 unless --cone-radii names another. --auto then takes the most detailed chart that\n"
+       "holds the current position and the forecast points up to 72 hours, else the usual one.\n",
        {{"--chart", true},
         {"--auto", false},
         {"--notes", true},
@@ -86,7 +127,23 @@ const std::vector<Subcommand> &subcommands() {
         {"--scale", true},
         {"--distances", true},
         {"--names", false},
+        {"--forecast", true},
+        {"--cone-radii", true},
         {"--out", true}},
+       1},
+      {"export",
+       "galeplot export STORM.STM [--forecast NAME.FCT] [--cone-radii FILE]\n"
+       "                       --format geojson|kml --out FILE",
+       "Writes the storm for GIS tools, as GeoJSON (RFC 7946: longitude east and latitude,\n"
+       "WGS 84) or KML 2.2: the track as a line; each observation as a point with its time\n"
+       "(ISO 8601, UTC), wind in miles per hour and knots, pressure and Saffir-Simpson\n"
+       "category; its wind fields as circles. With --forecast (a NAME.FCT as the imports write\n"
+       "it) also the forecast track, its points (hour, time, wind, status and the letter D, S,\n"
+       "H, M or L), the cone of uncertainty for days 1 to 3 and days 1 to 5, and the wind\n"
+       "radii of every forecast point as quarter-circle wedges. The cone's radii are NHC's\n"
+       "Atlantic table of 2023 unless --cone-radii names another (lines \"hour,radius_nmi\").\n"
+       "Every feature's \"layer\" property says what it is; KML puts each layer in a folder.\n",
+       {{"--forecast", true}, {"--cone-radii", true}, {"--format", true}, {"--out", true}},
        1},
       {"report",
        "galeplot report STORM.STM",
@@ -110,6 +167,38 @@ const std::vector<Subcommand> &subcommands() {
        "ends before an observation with latitude 999, as on the chart.\n",
        {{"--all", false}},
        1},
+      {"history",
+       "galeplot history ARCHIVE --near PLACE [--within MILES] [--since YEAR] [--until YEAR]\n"
+       "                        [--min-wind MPH] [--months M-M] [--sort date|distance|wind]\n"
+       "                        [--format text|csv]",
+       "Lists the storms of the NHC best-track archive ARCHIVE (HURDAT2, 1851 to the latest\n"
+       "season, older and newer rows) whose track came within MILES statute miles (65 when not\n"
+       "given) of PLACE: a city of STATION.DAT in the working directory (letter case ignored)\n"
+       "or LAT,LON in decimal degrees, north and east positive (34.2,-77.9; N, S, E, W letters\n"
+       "also do). The closest approach is measured against each leg between consecutive fixes,\n"
+       "as distances does, so a storm passing between two fixes is found. For each storm: ID,\n"
+       "name, year (the season of its ID), the closest approach in whole miles and its 16-point\n"
+       "bearing from the place, its time in UTC and the wind there (both interpolated along\n"
+       "the leg) in miles per hour with its Saffir-Simpson class by the wind alone (TD, TS, 1\n"
+       "to 5), and the storm's peak wind; then a summary line. --since and --until keep the\n"
+       "seasons between (both included), --min-wind the storms with at least MPH at their\n"
+       "closest approach, --months those whose closest approach falls in months M to M (11-2\n"
+       "wraps the year). --sort orders by the date of the closest approach (the default), by\n"
+       "distance, or by the wind there, strongest first. --format csv writes the same rows as\n"
+       "CSV with a header (latitude and longitude of the closest approach north and east\n"
+       "positive, empty fields where a value is unknown). The archive is read once, streamed;\n"
+       "a malformed line stops the run with its line number.\n",
+       {{"--near", true},
+        {"--within", true},
+        {"--since", true},
+        {"--until", true},
+        {"--min-wind", true},
+        {"--months", true},
+        {"--sort", true},
+        {"--format", true}},
+       1,
+       false,
+       "one HURDAT2 archive"},
   };
   return table;
 }
@@ -146,9 +235,11 @@ std::optional<std::string> parseArguments(const Subcommand &command,
     }
     arguments.positional.push_back(word);
   }
-  if (arguments.positional.size() != command.positionals)
+  if (command.morePositionals && arguments.positional.size() < command.positionals)
+    return std::string("one or more files are wanted");
+  if (!command.morePositionals && arguments.positional.size() != command.positionals)
     return command.positionals == 1
-               ? std::string("one storm file is wanted")
+               ? std::string(command.onePositional) + " is wanted"
                : "wants " + std::to_string(command.positionals) + " arguments, got " +
                      std::to_string(arguments.positional.size());
   return std::nullopt;
@@ -195,22 +286,6 @@ std::optional<int> wholeNumberArgument(const std::string &text) {
   if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
     return std::nullopt;
   return std::stoi(text);
-}
-
-// Reads a storm file named by a path into `track`, under the file's stem as its name.
-std::optional<std::string> loadStormPath(const std::string &path, StormTrack &track) {
-  std::string bytes;
-  try {
-    bytes = readFileBytes(path, STORM_FILE_MAX_BYTES);
-  } catch (const RuntimeError &error) {
-    return failureText(path, error.number(), error.detail());
-  }
-  StormTrack loaded;
-  if (auto problem = parseStormFile(std::move(bytes), loaded))
-    return failureText(path, problem->number, problem->detail);
-  loaded.name = std::filesystem::path(path).stem().string();
-  track = std::move(loaded);
-  return std::nullopt;
 }
 
 // The working directory's files that drawing a chart may read: MAPS.DAT, STATION.DAT, the
@@ -343,6 +418,17 @@ int distances(const Context &context, const Arguments &arguments) {
   return EXIT_SUCCESS;
 }
 
+// ---- history -------------------------------------------------------------------------------
+
+int history(const Context &context, const Arguments &arguments) {
+  auto request = historyRequest(arguments.positional[0], arguments.options);
+  if (auto *problem = std::get_if<std::string>(&request))
+    return context.usage(*problem);
+  if (auto problem = runHistory(std::get<HistoryRequest>(std::move(request)), context.out))
+    return context.failed(*problem);
+  return EXIT_SUCCESS;
+}
+
 // ---- plot ----------------------------------------------------------------------------------
 
 struct PlotRequest {
@@ -353,6 +439,7 @@ struct PlotRequest {
   bool distances = true;
   bool names = false;
   std::string outPath;
+  std::optional<ForecastLayer> forecast; // with --forecast
 };
 
 int plot(const Context &context, const Arguments &arguments) {
@@ -391,8 +478,25 @@ int plot(const Context &context, const Arguments &arguments) {
   if (!arguments.value("--out") || arguments.value("--out")->empty())
     return context.usage("--out FILE.png is wanted");
   request.outPath = *arguments.value("--out");
+  if (arguments.has("--cone-radii") && !arguments.has("--forecast"))
+    return context.usage("--cone-radii draws the cone of a --forecast");
+  if (auto path = arguments.value("--forecast")) {
+    auto forecast = loadForecastPath(*path);
+    if (auto *problem = std::get_if<std::string>(&forecast))
+      return context.failed(*problem);
+    auto radii = loadConeRadiiPath(arguments.value("--cone-radii"));
+    if (auto *problem = std::get_if<std::string>(&radii))
+      return context.failed(*problem);
+    request.forecast = ForecastLayer::of(std::get<Forecast>(forecast), std::get<ConeRadii>(radii));
+    if (request.forecast->track.empty())
+      return context.failed(*path + ": the forecast has no current position (an hour 0 with a "
+                                    "latitude and longitude)");
+  }
   std::vector<std::string> inputs = chartDataFiles();
   inputs.push_back(arguments.positional[0]);
+  for (const char *option : {"--forecast", "--cone-radii"})
+    if (auto path = arguments.value(option))
+      inputs.push_back(*path);
   if (auto problem = checkOutputPath(request.outPath, inputs))
     return context.failed(*problem);
 
@@ -410,7 +514,11 @@ int plot(const Context &context, const Arguments &arguments) {
   try {
     probePictureFiles();
     loadChartCatalogue();
-    chart = request.chart ? *request.chart : chooseChartAutomatically(track);
+    chart = request.chart.value_or(0);
+    if (!request.chart && request.forecast)
+      chart = chooseChartForForecast(request.forecast->track);
+    if (chart == 0)
+      chart = chooseChartAutomatically(track);
     if (chart == 0)
       return context.failed("no chart holds the storm's latest position");
     if (chart > chartCatalogue().count)
@@ -423,6 +531,8 @@ int plot(const Context &context, const Arguments &arguments) {
       letterCityNames(drawn.projection);
       printViewingPrompt(chart, options.notes);
     }
+    if (request.forecast)
+      drawForecastLayer(drawn.projection, *request.forecast);
   } catch (const RuntimeError &error) {
     return context.failed("drawing the chart", error);
   }
@@ -433,6 +543,33 @@ int plot(const Context &context, const Arguments &arguments) {
   }
   context.out << "chart " << chart << " written to " << request.outPath << "\n";
   return EXIT_SUCCESS;
+}
+
+// ---- export --------------------------------------------------------------------------------
+
+int exportStorm(const Context &context, const Arguments &arguments) {
+  ExportRequest request;
+  request.stormPath = arguments.positional[0];
+  const auto format = arguments.value("--format");
+  if (!format)
+    return context.usage("--format geojson or --format kml is wanted");
+  if (upperCase(*format) == "GEOJSON")
+    request.format = GisFormat::GeoJson;
+  else if (upperCase(*format) == "KML")
+    request.format = GisFormat::Kml;
+  else
+    return context.usage("--format wants geojson or kml, not " + *format);
+  for (const char *option : {"--out", "--forecast", "--cone-radii"})
+    if (arguments.value(option) && arguments.value(option)->empty())
+      return context.usage(std::string(option) + " needs a file name");
+  if (!arguments.value("--out"))
+    return context.usage("--out FILE is wanted");
+  if (arguments.has("--cone-radii") && !arguments.has("--forecast"))
+    return context.usage("--cone-radii draws the cone of a --forecast");
+  request.outPath = *arguments.value("--out");
+  request.forecastPath = arguments.value("--forecast");
+  request.coneRadiiPath = arguments.value("--cone-radii");
+  return exportCommand(request, context.out, context.err);
 }
 
 } // namespace
@@ -460,6 +597,21 @@ std::optional<std::string> checkOutputPath(const std::string &output,
   return std::nullopt;
 }
 
+std::optional<std::string> loadStormPath(const std::string &path, StormTrack &track) {
+  std::string bytes;
+  try {
+    bytes = readFileBytes(path, STORM_FILE_MAX_BYTES);
+  } catch (const RuntimeError &error) {
+    return failureText(path, error.number(), error.detail());
+  }
+  StormTrack loaded;
+  if (auto problem = parseStormFile(std::move(bytes), loaded))
+    return failureText(path, problem->number, problem->detail);
+  loaded.name = std::filesystem::path(path).stem().string();
+  track = std::move(loaded);
+  return std::nullopt;
+}
+
 int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std::ostream &err) {
   if (words.empty())
     return NOT_A_SUBCOMMAND;
@@ -479,10 +631,22 @@ int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std:
     return context.usage(*problem);
   if (command->name == "import-hurdat2")
     return importHurdat2(context, arguments);
+  if ((command->name == "import-advisory" || command->name == "import-atcf") &&
+      arguments.value("--out") && arguments.value("--out")->empty())
+    return context.usage("--out needs a file name");
+  if (command->name == "import-advisory")
+    return importAdvisoryCommand(arguments.positional, arguments.value("--out"),
+                                 arguments.has("--append"), out, err);
+  if (command->name == "import-atcf")
+    return importAtcfCommand(arguments.positional[0], arguments.value("--out"), out, err);
   if (command->name == "plot")
     return plot(context, arguments);
+  if (command->name == "export")
+    return exportStorm(context, arguments);
   if (command->name == "report")
     return report(context, arguments);
+  if (command->name == "history")
+    return history(context, arguments);
   return distances(context, arguments);
 }
 

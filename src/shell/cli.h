@@ -1,5 +1,6 @@
 // The subcommands of the galeplot executable, for scripts and web pages: import a storm from
-// the NHC best track, draw a chart to a PNG, list the report, measure distances to the cities.
+// NHC's best track, forecast/advisories or ATCF decks, draw a chart to a PNG, list the report,
+// measure distances to the cities.
 //
 // Usage from main: int status = runSubcommand(argc, argv); if it is NOT_A_SUBCOMMAND the
 // command line is not one of these and the program goes on as usual.
@@ -22,10 +23,24 @@ inline constexpr const char *SUBCOMMANDS_USAGE =
     "\n"
     "Subcommands, for scripts (galeplot SUBCOMMAND --help tells more):\n"
     "  galeplot import-hurdat2 FILE ID [--out NAME.STM] [--knots]\n"
+    "  galeplot import-advisory FILE... [--out NAME.STM] [--append]\n"
+    "  galeplot import-atcf FILE [--out NAME.STM]\n"
     "  galeplot plot STORM.STM [--chart N | --auto] [--notes on|off] [--skip on|off]\n"
-    "                [--scale 3..7] [--distances on|off] [--names] --out FILE.png\n"
+    "                [--scale 3..7] [--distances on|off] [--names]\n"
+    "                [--forecast NAME.FCT [--cone-radii FILE]] --out FILE.png\n"
+    "  galeplot export STORM.STM [--forecast NAME.FCT] [--cone-radii FILE]\n"
+    "                --format geojson|kml --out FILE\n"
     "  galeplot report STORM.STM\n"
-    "  galeplot distances STORM.STM [--all]\n";
+    "  galeplot distances STORM.STM [--all]\n"
+    "  galeplot history ARCHIVE --near PLACE [--within MILES] [--since YEAR] [--until YEAR]\n"
+    "                [--min-wind MPH] [--months M-M] [--sort date|distance|wind]\n"
+    "                [--format text|csv]\n";
+
+struct StormTrack;
+
+// Reads a storm file named by a path into `track`, under the file's stem as its name; the
+// message to print when it cannot.
+std::optional<std::string> loadStormPath(const std::string &path, StormTrack &track);
 
 // Why a run that reads `inputs` may not write `output`, or nothing when it may. An output that
 // exists must be a regular file (not a symbolic link, a folder, a device or a FIFO) and none

@@ -8,6 +8,7 @@
 #include "platform/number_text.h"
 #include "platform/page_text.h"
 #include "storm/file.h"
+#include "storm/observation_rules.h"
 #include "storm/track.h"
 
 #include <cassert>
@@ -22,15 +23,13 @@ constexpr int COLOUR_HEADING = 14;
 constexpr int COLOUR_BLINKING_FORCE = 16 + COLOUR_OPTIONAL;
 constexpr int COLOUR_ERROR = 16 + 12; // blinking light red
 
-
 constexpr std::string_view ERROR_FIVE_CHARACTERS =
     "FORMATTED INCORRECTLY, ENTER 5 CHARACTERS, TRY AGAIN";
 constexpr std::string_view ERROR_THREE_CHARACTERS =
     "FORMATTED INCORRECTLY, ENTER 3 CHARACTERS, TRY AGAIN";
 constexpr std::string_view ERROR_DIRECTION = "DIRECTION FORMATTED INCORRECTLY, TRY AGAIN";
-constexpr std::string_view ERROR_RADIUS = "RADIUS OUT OF BOUNDS, TRY AGAIN";
-constexpr std::string_view ERROR_INCONSISTENT =
-    "HURRICANE RADIUS - STORM RADIUS INCONSISTANT, START OVER";
+const std::string ERROR_RADIUS = std::string(RADIUS_OUT_OF_BOUNDS) + ", TRY AGAIN";
+const std::string ERROR_INCONSISTENT = std::string(RADII_INCONSISTENT) + ", START OVER";
 
 float numericValue(std::string_view text) { return static_cast<float>(textToNumber(text)); }
 
@@ -56,8 +55,7 @@ bool askDate(Observation &work, const Observation *previous, const std::string &
     screen.printLine("COLORED PROMPTS INDICATE OPTIONAL DATA.");
     screen.setColour(COLOUR_REQUIRED);
     screen.printLine();
-    std::string answer =
-        upperCase(screen.inputLine("ENTER DATE (MODA), <E> to end, <enter> defaults to DOS date"));
+    std::string answer = upperCase(screen.inputLine(DATE_PROMPT));
     if (answer == "E")
       return false;
     std::string date;
@@ -72,7 +70,7 @@ bool askDate(Observation &work, const Observation *previous, const std::string &
         continue;
       date = answer + currentYear;
     }
-    if (previous && previous->date > date)
+    if (previous && !dateFollows(previous->date, date))
       continue;
     work.date = date;
     return true;
@@ -83,30 +81,29 @@ bool askTime(Observation &work, const Observation *previous) {
   Console &screen = console();
   for (;;) {
     screen.printLine();
-    std::string answer = screen.inputLine("ENTER TIME (HHMM), 24 hour clock (GMT)");
+    std::string answer = screen.inputLine(TIME_RULE.prompt);
     if (leaves(answer))
       return false;
     float time = numericValue(answer);
-    if (time < 0 || time > 2359)
+    if (!TIME_RULE.accepts(time))
       continue;
-    if (previous && work.date == previous->date && time <= previous->time)
+    if (previous && !timeFollows(*previous, work.date, time))
       continue;
     work.time = time;
     return true;
   }
 }
 
-// A required number accepted when `accept` holds for it.
-template <typename Accept>
-bool askRequiredNumber(std::string_view prompt, float &into, Accept accept) {
+// A required number, accepted when its rule holds for it.
+bool askRequiredNumber(const NumberRule &rule, float &into) {
   Console &screen = console();
   for (;;) {
     screen.printLine();
-    std::string answer = screen.inputLine(prompt);
+    std::string answer = screen.inputLine(rule.prompt);
     if (leaves(answer))
       return false;
     float value = numericValue(answer);
-    if (accept(value)) {
+    if (rule.accepts(value)) {
       into = value;
       return true;
     }
@@ -120,10 +117,8 @@ void askPressure(Observation &work) {
   for (;;) {
     screen.setColour(COLOUR_OPTIONAL);
     screen.printLine();
-    auto pressure =
-        static_cast<float>(screen.inputNumber("ENTER CENTRAL PRESSURE (MB (850 -1020))"));
-    // At most 1 means not given.
-    if (pressure > 1020 || (pressure > 1 && pressure < 850))
+    auto pressure = static_cast<float>(screen.inputNumber(PRESSURE_RULE.prompt));
+    if (!PRESSURE_RULE.accepts(pressure))
       continue;
     work.pressure = pressure;
     return;
@@ -198,7 +193,7 @@ Radii askHurricaneField(Observation &work) {
       continue;
     Radii radii;
     radii.northern = numericValue(northern.substr(0, 3));
-    if (radii.northern < 0 || radii.northern > HURRICANE_FIELD_CAP_MILES) {
+    if (!radiusInBounds(radii.northern, HURRICANE_FIELD_CAP_MILES)) {
       showError(ERROR_RADIUS);
       continue;
     }
@@ -209,7 +204,7 @@ Radii askHurricaneField(Observation &work) {
         continue;
       }
       radii.opposite = numericValue(opposite);
-      if (radii.opposite < 0 || radii.opposite > HURRICANE_FIELD_CAP_MILES) {
+      if (!radiusInBounds(radii.opposite, HURRICANE_FIELD_CAP_MILES)) {
         showError(ERROR_RADIUS);
         continue;
       }
@@ -231,11 +226,11 @@ bool askStormField(Observation &work, const Radii &hurricane) {
     if (!northernFormatAccepted(northern))
       continue;
     float radius = numericValue(northern.substr(0, 3));
-    if (radius < hurricane.northern) {
+    if (!stormRadiusConsistent(radius, hurricane.northern)) {
       showError(ERROR_INCONSISTENT);
       return false;
     }
-    if (radius < 0 || radius > STORM_FIELD_CAP_MILES) {
+    if (!radiusInBounds(radius, STORM_FIELD_CAP_MILES)) {
       showError(ERROR_RADIUS);
       continue;
     }
@@ -246,11 +241,11 @@ bool askStormField(Observation &work, const Radii &hurricane) {
         continue;
       }
       float oppositeRadius = numericValue(opposite);
-      if (oppositeRadius < hurricane.opposite) {
+      if (!stormRadiusConsistent(oppositeRadius, hurricane.opposite)) {
         showError(ERROR_INCONSISTENT);
         return false;
       }
-      if (oppositeRadius < 0 || oppositeRadius > STORM_FIELD_CAP_MILES) {
+      if (!radiusInBounds(oppositeRadius, STORM_FIELD_CAP_MILES)) {
         showError(ERROR_RADIUS);
         continue;
       }
@@ -317,12 +312,9 @@ bool enterObservation(int slot, EntryMode mode, const std::string &currentYear) 
   for (;;) {
     Observation work;
     if (!askDate(work, previous, currentYear) || !askTime(work, previous) ||
-        !askRequiredNumber("ENTER LATITUDE (0-80.0)", work.latitude,
-                           [](float v) { return v > 0 && v <= 80; }) ||
-        !askRequiredNumber("ENTER LONGITUDE (0-110.0)", work.longitude,
-                           [](float v) { return v > 0 && v <= 110; }) ||
-        !askRequiredNumber("ENTER WIND SPEED (20 - 250)", work.windSpeed,
-                           [](float v) { return v >= 20 && v <= 250; }))
+        !askRequiredNumber(LATITUDE_RULE, work.latitude) ||
+        !askRequiredNumber(LONGITUDE_RULE, work.longitude) ||
+        !askRequiredNumber(WIND_SPEED_RULE, work.windSpeed))
       return false;
     askPressure(work);
     askWindFields(work);

@@ -22,17 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome run(const std::vector<std::string> &words) {
-  std::ostringstream out, err;
-  const int status = runSubcommand(words, out, err);
-  return {status, out.str(), err.str()};
-}
+using Outcome = testing::SubcommandRun;
+const auto run = testing::runSubcommandWords;
 
 std::vector<std::string> directoryNames() {
   std::vector<std::string> names;
