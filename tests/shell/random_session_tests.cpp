@@ -216,7 +216,7 @@ private:
   Piece saveNew() {
     std::string name = freshName();
     madeNames_.push_back(name);
-    char observation[96];
+    char observation[192];
     std::snprintf(observation, sizeof observation,
                   "{ENTER}%02d%02d{ENTER}%d.%d{ENTER}%d.%d{ENTER}%d{ENTER}{ENTER}{ENTER}{ENTER}Y",
                   below(24), below(60), 10 + below(35), below(10), 40 + below(65), below(10),
