@@ -10,18 +10,23 @@ set -euo pipefail
 #   xvfb xauth                          a virtual display for the window tests (xvfb-run needs xauth)
 #   xfonts-base                         X core fonts: SDL's question box on closing is drawn with them
 #   xdotool imagemagick x11-apps        typing into the window and taking its screenshots
+#   x11-utils                           xwininfo: where the window is on the screen
+#   evilwm                              a small window manager: the window tests' frame and F11
+#   libx11-dev                          the window tests' close button (a WM_DELETE_WINDOW sender)
 #   gdal-bin                            ogrinfo, the GIS reader the export tests read GeoJSON and
 #                                       KML back with
+# With --with-clang, for CI: clang and its fuzzer runtime (the Clang build and the fuzz targets)
+# and clang-format (the format check).
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev zlib1g-dev
   console-setup-linux
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xfonts-base xdotool imagemagick x11-apps
+  xvfb xauth xfonts-base xdotool imagemagick x11-apps x11-utils evilwm libx11-dev
   gdal-bin
 )
 if [ "${1:-}" = "--with-clang" ]; then
-  packages+=(clang libclang-rt-14-dev)
+  packages+=(clang libclang-rt-14-dev clang-format)
 fi
 
 missing=()

@@ -300,6 +300,17 @@ void writeFileReplacing(const std::string &path, std::string_view bytes, Overwri
   file.commit();
 }
 
+bool writeNewFile(const std::string &path, std::string_view bytes) {
+  try {
+    writeFileReplacing(path, bytes, Overwrite::Never);
+  } catch (const RuntimeError &error) {
+    if (error.number() == ERR_FILE_ALREADY_EXISTS)
+      return false;
+    throw;
+  }
+  return true;
+}
+
 void removeStaleTemporaryFiles(const fs::path &folder) {
   std::error_code error;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {

@@ -98,6 +98,9 @@ private:
 // Writes the whole file through an AtomicFile.
 void writeFileReplacing(const std::string &path, std::string_view bytes,
                         Overwrite overwrite = Overwrite::RegularFile);
+// Writes `bytes` as a new file at `path` in the same way, but never over a file: false, and
+// nothing written, when a file of that name exists.
+bool writeNewFile(const std::string &path, std::string_view bytes);
 
 // The program's temporary files are ".NAME.PID.N.tmp" beside their targets. Removes those in
 // `folder` that belong to the user and whose writing process no longer runs (a killed save):

@@ -2,9 +2,9 @@
 // and decoder (8-bit RGB, no interlace) on zlib.
 #include "platform/png.h"
 
+#include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/console.h"
 
 #include <zlib.h>
 
@@ -34,7 +34,8 @@ std::uint32_t getBigEndian32(const std::uint8_t *at) {
          (static_cast<std::uint32_t>(at[2]) << 8) | at[3];
 }
 
-void putChunk(std::vector<std::uint8_t> &out, const char *type, const std::vector<std::uint8_t> &data) {
+void putChunk(std::vector<std::uint8_t> &out, const char *type,
+              const std::vector<std::uint8_t> &data) {
   putBigEndian32(out, static_cast<std::uint32_t>(data.size()));
   std::size_t typeAt = out.size();
   out.insert(out.end(), type, type + 4);
@@ -76,8 +77,8 @@ RgbImage renderText(const Console &console) {
 
 } // namespace
 
-void pixelsToRgb(const std::uint8_t *pixels, const std::array<std::array<std::uint8_t, 3>, 16> &levels,
-                 std::uint8_t *rgbOut) {
+void pixelsToRgb(const std::uint8_t *pixels,
+                 const std::array<std::array<std::uint8_t, 3>, 16> &levels, std::uint8_t *rgbOut) {
   // Two pixels at a time through a table of all 256 pairs: one eight-byte store for six bytes
   // of picture, the next store overwriting the two spare bytes. The last pair is cut to size.
   std::uint8_t single[16][3];
@@ -118,7 +119,8 @@ std::vector<std::uint8_t> encodePng(const RgbImage &image) {
   raw.reserve((rowBytes + 1) * static_cast<std::size_t>(image.height));
   for (int y = 0; y < image.height; ++y) {
     raw.push_back(0); // filter: none
-    auto row = image.rgb.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(y));
+    auto row =
+        image.rgb.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(y));
     raw.insert(raw.end(), row, row + static_cast<std::ptrdiff_t>(rowBytes));
   }
   uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
@@ -142,7 +144,8 @@ void writePngFile(const std::string &path, const RgbImage &image) {
   std::vector<std::uint8_t> bytes = encodePng(image);
   if (bytes.empty())
     throw RuntimeError(ERR_OUT_OF_MEMORY, "PNG encoding failed");
-  writeFileReplacing(path, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
+  writeFileReplacing(path,
+                     std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
 }
 
 RgbImage decodePng(const std::vector<std::uint8_t> &bytes) {
@@ -201,10 +204,18 @@ RgbImage decodePng(const std::vector<std::uint8_t> &bytes) {
       const int c = (above && i >= 3) ? above[i - 3] : 0;
       int predicted = 0;
       switch (filter) {
-      case 0: predicted = 0; break;
-      case 1: predicted = a; break;
-      case 2: predicted = b; break;
-      case 3: predicted = (a + b) / 2; break;
+      case 0:
+        predicted = 0;
+        break;
+      case 1:
+        predicted = a;
+        break;
+      case 2:
+        predicted = b;
+        break;
+      case 3:
+        predicted = (a + b) / 2;
+        break;
       case 4: {
         const int p = a + b - c;
         const int pa = std::abs(p - a);
@@ -213,7 +224,8 @@ RgbImage decodePng(const std::vector<std::uint8_t> &bytes) {
         predicted = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
         break;
       }
-      default: return {};
+      default:
+        return {};
       }
       out[i] = static_cast<std::uint8_t>(in[i] + predicted);
     }

@@ -22,8 +22,8 @@ struct RgbImage {
 RgbImage renderScreen(const Console &console);
 
 // Converts the 640 x 480 attribute pixels through a palette of 0-63 levels into 8-bit RGB.
-void pixelsToRgb(const std::uint8_t *pixels, const std::array<std::array<std::uint8_t, 3>, 16> &levels,
-                 std::uint8_t *rgbOut);
+void pixelsToRgb(const std::uint8_t *pixels,
+                 const std::array<std::array<std::uint8_t, 3>, 16> &levels, std::uint8_t *rgbOut);
 
 // Encodes a picture as PNG bytes.
 std::vector<std::uint8_t> encodePng(const RgbImage &image);

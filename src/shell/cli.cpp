@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/number_text.h"
 #include "platform/png.h"
+#include "shell/arguments.h"
 #include "shell/export_command.h"
 #include "shell/history_command.h"
 #include "shell/nhc_commands.h"
@@ -32,18 +33,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <optional>
 #include <sys/stat.h>
 
 namespace galeplot {
 
 namespace {
-
-struct OptionSpec {
-  std::string_view name;
-  bool takesValue;
-};
 
 struct Subcommand {
   std::string_view name;
@@ -113,7 +108,8 @@ const std::vector<Subcommand> &subcommands() {
        "files (MAPS.DAT, the chart pictures or outlines, STATION.DAT) are those of the working\n"
        "directory.\n"
        "With --forecast (a NAME.FCT as the imports write it) the forecast is drawn over the\n"
-       "chart: the cone of uncertainty outlined in white for days 1 to 3 and in dark grey for days\n"
+       "chart: the cone of uncertainty outlined in white for days 1 to 3 and in dark grey for "
+       "days\n"
        "4 and 5, the current 34-knot (yellow) and 64-knot (red) wind radii as quarter-circle\n"
        "wedges, the forecast track dashed from the current position, and each forecast point\n"
        "lettered D (depression, under 39 mph), S (storm), H (hurricane), M (major, from 111\n"
@@ -203,38 +199,14 @@ const std::vector<Subcommand> &subcommands() {
   return table;
 }
 
-struct Arguments {
-  std::vector<std::string> positional;
-  std::map<std::string, std::string, std::less<>> options; // flags hold ""
-  bool has(std::string_view name) const { return options.find(name) != options.end(); }
-  std::optional<std::string> value(std::string_view name) const {
-    auto it = options.find(name);
-    return it == options.end() ? std::nullopt : std::optional<std::string>(it->second);
-  }
-};
+using Arguments = ParsedArguments;
 
 // The words after the subcommand's name; a message when they do not fit its table.
-std::optional<std::string> parseArguments(const Subcommand &command,
-                                          const std::vector<std::string> &words,
-                                          Arguments &arguments) {
-  for (std::size_t i = 1; i < words.size(); ++i) {
-    const std::string &word = words[i];
-    if (word.size() > 1 && word[0] == '-') {
-      const OptionSpec *spec = nullptr;
-      for (const OptionSpec &candidate : command.options)
-        if (candidate.name == word)
-          spec = &candidate;
-      if (!spec)
-        return "unknown option " + word;
-      if (arguments.has(word))
-        return word + " is given twice";
-      if (spec->takesValue && i + 1 == words.size())
-        return word + " needs a value";
-      arguments.options[word] = spec->takesValue ? words[++i] : std::string();
-      continue;
-    }
-    arguments.positional.push_back(word);
-  }
+std::optional<std::string> parseSubcommandArguments(const Subcommand &command,
+                                                    const std::vector<std::string> &words,
+                                                    Arguments &arguments) {
+  if (auto problem = parseArguments(command.options, std::span(words).subspan(1), arguments))
+    return problem;
   if (command.morePositionals && arguments.positional.size() < command.positionals)
     return std::string("one or more files are wanted");
   if (!command.morePositionals && arguments.positional.size() != command.positionals)
@@ -399,12 +371,11 @@ int distances(const Context &context, const Arguments &arguments) {
     forEachStation([&](const Station &station) {
       if (station.name.empty() || (!all && !station.marked))
         return;
-      const int miles = distanceMiles(latest.latitude, latest.longitude, station.latitude,
-                                      station.longitude);
+      const int miles =
+          distanceMiles(latest.latitude, latest.longitude, station.latitude, station.longitude);
       const auto bearing =
           bearingDegrees(latest.latitude, latest.longitude, station.latitude, station.longitude);
-      const ClosestApproach closest =
-          closestApproach(plotted, station.latitude, station.longitude);
+      const ClosestApproach closest = closestApproach(plotted, station.latitude, station.longitude);
       const std::string when = closest.minutes ? minutesText(*closest.minutes) : "date unknown";
       std::snprintf(line, sizeof line, "%-25s %6d  %-7s %8d  %s\n", station.name.c_str(), miles,
                     bearing ? std::string(compassPoint(*bearing)).c_str() : "-", closest.miles,
@@ -627,7 +598,7 @@ int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std:
     return EXIT_SUCCESS;
   }
   Arguments arguments;
-  if (auto problem = parseArguments(*command, words, arguments))
+  if (auto problem = parseSubcommandArguments(*command, words, arguments))
     return context.usage(*problem);
   if (command->name == "import-hurdat2")
     return importHurdat2(context, arguments);

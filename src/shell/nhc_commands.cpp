@@ -1,11 +1,11 @@
 #include "shell/nhc_commands.h"
 
-#include "shell/cli.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "storm/hurdat2.h"
+#include "shell/cli.h"
 #include "storm/file.h"
 #include "storm/forecast.h"
+#include "storm/hurdat2.h"
 #include "storm/nhc_import.h"
 
 #include <filesystem>
@@ -61,7 +61,8 @@ void writeStormAndForecast(const FileText &storm, const std::optional<FileText> 
   }
   std::error_code error;
   const bool hadForecast = fs::exists(forecast->path, error);
-  const std::string oldForecast = hadForecast ? readFileBytes(forecast->path, FORECAST_FILE_MAX_BYTES) : std::string();
+  const std::string oldForecast =
+      hadForecast ? readFileBytes(forecast->path, FORECAST_FILE_MAX_BYTES) : std::string();
   writeFileReplacing(forecast->path, forecast->bytes);
   try {
     writeFileReplacing(storm.path, storm.bytes);

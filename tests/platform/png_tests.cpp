@@ -1,8 +1,8 @@
 // Rendering the console to RGB and the PNG encoder and decoder.
-#include "platform/errors.h"
-#include "platform/png.h"
 #include "platform/backends/null_backend.h"
 #include "platform/console.h"
+#include "platform/errors.h"
+#include "platform/png.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +51,8 @@ TEST(RenderScreen, EveryPixelThroughItsOwnColour) {
       auto levels = screen->paletteLevels(screen->pixel(x, y));
       std::array<std::uint8_t, 3> expected{};
       for (int c = 0; c < 3; ++c)
-        expected[static_cast<std::size_t>(c)] =
-            static_cast<std::uint8_t>(std::lround(levels[static_cast<std::size_t>(c)] * 255.0 / 63));
+        expected[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(
+            std::lround(levels[static_cast<std::size_t>(c)] * 255.0 / 63));
       wrong += rgbAt(image, x, y) != expected;
     }
   EXPECT_EQ(wrong, 0);
@@ -76,9 +76,11 @@ TEST(RenderScreen, TextScreensWithTheirFontAndColours) {
     ASSERT_EQ(image.width, 640);
     ASSERT_EQ(image.height, 400);
     const int x = c.cellWidth, y = c.cellHeight;
-    EXPECT_EQ(rgbAt(image, x, y), (std::array<std::uint8_t, 3>{255, 255, 85})) << c.columns << "x" << c.rows;
+    EXPECT_EQ(rgbAt(image, x, y), (std::array<std::uint8_t, 3>{255, 255, 85}))
+        << c.columns << "x" << c.rows;
     EXPECT_EQ(rgbAt(image, 2 * x - 1, 2 * y - 1), (std::array<std::uint8_t, 3>{255, 255, 85}));
-    EXPECT_EQ(rgbAt(image, 2 * x, y), (std::array<std::uint8_t, 3>{170, 0, 0})) << "red paper of the blank";
+    EXPECT_EQ(rgbAt(image, 2 * x, y), (std::array<std::uint8_t, 3>{170, 0, 0}))
+        << "red paper of the blank";
     EXPECT_EQ(rgbAt(image, x - 1, y), (std::array<std::uint8_t, 3>{0, 0, 0}));
   }
 }
@@ -104,12 +106,14 @@ TEST(Png, RoundTripAndFile) {
   EXPECT_EQ(decodePng({}).width, 0);
 
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("galeplot-png-" + std::to_string(std::random_device{}()));
+  fs::path dir =
+      fs::temp_directory_path() / ("galeplot-png-" + std::to_string(std::random_device{}()));
   fs::create_directories(dir);
   const std::string path = (dir / "shot.png").string();
   writePngFile(path, image);
   std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> onDisk((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
   EXPECT_EQ(onDisk, bytes);
   EXPECT_FALSE(fs::exists(path + ".tmp"));
   EXPECT_THROW(writePngFile((dir / "missing" / "shot.png").string(), image), RuntimeError);

@@ -130,8 +130,8 @@ private:
     return typed(oneOf(ANSWERS)); // YES at the menu is Y, E, S
   }
   Piece stormName() {
-    static const char *const NAMES[] = {"HUGO", "hugo", "GILBRT", "TRUNC", "BADNUM", "BAD",
-                                        "A/B", "..", "", "LONGNAMXYZ", "FLO RNC"};
+    static const char *const NAMES[] = {"HUGO", "hugo", "GILBRT", "TRUNC",      "BADNUM", "BAD",
+                                        "A/B",  "..",   "",       "LONGNAMXYZ", "FLO RNC"};
     if (below(4) == 0) {
       static const char LETTERS[] = "ABCDFGHIJKLMNOPQRSTUVWXYZ0123456789";
       std::string name;
@@ -153,32 +153,44 @@ private:
   Piece number() {
     char text[32];
     switch (below(9)) {
-    case 0: std::snprintf(text, sizeof text, "%02d%02d", below(24), below(60)); break;   // time
-    case 1: std::snprintf(text, sizeof text, "%d.%d", 10 + below(35), below(10)); break; // latitude
-    case 2: std::snprintf(text, sizeof text, "%d.%d", 40 + below(65), below(10)); break; // longitude
-    case 3: std::snprintf(text, sizeof text, "%d", below(200)); break;                   // wind
-    case 4: std::snprintf(text, sizeof text, "%d", 850 + below(171)); break;             // pressure
+    case 0:
+      std::snprintf(text, sizeof text, "%02d%02d", below(24), below(60));
+      break; // time
+    case 1:
+      std::snprintf(text, sizeof text, "%d.%d", 10 + below(35), below(10));
+      break; // latitude
+    case 2:
+      std::snprintf(text, sizeof text, "%d.%d", 40 + below(65), below(10));
+      break; // longitude
+    case 3:
+      std::snprintf(text, sizeof text, "%d", below(200));
+      break; // wind
+    case 4:
+      std::snprintf(text, sizeof text, "%d", 850 + below(171));
+      break; // pressure
     default: {
-      static const char *const ODD[] = {"999", "-5", "1D39", "ABC", "", "0", "3.", "2359", "9999",
-                                        "-0", "1,5", "  12  "};
+      static const char *const ODD[] = {"999", "-5",   "1D39", "ABC", "",    "0",
+                                        "3.",  "2359", "9999", "-0",  "1,5", "  12  "};
       return typed(oneOf(ODD));
     }
     }
     return typed(text);
   }
   Piece windField() {
-    static const char *const FIELDS[] = {"150NE", "100", "060NW", "XYZ", "200WE", "50SO", "", "999NO"};
+    static const char *const FIELDS[] = {"150NE", "100",  "060NW", "XYZ",
+                                         "200WE", "50SO", "",      "999NO"};
     return typed(oneOf(FIELDS));
   }
   Piece chartKey() {
     switch (below(4)) {
     case 0: {
-      static const char *const KEYS[] = {"C", "D", "B", "c", " ", "X", "Q", "p", "s", "{UP}",
-                                         "{DOWN}", "{LEFT}", "{RIGHT}"};
+      static const char *const KEYS[] = {"C", "D", "B",    "c",      " ",      "X",      "Q",
+                                         "p", "s", "{UP}", "{DOWN}", "{LEFT}", "{RIGHT}"};
       const char *key = oneOf(KEYS);
       return {key, 1};
     }
-    case 1: return typed(std::to_string(below(16))); // the chart picker's number
+    case 1:
+      return typed(std::to_string(below(16))); // the chart picker's number
     default: {
       // The viewing loop's keys, and the picker's: S steps, P takes the chart.
       static const char *const KEYS[] = {"C", "D", "B", "S", "P", "P"};
@@ -187,8 +199,8 @@ private:
     }
   }
   Piece namedKey() {
-    static const char *const KEYS[] = {"{ESC}", "{BKSP}", "{TAB}", "{F1}", "{F10}", "{HOME}",
-                                       "{DEL}", "{PGDN}"};
+    static const char *const KEYS[] = {"{ESC}", "{BKSP}", "{TAB}", "{F1}",
+                                       "{F10}", "{HOME}", "{DEL}", "{PGDN}"};
     return {oneOf(KEYS), 1};
   }
   Piece anyChar() {
@@ -317,15 +329,16 @@ constexpr const char *SESSION_CLOCK = "09-10-1989 06:00:00";
 struct RunResult {
   bool finished = false; // false: killed at the time limit
   int status = 0;
-  std::string errors;    // what the program wrote to stderr
-  std::string lastLine;  // of the trace
-  double lastClock = 0;  // of the trace's last screen record
+  std::string errors;   // what the program wrote to stderr
+  std::string lastLine; // of the trace
+  double lastClock = 0; // of the trace's last screen record
 };
 
 // The clock of the last screen record ("--- text 80x25 @ MM-DD-YYYY HH:MM:SS ...").
 double lastScreenClock(const std::string &trace) {
   double latest = 0;
-  for (std::size_t at = trace.find("--- "); at != std::string::npos; at = trace.find("\n--- ", at + 1)) {
+  for (std::size_t at = trace.find("--- "); at != std::string::npos;
+       at = trace.find("\n--- ", at + 1)) {
     std::size_t lineEnd = trace.find('\n', at + 1);
     std::size_t stamp = trace.find(" @ ", at);
     if (stamp == std::string::npos || stamp > lineEnd)
@@ -390,7 +403,8 @@ TEST(RandomSession, ThousandsOfRandomKeysNeitherCrashNorHangAndEverySavedStormLo
   const long wantedKeys = environmentNumber("RANDOM_SESSION_KEYS", 3000);
   const auto seed = static_cast<std::uint32_t>(environmentNumber("RANDOM_SESSION_SEED", 1989));
   const char *otherBinary = std::getenv("RANDOM_SESSION_BINARY");
-  const std::string binary = otherBinary != nullptr && *otherBinary != '\0' ? otherBinary : GALEPLOT_BINARY;
+  const std::string binary =
+      otherBinary != nullptr && *otherBinary != '\0' ? otherBinary : GALEPLOT_BINARY;
   // A run is a few hundred keys; a sanitizer build takes some seconds for one.
   const std::chrono::seconds limit(environmentNumber("RANDOM_SESSION_RUN_SECONDS", 120));
 
@@ -432,11 +446,14 @@ TEST(RandomSession, ThousandsOfRandomKeysNeitherCrashNorHangAndEverySavedStormLo
     dir.write("session/keys.txt", script);
     const auto versionsBefore = stormFileVersions(dir.path());
     RunResult result = runProgram(binary, keys, logs / "trace.txt", logs / "errors.txt", limit);
-    const std::string where = "run " + std::to_string(runs) + " (keys kept in " + keys.string() + ")";
+    const std::string where =
+        "run " + std::to_string(runs) + " (keys kept in " + keys.string() + ")";
     ASSERT_TRUE(result.finished) << where << ": no end within " << limit.count() << " s";
     ASSERT_TRUE(WIFEXITED(result.status) && WEXITSTATUS(result.status) == 0)
-        << where << ": status " << result.status << "\n" << result.errors;
-    ASSERT_EQ(result.errors.find("runtime error"), std::string::npos) << where << "\n" << result.errors;
+        << where << ": status " << result.status << "\n"
+        << result.errors;
+    ASSERT_EQ(result.errors.find("runtime error"), std::string::npos) << where << "\n"
+                                                                      << result.errors;
     ASSERT_EQ(result.errors.find("Sanitizer"), std::string::npos) << where << "\n" << result.errors;
     for (const auto &[path, version] : stormFileVersions(dir.path())) {
       auto old = versionsBefore.find(path);
@@ -449,7 +466,8 @@ TEST(RandomSession, ThousandsOfRandomKeysNeitherCrashNorHangAndEverySavedStormLo
       pressed += keysInRun;
     } else {
       ASSERT_EQ(result.lastLine, "--- end of program") << where;
-      const auto marksPassed = static_cast<std::size_t>((result.lastClock - startClock) / MARK_SECONDS);
+      const auto marksPassed =
+          static_cast<std::size_t>((result.lastClock - startClock) / MARK_SECONDS);
       ASSERT_FALSE(keysToEnd.empty()) << where << ": the program ended with no E pressed";
       pressed += keysToEnd[std::min(marksPassed, keysToEnd.size() - 1)];
     }

@@ -18,7 +18,7 @@
 //   --- graphics @ MM-DD-YYYY HH:MM:SS [shot FILE]
 //   30 lines of the graphics screen's text grid, as above, without attribute lines
 //   --- beep | --- tone F Hz T ticks | --- printer: TEXT
-//   --- end of program | --- end of keys      (the last line)
+//   --- end of program | --- end of keys | --- end by signal      (the last line)
 // A screen record is written each time the program waits for a key and the screen changed.
 // The trace file appears whole at finish (written beside it until then); a trace, shot or
 // picture that cannot be written stops the run with std::runtime_error, never as a program
@@ -72,8 +72,8 @@ public:
   void tone(Console &console, double hz, double ticks) override;
   void printLine(Console &console, const std::string &line) override;
 
-  // Writes the closing line ("--- end of program" or "--- end of keys") and puts the trace
-  // file in place.
+  // Writes the closing line ("--- end of program", "--- end of keys" or "--- end by signal")
+  // and puts the trace file in place.
   void finish(EndReason reason);
   const std::string &trace() const { return trace_; }
   const std::vector<std::string> &printed() const { return printed_; }
