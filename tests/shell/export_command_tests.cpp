@@ -28,13 +28,15 @@ struct Json {
   double number = 0;
   std::string text;
   std::vector<Json> items;
-  std::vector<std::pair<std::string, Json>> members;
+  // An object's members as two lists: a pair holding Json cannot be named inside Json itself.
+  std::vector<std::string> memberNames;
+  std::vector<Json> memberValues;
 
   const Json &operator[](std::string_view name) const {
     static const Json none;
-    for (const auto &[key, value] : members)
-      if (key == name)
-        return value;
+    for (std::size_t i = 0; i < memberNames.size(); ++i)
+      if (memberNames[i] == name)
+        return memberValues[i];
     return none;
   }
 };
@@ -117,7 +119,8 @@ private:
         skipBlanks();
         std::string key = string();
         expect(':');
-        value.members.emplace_back(std::move(key), read());
+        value.memberNames.push_back(std::move(key));
+        value.memberValues.push_back(read());
       } while (take(','));
       expect('}');
     } else if (c == '[') {
