@@ -79,13 +79,21 @@ void writeStormAndForecast(const FileText &storm, const std::optional<FileText> 
   }
 }
 
+// `inputs` are the products read: neither output may be one of them, nor anything but a
+// regular file.
 int writeImport(const Reporter &report, const NhcImport &imported, const std::string &stormPath,
-                const std::vector<Observation> &observations, const std::string &what) {
-  for (const std::string &note : imported.notes)
-    report.note(note);
+                const std::vector<Observation> &observations, const std::string &what,
+                const std::vector<std::string> &inputs) {
   std::optional<FileText> forecast;
   if (imported.forecast)
     forecast = FileText{forecastPathFor(stormPath), forecastFileText(*imported.forecast)};
+  if (auto problem = checkOutputPath(stormPath, inputs))
+    return report.failed(*problem);
+  if (forecast)
+    if (auto problem = checkOutputPath(forecast->path, inputs))
+      return report.failed(*problem);
+  for (const std::string &note : imported.notes)
+    report.note(note);
   try {
     writeStormAndForecast({stormPath, stormFileBytes(observations)}, forecast);
   } catch (const RuntimeError &error) {
@@ -148,7 +156,7 @@ int importAdvisoryCommand(const std::vector<std::string> &files,
   if (!append) {
     const NhcImport &result = std::get<NhcImport>(imported);
     return writeImport(report, result, stormPath, result.observations,
-                       observationCount(result.observations.size()) + " written to");
+                       observationCount(result.observations.size()) + " written to", files);
   }
 
   std::error_code missing;
@@ -173,7 +181,8 @@ int importAdvisoryCommand(const std::vector<std::string> &files,
   all.insert(all.end(), result.observations.begin(), result.observations.end());
   return writeImport(report, result, stormPath, all,
                      observationCount(result.observations.size()) + " added to the " +
-                         observationCount(static_cast<std::size_t>(existing.count)) + " of");
+                         observationCount(static_cast<std::size_t>(existing.count)) + " of",
+                     files);
 }
 
 int importAtcfCommand(const std::string &file, const std::optional<std::string> &outPath,
@@ -201,7 +210,7 @@ int importAtcfCommand(const std::string &file, const std::optional<std::string> 
   const std::string source =
       deck.kind == AtcfDeck::Kind::BestTrack ? " (best track)" : " (OFCL hour 0 of each cycle)";
   return writeImport(report, result, stormPath, result.observations,
-                     observationCount(result.observations.size()) + source + " written to");
+                     observationCount(result.observations.size()) + source + " written to", {file});
 }
 
 } // namespace galeplot
