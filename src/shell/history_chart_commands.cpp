@@ -13,7 +13,7 @@
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/png.h"
-#include "shell/export_command.h"
+#include "shell/cli.h"
 
 #include <ostream>
 
@@ -54,6 +54,15 @@ std::string errorText(const std::string &subject, const RuntimeError &error) {
   if (!error.detail().empty())
     text += " (" + error.detail() + ")";
   return text;
+}
+
+// Why the picture may not be written to `outPath`: it is the archive, a file the chart is
+// drawn from, or not a regular file.
+std::optional<std::string> outputProblem(const std::string &outPath,
+                                         const std::string &archivePath) {
+  std::vector<std::string> inputs = chartDataFiles();
+  inputs.push_back(archivePath);
+  return checkOutputPath(outPath, inputs);
 }
 
 // What a picture needs to be drawn: the chart to draw (0: `choose` picks it once the catalogue
@@ -146,7 +155,7 @@ std::variant<SeasonRequest, std::string> seasonRequest(const std::string &archiv
 
 std::optional<std::string> runPlotHistory(PlotHistoryRequest request, std::ostream &out) {
   HistoryRequest &history = request.history;
-  if (auto problem = outputPathProblem(request.outPath, {history.archivePath}))
+  if (auto problem = outputProblem(request.outPath, history.archivePath))
     return *problem;
   auto found = findHistoryStorms(history);
   if (auto *problem = std::get_if<std::string>(&found))
@@ -169,7 +178,7 @@ std::optional<std::string> runPlotHistory(PlotHistoryRequest request, std::ostre
 }
 
 std::optional<std::string> runSeason(const SeasonRequest &request, std::ostream &out) {
-  if (auto problem = outputPathProblem(request.outPath, {request.archivePath}))
+  if (auto problem = outputProblem(request.outPath, request.archivePath))
     return *problem;
   SeasonResult result;
   try {
