@@ -211,6 +211,7 @@ void Graphics::floodFill(double x, double y, int fillAttribute, int borderAttrib
   auto allVisited8 = [&](int at) { return (word(at) & (ONES * VISITED)) == ONES * VISITED; };
 
   fillQueue_.clear();
+  fillSpans_.clear();
   fillQueue_.push_back(seedY * GRAPHICS_WIDTH + seedX);
   for (std::size_t next = 0; next < fillQueue_.size(); ++next) {
     const int at = fillQueue_[next];
@@ -229,6 +230,7 @@ void Graphics::floodFill(double x, double y, int fillAttribute, int borderAttrib
     while (right < rowEnd && open(right + 1))
       ++right;
     std::fill(px + left, px + right + 1, filled);
+    fillSpans_.push_back({left, right});
     // Seed the first pixel of every open run just above and below the span.
     for (int offset : {-GRAPHICS_WIDTH, GRAPHICS_WIDTH}) {
       const int neighbourRow = rowStart + offset;
@@ -252,8 +254,16 @@ void Graphics::floodFill(double x, double y, int fillAttribute, int borderAttrib
       }
     }
   }
-  for (std::uint8_t &value : pixels_)
-    value &= 15;
+  // Only the spans this fill marked carry the mark: a chart's many small fills would
+  // otherwise each pay for the whole screen.
+  for (const auto &[left, right] : fillSpans_) {
+    // Both ends taken first: the stores below could alias them, which would keep the loop
+    // from being vectorised.
+    std::uint8_t *value = px + left;
+    std::uint8_t *const end = px + right + 1;
+    for (; value != end; ++value)
+      *value &= 15;
+  }
 }
 
 void Graphics::putPixelBlock(std::span<const std::uint8_t> block, int x, int y) {
