@@ -736,7 +736,7 @@ int renderChart(const std::filesystem::path &data, int n, const std::string &png
     chartProjection().setChart(n);
     drawChartBackground();
   }
-  writePngFile(target.string(), renderScreen(screen.console));
+  writeScreenPng(target.string(), screen.console);
   return 0;
 }
 

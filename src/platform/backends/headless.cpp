@@ -234,7 +234,7 @@ void HeadlessBackend::recordScreen(Console &console) {
   // error trap, whose next wait would fail the same way again.
   auto writePicture = [&](const std::string &path) {
     try {
-      writePngFile(path, renderScreen(console));
+      writeScreenPng(path, console);
     } catch (const RuntimeError &error) {
       throw std::runtime_error("cannot write the picture " + path + " (error " +
                                std::to_string(error.number()) + ")");

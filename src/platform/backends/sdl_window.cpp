@@ -253,7 +253,7 @@ struct WindowBackend::Impl {
   static void saveScreenPicture(const Console &console) {
     const std::string name = nextScreenPictureName();
     try {
-      writePngFile(name, renderScreen(console));
+      writeScreenPng(name, console);
     } catch (const RuntimeError &error) {
       SDL_Log("cannot write %s: %s", name.c_str(), errorCondition(error.number()));
     }
