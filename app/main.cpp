@@ -3,6 +3,7 @@
 #include "shell/cli.h"
 #include "platform/backends/headless.h"
 #include "shell/main_menu.h"
+#include "storm/track.h"
 #ifdef GALEPLOT_HAVE_WINDOW
 #include "platform/backends/sdl_window.h"
 #endif
@@ -163,6 +164,12 @@ int runWindow(const Arguments &arguments) {
                  error.c_str());
     return 1;
   }
+  // Closing the window loses no storm data unasked; a question box that cannot be shown counts
+  // as no.
+  window->onCloseRequest([&window] {
+    return !stormTrack().unsavedChanges ||
+           window->askYesOrNo("Storm data not saved. End without saving?");
+  });
   return runProgram(*window);
 #else
   (void)arguments;

@@ -4,6 +4,7 @@
 #include "fuzz_support.h"
 
 #include "charts/catalogue.h"
+#include "charts/chart_options.h"
 #include "charts/cities.h"
 #include "overlay/trackplot.h"
 #include "storm/track.h"
@@ -42,13 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   screen.selectGraphicsScreen();
   for (int number = 0; number <= catalogue.count + 1; ++number)
     fuzz::expectingRuntimeErrors([&] {
-      chartProjection().setChart(number);
+      const ChartProjection projection = projectionOfChart(number);
       const ChartEntry &entry = catalogue.chart(number);
-      (void)chartProjection().project(entry.centreLatitude, entry.centreLongitude);
+      (void)projection.project(entry.centreLatitude, entry.centreLongitude);
+      const ChartOptions options;
       TrackPlotter plotter;
-      plotter.plotTrack(stormTrack(), chartProjection(), entry.scale, displaySettings());
-      drawCityMarkers();
-      letterCityNames();
+      plotter.plotTrack(stormTrack(), projection, entry.scale, options);
+      drawCityMarkers(projection, options, &stormTrack().latest());
+      letterCityNames(projection);
     });
   return 0;
 }

@@ -6,7 +6,6 @@
 #include "platform/errors.h"
 #include "platform/backends/headless.h"
 #include "platform/console.h"
-#include "shell/main_menu.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -19,9 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   catalogue = ChartCatalogue{};
   catalogue.count = 2;
   catalogue.entries[1] = ChartEntry{640 / width, 0, 31, 88, 24, 79, 27.5f, 83.5f, width, "FUZZ"};
-  chartProjection().setChart(2);
   fuzz::writeFile("FUZZ.LLC", fuzz::asText(data + 1, size - 1));
   screen.selectGraphicsScreen();
-  fuzz::expectingRuntimeErrors([] { drawOutline(); });
+  fuzz::expectingRuntimeErrors([] { drawOutline(projectionOfChart(2)); });
   return 0;
 }

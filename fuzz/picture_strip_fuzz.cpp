@@ -41,12 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   catalogue = ChartCatalogue{};
   catalogue.count = 2;
   catalogue.entries[1] = ChartEntry{32, 0, 31, 88, 24, 79, 27.5f, 83.5f, 20, "FUZZ"};
-  chartProjection().setChart(2);
-  runValues().startupPhase = "NO";
   fuzz::writeFile("FUZZA.IMG", fuzz::asText(data, size));
   fuzz::writeFile("FUZZC.IMG", fuzz::asText(data, size));
   screen.selectGraphicsScreen();
-  fuzz::expectingRuntimeErrors([] { drawPictureStrips(); });
+  fuzz::expectingRuntimeErrors([] { drawPictureStrips(2); });
 
   if (size >= 4) {
     const int x = static_cast<std::int8_t>(data[0]) * 8 + data[1] % 8;

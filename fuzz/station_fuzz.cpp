@@ -3,6 +3,7 @@
 #include "fuzz_support.h"
 
 #include "charts/catalogue.h"
+#include "charts/chart_options.h"
 #include "charts/cities.h"
 #include "storm/track.h"
 
@@ -32,11 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   catalogue.entries[0] = ChartEntry{10.67f, 0, 50, 100, 0.5f, 40, 25.25f, 70, 60, "WATLAN"};
   catalogue.entries[1] = ChartEntry{32, 0, 31, 88, 24, 79, 27.5f, 83.5f, 9, "FUZZ"};
   for (int chart : {1, 2}) {
-    chartProjection().setChart(chart);
+    const ChartProjection projection = projectionOfChart(chart);
     screen.selectGraphicsScreen();
-    fuzz::expectingRuntimeErrors([] {
-      drawCityMarkers();
-      letterCityNames();
+    fuzz::expectingRuntimeErrors([&] {
+      drawCityMarkers(projection, ChartOptions{}, &track.latest());
+      letterCityNames(projection);
     });
   }
   return 0;

@@ -3,6 +3,7 @@
 #include "fuzz_support.h"
 
 #include "charts/catalogue.h"
+#include "charts/chart_options.h"
 #include "charts/cities.h"
 #include "overlay/trackplot.h"
 #include "storm/file.h"
@@ -61,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 sameText(was.stormField, now.stormField);
     for (auto field : {&Observation::time, &Observation::latitude, &Observation::longitude,
                        &Observation::windSpeed, &Observation::pressure})
-      same = same && fileNumberText(was.*field) == fileNumberText(now.*field);
+      same = same && bareNumberText(was.*field) == bareNumberText(now.*field);
     if (!same) {
       std::fprintf(stderr, "record %d loads back changed\n", i);
       std::abort();
@@ -72,17 +73,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     (void)reportRow(track->slot(i), motionBetween(*track, i));
 
   track->name = "FUZZ";
-  stormTrack() = *track;
   setCharts();
+  const ChartOptions options;
   for (int chart : {1, 2}) {
-    chartProjection().setChart(chart);
+    const ChartProjection projection = projectionOfChart(chart);
     screen.selectGraphicsScreen();
     fuzz::expectingRuntimeErrors([&] {
       TrackPlotter plotter;
-      plotter.plotTrack(*track, chartProjection(), chartCatalogue().chart(chart).scale, displaySettings());
+      plotter.plotTrack(*track, projection, chartCatalogue().chart(chart).scale, options);
     });
     // Distances run from the latest position to every marked city.
-    fuzz::expectingRuntimeErrors([] { drawCityMarkers(); });
+    fuzz::expectingRuntimeErrors([&] {
+      drawCityMarkers(projection, options, track->count > 0 ? &track->latest() : nullptr);
+    });
   }
   return 0;
 }

@@ -23,9 +23,13 @@ expect 0 "import" "$galeplot" import-hurdat2 "$source_dir/tests/fixtures/hurdat2
 [ "$(wc -l < HUGO.STM)" = 5 ] || { echo "FAIL: import wrote $(wc -l < HUGO.STM) lines"; failures=$((failures + 1)); }
 expect 0 "plot" "$galeplot" plot HUGO.STM --auto --out hugo.png
 [ -s hugo.png ] || { echo "FAIL: no picture"; failures=$((failures + 1)); }
+expect 0 "import advisory" "$galeplot" import-advisory "$source_dir/tests/fixtures/nhc/zebulon-12.txt"
+[ -s ZEBULO26.STM ] && [ -s ZEBULO26.FCT ] || { echo "FAIL: import-advisory wrote no files"; failures=$((failures + 1)); }
+expect 1 "public advisory" "$galeplot" import-advisory "$source_dir/tests/fixtures/nhc/zebulon-12a-public.txt"
+expect 0 "import b-deck" "$galeplot" import-atcf "$source_dir/tests/fixtures/nhc/bal172026.dat" --out BDECK.STM
 expect 1 "missing storm" "$galeplot" distances NONE.STM
 expect 2 "bad option" "$galeplot" plot HUGO.STM --chart 99 --out x.png
 expect 2 "not a subcommand" "$galeplot" plott HUGO.STM
 expect 0 "help" "$galeplot" --help
-grep -q "galeplot import-hurdat2 FILE ID" out.txt || { echo "FAIL: --help lists no subcommands"; failures=$((failures + 1)); }
+grep -q "galeplot import-hurdat2 FILE ID" out.txt && grep -q "galeplot import-advisory FILE..." out.txt || { echo "FAIL: --help lists no subcommands"; failures=$((failures + 1)); }
 [ "$failures" = 0 ]

@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include "shell/cli.h"
 #include "shell/main_menu.h"
 
 #include <fstream>
@@ -81,5 +82,34 @@ void TempWorkDir::copyShippedData() const {
 }
 
 std::filesystem::path sourceDir() { return GALEPLOT_SOURCE_DIR; }
+
+std::string replacedOnce(std::string text, const std::string &from, const std::string &to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos)
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+SubcommandRun runSubcommandWords(const std::vector<std::string> &words) {
+  std::ostringstream out, err;
+  const int status = runSubcommand(words, out, err);
+  return {status, out.str(), err.str()};
+}
+
+std::string fileBytes(const std::filesystem::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::optional<std::filesystem::path> realNhcProducts() {
+  const std::filesystem::path folder = sourceDir() / "../shared/data/real/nhc";
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error))
+    return std::nullopt;
+  return folder;
+}
 
 } // namespace galeplot::testing

@@ -2,14 +2,19 @@
 // script, and helpers to run a command until the script is used up.
 #pragma once
 
-#include "platform/errors.h"
 #include "platform/backends/headless.h"
 #include "platform/console.h"
+#include "platform/errors.h"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
 namespace galeplot::testing {
 
@@ -51,5 +56,30 @@ private:
 };
 
 std::filesystem::path sourceDir();
+// `text` with the first `from` replaced by `to` (which must be there).
+std::string replacedOnce(std::string text, const std::string &from, const std::string &to);
+
+// A reader's refusal, an error value with lineNumber and message: on `line`, saying `words`.
+template <typename Error, typename Result>
+void expectRefused(const Result &result, int line, const std::string &words) {
+  const Error *problem = std::get_if<Error>(&result);
+  ASSERT_NE(problem, nullptr) << words;
+  EXPECT_EQ(problem->lineNumber, line) << problem->message;
+  EXPECT_NE(problem->message.find(words), std::string::npos) << problem->message;
+}
+
+// A subcommand run on in-memory streams: its exit status and what it wrote.
+struct SubcommandRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+SubcommandRun runSubcommandWords(const std::vector<std::string> &words);
+
+// The bytes of a file (empty when it cannot be read).
+std::string fileBytes(const std::filesystem::path &path);
+// The real NHC products kept beside the repository (../shared/data/real/nhc), or nothing when
+// they are not there.
+std::optional<std::filesystem::path> realNhcProducts();
 
 } // namespace galeplot::testing

@@ -20,10 +20,10 @@
 
 #include "charts/background.h"
 #include "charts/catalogue.h"
+#include "platform/backends/null_backend.h"
 #include "platform/errors.h"
 #include "platform/png.h"
 #include "platform/console.h"
-#include "shell/main_menu.h"
 
 #include <algorithm>
 #include <array>
@@ -446,20 +446,8 @@ void addGraticule(const ChartPlan &plan, const ChartProjection &p, const Console
 // ---- drawing with the program's graphics layer ----------------------------------------------
 
 // The tool only draws: no keys, no clock, no sound.
-class DrawingBackend : public Backend {
-public:
-  double now() override { return 0; }
-  void pumpEvents(Console &) override {}
-  void waitForInput(Console &, double) override { throw ProgramEnd{EndReason::KeysExhausted}; }
-  void idle(Console &) override { throw ProgramEnd{EndReason::KeysExhausted}; }
-  void pause(Console &, double) override {}
-  void beep(Console &) override {}
-  void tone(Console &, double, double) override {}
-  void printLine(Console &, const std::string &) override {}
-};
-
 struct Screen {
-  DrawingBackend backend;
+  NullBackend backend;
   Console console{backend};
   ConsoleScope scope{console};
   Screen() { console.selectGraphicsScreen(); }
@@ -616,8 +604,7 @@ struct ChartDrawing {
 ChartDrawing buildChart(int n, const std::filesystem::path &work, bool report) {
   installCatalogue();
   const ChartPlan &plan = CHART_PLAN[n - 1];
-  chartProjection().setChart(n);
-  const ChartProjection &projection = chartProjection();
+  const ChartProjection projection = projectionOfChart(n);
   Outline outline;
   std::string base = std::to_string(n);
   addPolylines(readSegments(work / (base + ".shore")), projection, true, outline);
@@ -671,11 +658,9 @@ int buildChartFiles(int n, const std::filesystem::path &work, const std::filesys
   Screen screen;
   std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(out);
-  runValues().startupPhase = "NO";
   picturesPresent() = false;
-  chartProjection().setChart(n);
   screen.console.selectGraphicsScreen();
-  drawOutline();
+  drawOutline(projectionOfChart(n));
   std::filesystem::current_path(previous);
   const char *suffix = n == 1 ? ".PIM" : ".IMG";
   writeStrips(screen.console.pixels(), out, plan.stem,
@@ -718,24 +703,10 @@ int renderChart(const std::filesystem::path &data, int n, const std::string &png
   probePictureFiles();
   if (forceOutline)
     picturesPresent() = false;
-  if (n == 0) {
-    runValues().startupPhase = "YES";
-    chartProjection() = ChartProjection{};
-    setUpGraphics();
-    drawPictureStrips();
-    setChartPalette();
-    runValues().startupPhase = "NO";
-    screen.console.locate(10, 23);
-    screen.console.print(" G A L E W A T C H   P L O T T E R ");
-    screen.console.circle(320, 240, 18, 5);
-    screen.console.floodFill(320, 240, 5, 5);
-    screen.console.arc(320, 260, 36, 5, PI_VALUE * 2.6 / 2, PI_VALUE / 2);
-    screen.console.arc(320, 220, 36, 5, PI_VALUE / 3, PI_VALUE * 3 / 2);
-  } else {
-    runValues().startupPhase = "NO";
-    chartProjection().setChart(n);
-    drawChartBackground();
-  }
+  if (n == TITLE_PICTURE)
+    drawTitlePicture();
+  else
+    drawChartBackground(projectionOfChart(n));
   writeScreenPng(target.string(), screen.console);
   return 0;
 }

@@ -20,6 +20,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "storm/file.h"
+#include "storm/geo.h"
 #include "storm/track.h"
 
 #include <chrono>
@@ -40,7 +41,6 @@ using galeplot::Observation;
 constexpr long END_DATE = 19890922; // the South Carolina landfall
 constexpr int END_HOUR = 4;
 constexpr int REPORT_HOURS[] = {4, 10, 16, 22};
-constexpr double MPH_PER_KNOT = 1.15078;
 constexpr const char *LATEST_HURRICANE_FIELD = "140NE060SW";
 constexpr const char *LATEST_STORM_FIELD = "250NE150SW";
 
@@ -169,7 +169,7 @@ Observation reportAt(const std::vector<BestTrackRow> &rows, long minutes) {
   const double knots =
       static_cast<double>(a.windKnots) +
       static_cast<double>(b.windKnots - a.windKnots) * static_cast<double>(part) / whole;
-  obs.windSpeed = static_cast<float>(std::floor(knots * MPH_PER_KNOT + 0.5));
+  obs.windSpeed = static_cast<float>(std::floor(knots * galeplot::MPH_PER_KNOT + 0.5));
   if (a.pressure > 0 && b.pressure > 0)
     obs.pressure = static_cast<float>(interpolateRounded(a.pressure, b.pressure, part, whole));
   return obs;

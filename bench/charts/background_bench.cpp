@@ -1,9 +1,9 @@
 // Drawing each shipped chart's background from its picture strips and from its outline.
 #include "charts/background.h"
 #include "charts/catalogue.h"
-#include "platform/backends/headless.h"
+#include "platform/backends/null_backend.h"
 #include "platform/console.h"
-#include "shell/main_menu.h"
+#include "charts/scene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,23 +16,22 @@ namespace {
 // The shipped data directory as the working directory, a console on the headless backend and
 // the catalogue read once.
 struct ChartBench {
-  HeadlessBackend backend{{}, {}};
+  NullBackend backend;
   Console screen{backend};
   ConsoleScope scope{screen};
   ChartBench() {
-    resetProgramState();
+    resetChartRecords();
     std::filesystem::current_path(std::filesystem::path(GALEPLOT_SOURCE_DIR) / "data");
     loadChartCatalogue();
-    runValues().startupPhase = "NO";
   }
 };
 
 void drawFromPictures(benchmark::State &state) {
   ChartBench bench;
   picturesPresent() = true;
-  chartProjection().setChart(static_cast<int>(state.range(0)));
+  const ChartProjection projection = projectionOfChart(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    drawChartBackground();
+    drawChartBackground(projection);
     benchmark::DoNotOptimize(bench.screen.pixels());
   }
   state.SetLabel(chartCatalogue().chart(static_cast<int>(state.range(0))).fileStem);
@@ -41,10 +40,10 @@ void drawFromPictures(benchmark::State &state) {
 void drawFromOutline(benchmark::State &state) {
   ChartBench bench;
   picturesPresent() = false;
-  chartProjection().setChart(static_cast<int>(state.range(0)));
+  const ChartProjection projection = projectionOfChart(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     bench.screen.selectGraphicsScreen();
-    drawOutline();
+    drawOutline(projection);
     benchmark::DoNotOptimize(bench.screen.pixels());
   }
   state.SetLabel(chartCatalogue().chart(static_cast<int>(state.range(0))).fileStem);

@@ -7,10 +7,10 @@
 //     --benchmark_report_aggregates_only=true
 #include "charts/background.h"
 #include "charts/catalogue.h"
+#include "charts/scene.h"
 #include "platform/backends/null_backend.h"
 #include "platform/console.h"
 #include "platform/png.h"
-#include "shell/main_menu.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,7 +46,7 @@ const std::vector<Picture> &shippedPictures() {
     NullBackend backend;
     Console screen(backend);
     ConsoleScope scope(screen);
-    resetProgramState();
+    resetChartRecords();
     probePictureFiles();
     loadChartCatalogue();
     auto keep = [&] {
@@ -54,15 +54,10 @@ const std::vector<Picture> &shippedPictures() {
                            screen.pixels(), screen.pixels() + GRAPHICS_WIDTH * GRAPHICS_HEIGHT),
                        paletteOf(screen)});
     };
-    runValues().startupPhase = "YES";
-    setUpGraphics();
-    drawPictureStrips();
-    setChartPalette();
+    drawTitlePicture();
     keep();
-    runValues().startupPhase = "NO";
     for (int chart = 1; chart <= chartCatalogue().count; ++chart) {
-      chartProjection().setChart(chart);
-      drawChartBackground();
+      drawChartBackground(projectionOfChart(chart));
       keep();
     }
     std::filesystem::current_path(previous);

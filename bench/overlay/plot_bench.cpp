@@ -3,13 +3,11 @@
 // from picture strips and once from the outline file.
 #include "charts/background.h"
 #include "charts/catalogue.h"
-#include "charts/selection.h"
+#include "charts/scene.h"
 #include "charts/viewer.h"
-#include "overlay/notes.h"
 #include "platform/errors.h"
 #include "platform/backends/null_backend.h"
 #include "platform/console.h"
-#include "shell/main_menu.h"
 #include "storm/track.h"
 
 #include <benchmark/benchmark.h>
@@ -35,7 +33,7 @@ public:
          std::filesystem::directory_iterator(std::filesystem::path(GALEPLOT_SOURCE_DIR) / "data"))
       std::filesystem::copy(file.path(), dir_ / file.path().filename());
     std::filesystem::current_path(dir_);
-    resetProgramState();
+    resetChartRecords();
     loadChartCatalogue();
     chart = mostDetailedChart();
     if (chart != 0)
@@ -48,6 +46,7 @@ public:
   }
 
   int chart = 0;
+  StormTrack track;
 
 private:
   static int mostDetailedChart() {
@@ -58,8 +57,7 @@ private:
         best = number;
     return best;
   }
-  static void makeStorm(const ChartEntry &entry) {
-    StormTrack &track = stormTrack();
+  void makeStorm(const ChartEntry &entry) {
     track.name = "BENCH";
     track.count = MAX_OBSERVATIONS;
     const float south = entry.northLatitude - 480 * 1.1f * entry.widthDegrees / 640;
@@ -92,11 +90,11 @@ void drawPlot(benchmark::State &state, bool fromPictures) {
     return;
   }
   picturesPresent() = fromPictures;
-  displaySettings().menuNoteScale = 4;
-  tutorialMode() = "1"; // the viewing loop returns after its drawing and prompt
+  const ChartOptions options; // notes on at scale 4, distances on
   try {
     for (auto _ : state) {
-      viewChart(scene.chart);
+      drawChartScene({scene.chart, &scene.track, options});
+      printViewingPrompt(scene.chart, options.notes);
       benchmark::DoNotOptimize(console.pixels());
     }
   } catch (const RuntimeError &error) {

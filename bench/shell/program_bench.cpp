@@ -105,7 +105,6 @@ void BM_ProgramPlotRequest(benchmark::State &state) {
   Console setupConsole(setupBackend);
   ConsoleScope setupScope(setupConsole);
   resetProgramState();
-  runValues().startupPhase = "NO";
   probePictureFiles();
   loadChartCatalogue();
   readStormFile("EXAMPLE");
@@ -118,8 +117,7 @@ void BM_ProgramPlotRequest(benchmark::State &state) {
       HeadlessBackend backend(items, benchOptions());
       Console screen(backend);
       ConsoleScope scope(screen);
-      displaySettings().menuNoteScale = displaySettings().noteScale;
-      viewChart(chart);
+      viewChart(stormTrack(), chart, menuSettings().chart);
       benchmark::DoNotOptimize(screen.pixels());
     }
   } catch (const RuntimeError &error) {

@@ -1,5 +1,5 @@
 // Drawing a chart's background: four picture strips placed side by side, or the replay of the
-// chart's outline file; and the one palette every chart is seen through.
+// chart's outline file; the one palette every chart is seen through; and the title picture.
 #include "charts/background.h"
 
 #include "charts/catalogue.h"
@@ -7,7 +7,7 @@
 #include "platform/files.h"
 #include "platform/item_reader.h"
 #include "platform/console.h"
-#include "shell/main_menu.h"
+#include "storm/geo.h"
 
 #include <array>
 #include <cstdint>
@@ -80,10 +80,7 @@ double nextOutlineNumber(ItemReader &reader, const std::string &name) {
 
 } // namespace
 
-bool &picturesPresent() {
-  static bool present = false;
-  return present;
-}
+bool &picturesPresent() { return chartCatalogue().picturesPresent; }
 
 // Counts the directory's own entries instead of asking the command interpreter for a listing.
 void probePictureFiles() {
@@ -102,29 +99,28 @@ void probePictureFiles() {
   picturesPresent() = count == PICTURE_IMG_COUNT;
 }
 
-void setUpGraphics() {
+void setUpGraphics(int picture) {
   Console &screen = console();
   screen.selectGraphicsScreen();
   screen.setColour(10);
   screen.clearScreen();
   // Strips are placed behind a black palette so that the picture appears all at once.
-  if (runValues().startupPhase == "YES" || chartProjection().chart == 1 || picturesPresent())
+  if (picture == TITLE_PICTURE || picture == FULL_CHART || picturesPresent())
     for (int colour = 0; colour < 16; ++colour)
       screen.setPaletteEntry(colour, 0);
 }
 
-void drawPictureStrips() {
-  const ChartProjection &projection = chartProjection();
+void drawPictureStrips(int picture) {
   std::string prefix;
   std::string suffix;
-  if (projection.chart == 1) {
-    prefix = chartCatalogue().chart(1).fileStem;
+  if (picture == FULL_CHART) {
+    prefix = chartCatalogue().chart(FULL_CHART).fileStem;
     suffix = ".PIM";
-  } else if (runValues().startupPhase == "YES") {
+  } else if (picture == TITLE_PICTURE) {
     prefix = "INTRO";
     suffix = ".PIM";
   } else {
-    prefix = chartCatalogue().chart(projection.chart).fileStem;
+    prefix = chartCatalogue().chart(picture).fileStem;
     suffix = ".IMG";
   }
   std::vector<std::uint8_t> buffer(PICTURE_BLOCK_BYTES);
@@ -142,21 +138,21 @@ void setChartPalette() {
     console().setPaletteEntry(entry.colour, 65536L * entry.blue + 256L * entry.green + entry.red);
 }
 
-void drawChartBackground() {
-  setUpGraphics();
-  bool fromPictures = picturesPresent() || chartProjection().chart == 1;
+void drawChartBackground(const ChartProjection &projection) {
+  setUpGraphics(projection.chart);
+  bool fromPictures = picturesPresent() || projection.chart == FULL_CHART;
   if (fromPictures)
-    drawPictureStrips();
+    drawPictureStrips(projection.chart);
   setChartPalette();
   if (!fromPictures)
-    drawOutline();
+    drawOutline(projection);
 }
 
-void drawOutline() {
-  std::string name = chartCatalogue().chart(chartProjection().chart).fileStem + ".LLC";
+void drawOutline(const ChartProjection &projection) {
+  std::string name = chartCatalogue().chart(projection.chart).fileStem + ".LLC";
   ItemReader reader(readFileBytes(requireFile(name).string()));
   Console &screen = console();
-  const double markRadius = chartProjection().markRadius;
+  const double markRadius = projection.markRadius;
   while (!reader.atEnd()) {
     nextOutlineNumber(reader, name); // the flag draws nothing
     double code = nextOutlineNumber(reader, name);
@@ -179,6 +175,23 @@ void drawOutline() {
       screen.line(x1, y1, x2, y2, 10);
     }
   }
+}
+
+void drawTitlePicture() {
+  Console &screen = console();
+  setUpGraphics(TITLE_PICTURE);
+  drawPictureStrips(TITLE_PICTURE);
+  setChartPalette();
+  screen.setColour(10);
+  screen.locate(10, 23);
+  screen.print(" G A L E W A T C H   P L O T T E R ");
+  // The storm logo: a solid disc with two spiral arms.
+  screen.circle(320, 240, 18, 5);
+  screen.floodFill(320, 240, 5, 5);
+  screen.arc(320, 260, 36, 5, static_cast<double>(PI_SINGLE) * 2.6 / 2,
+             static_cast<double>(PI_SINGLE) / 2);
+  screen.arc(320, 220, 36, 5, static_cast<double>(PI_SINGLE) / 3,
+             static_cast<double>(PI_SINGLE) * 3 / 2);
 }
 
 } // namespace galeplot

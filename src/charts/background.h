@@ -1,4 +1,4 @@
-// The chart background: picture strips or outline replay, and the chart palette.
+// The chart background: picture strips or outline replay, the chart palette, the title picture.
 #pragma once
 
 #include <cstddef>
@@ -10,14 +10,29 @@ constexpr unsigned char PICTURE_MARK = 0xFD;
 constexpr std::size_t PICTURE_HEADER_BYTES = 7;
 constexpr int PICTURE_IMG_COUNT = 52; // the full picture set: four strips of charts 2 to 14
 
-// True when the working directory holds exactly 52 files with the extension IMG.
-bool &picturesPresent();
+// The chart drawn from picture strips even without the whole set, the entire western Atlantic.
+constexpr int FULL_CHART = 1;
+// Where a chart number is asked for, the title picture (the INTRO strips).
+constexpr int TITLE_PICTURE = 0;
 
+class ChartProjection;
+
+// True when the working directory holds exactly 52 files with the extension IMG (set by
+// probePictureFiles, kept in the chart catalogue).
+bool &picturesPresent();
 void probePictureFiles();
-void setUpGraphics();
-void drawPictureStrips();
+
+// Selects the graphics screen, cleared in colour 10; the palette is blacked out when a picture
+// (a chart number, or TITLE_PICTURE) is to be drawn from strips.
+void setUpGraphics(int picture);
+// The four strips of a chart, or the title picture's.
+void drawPictureStrips(int picture);
 void setChartPalette();
-void drawChartBackground();
-void drawOutline();
+// A chart's background: strips for the full chart and, with the whole set, every chart; the
+// outline replay otherwise.
+void drawChartBackground(const ChartProjection &projection);
+void drawOutline(const ChartProjection &projection);
+// The title picture of start-up: the INTRO strips, the banner and the storm logo.
+void drawTitlePicture();
 
 } // namespace galeplot

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/item_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -45,10 +46,18 @@ PixelPoint ChartProjection::project(float latitude, float longitude) const {
   double y = (static_cast<double>(north) - latitude) * pixelsPerDegree / yDivisor;
   return {std::trunc(x), std::trunc(y)};
 }
-ChartProjection &chartProjection() {
-  static ChartProjection projection;
+ChartProjection projectionOfChart(int number) {
+  ChartProjection projection;
+  projection.setChart(number);
   return projection;
 }
+
+int wholePixel(double value) {
+  constexpr double LIMIT = 1 << 20;
+  return std::isnan(value) ? -static_cast<int>(LIMIT)
+                           : static_cast<int>(std::clamp(value, -LIMIT, LIMIT));
+}
+
 namespace {
 
 // One number item of a record; a record cut short by the end of the file raises error 62.
@@ -65,7 +74,8 @@ float nextCatalogueNumber(ItemReader &reader) {
 // keeps it from ever being drawn. Records beyond the twentieth do not fit and are left unread.
 void loadChartCatalogue() {
   ChartCatalogue &catalogue = chartCatalogue();
-  catalogue = ChartCatalogue{};
+  catalogue.count = 0;
+  catalogue.entries = {};
   std::optional<std::filesystem::path> path = findFileIgnoringCase("MAPS.DAT");
   if (!path)
     throw RuntimeError(ERR_FILE_NOT_FOUND, "MAPS.DAT");

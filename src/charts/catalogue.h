@@ -7,8 +7,6 @@
 
 namespace galeplot {
 
-constexpr float MILES_PER_DEGREE = 69.057f;
-constexpr float PI_VALUE = 3.141593f;
 constexpr int MAX_CHARTS = 20;
 constexpr float SCREEN_WIDTH_PIXELS = 640;
 
@@ -25,9 +23,12 @@ struct ChartEntry {
   std::string fileStem;
 };
 
+// The charts of the working directory: MAPS.DAT, and whether the whole set of picture strips is
+// there to draw them from.
 struct ChartCatalogue {
   int count = 0;
   std::array<ChartEntry, MAX_CHARTS> entries{};
+  bool picturesPresent = false; // exactly 52 files with the extension IMG
   // Charts are numbered from 1; numbers beyond count give an empty entry.
   const ChartEntry &chart(int number) const;
 };
@@ -39,6 +40,7 @@ struct PixelPoint {
   double y = 0;
 };
 
+// Where latitudes and longitudes fall on the screen for one chart.
 class ChartProjection {
 public:
   int chart = 0;
@@ -48,14 +50,21 @@ public:
   float yDivisor = 1.1f;
   int markRadius = 0;
 
-  // Makes chart n the chart on the screen. A chart of width 0 raises error 5.
+  // Makes this the projection of chart n of the catalogue. A chart of width 0 raises error 5
+  // and leaves the projection as it was.
   void setChart(int number);
   PixelPoint project(float latitude, float longitude) const;
 };
 
-ChartProjection &chartProjection();
+// The projection of chart n of the catalogue; error 5 for a chart of width 0.
+ChartProjection projectionOfChart(int number);
 
-// Reads MAPS.DAT of the working directory into the catalogue.
+// A projected position as a whole pixel, truncated. Edges of a damaged MAPS.DAT or a position
+// from a hand-edited file can project far past any screen (or to no number at all); such a
+// position is held where it draws and letters nothing.
+int wholePixel(double value);
+
+// Reads MAPS.DAT of the working directory into the catalogue (the picture flag stays).
 void loadChartCatalogue();
 
 } // namespace galeplot

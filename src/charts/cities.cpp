@@ -3,19 +3,19 @@
 #include "charts/cities.h"
 
 #include "charts/catalogue.h"
+#include "charts/chart_options.h"
 #include "overlay/notes.h"
 #include "overlay/strokefont.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/console.h"
-#include "shell/main_menu.h"
+#include "platform/number_text.h"
 #include "storm/track.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <optional>
 
 namespace galeplot {
@@ -34,35 +34,11 @@ constexpr float LARGE_CHART_DEGREES = 15;
 constexpr float SMALL_CHART_DEGREES = 5;
 constexpr int LARGE_CHART_NAME_GAP = 15;
 
-// A projected position as a whole pixel. Edges of a damaged MAPS.DAT can project a city far
-// past any screen (or to no number at all); it is held where it letters nothing.
-int wholePixel(double value) {
-  constexpr double LIMIT = 1 << 20;
-  return std::isnan(value) ? -static_cast<int>(LIMIT) : static_cast<int>(std::clamp(value, -LIMIT, LIMIT));
-}
-
 // Columns first..last (from 1) of a line, as far as the line reaches.
 std::string_view field(std::string_view line, std::size_t first, std::size_t last) {
   if (line.size() < first)
     return {};
   return line.substr(first - 1, last - first + 1);
-}
-
-// Calls visit for every city of STATION.DAT, in file order.
-void forEachStation(const std::function<void(const Station &)> &visit) {
-  // Found without regard to case, like every other data file.
-  std::optional<std::filesystem::path> path = findFileIgnoringCase(STATION_FILE);
-  std::ifstream file;
-  if (path)
-    file.open(*path, std::ios::binary);
-  if (!path || !file)
-    throw RuntimeError(ERR_FILE_NOT_FOUND, STATION_FILE);
-  std::string line;
-  while (std::getline(file, line)) {
-    if (!line.empty() && line.back() == '\r')
-      line.pop_back();
-    visit(parseStationLine(line));
-  }
 }
 
 } // namespace
@@ -80,30 +56,42 @@ Station parseStationLine(std::string_view line) {
   return station;
 }
 
+void forEachStation(const std::function<void(const Station &)> &visit) {
+  // Found without regard to case, like every other data file.
+  std::optional<std::filesystem::path> path = findFileIgnoringCase(STATION_FILE);
+  std::ifstream file;
+  if (path)
+    file.open(*path, std::ios::binary);
+  if (!path || !file)
+    throw RuntimeError(ERR_FILE_NOT_FOUND, STATION_FILE);
+  std::string line;
+  while (std::getline(file, line)) {
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    visit(parseStationLine(line));
+  }
+}
+
 bool isOnChart(const Station &station, const ChartProjection &projection) {
   return projection.east <= station.longitude && station.longitude <= projection.west &&
          projection.south <= station.latitude && station.latitude <= projection.north;
 }
 
-void drawCityMarkers() {
-  const ChartProjection &projection = chartProjection();
-  const DisplaySettings &settings = displaySettings();
-  const StormTrack &track = stormTrack();
-  const int noteScale = static_cast<int>(settings.noteScale);
+void drawCityMarkers(const ChartProjection &projection, const ChartOptions &options,
+                     const Observation *latest) {
   const double markerRadius = projection.markRadius - 1 < 0 ? 1 : projection.markRadius - 1;
   forEachStation([&](const Station &station) {
     if (!isOnChart(station, projection))
       return;
     PixelPoint point = projection.project(station.latitude, station.longitude);
     console().circle(point.x, point.y, markerRadius, MARKER_COLOUR);
-    if (track.count > 0)
-      CityDistances::letterDistance(settings, station, wholePixel(point.x), wholePixel(point.y),
-                                    track.latest(), noteScale);
+    if (latest)
+      CityDistances::letterDistance(options, station, wholePixel(point.x), wholePixel(point.y),
+                                    *latest);
   });
 }
 
-void letterCityNames() {
-  const ChartProjection &projection = chartProjection();
+void letterCityNames(const ChartProjection &projection) {
   const bool largeChart = projection.widthDegrees > LARGE_CHART_DEGREES;
   int gap = static_cast<int>(std::trunc(projection.markRadius * 2.5));
   if (largeChart)

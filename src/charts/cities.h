@@ -4,12 +4,15 @@
 // next drawing.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace galeplot {
 
 class ChartProjection;
+struct ChartOptions;
+struct Observation;
 
 // One line of STATION.DAT and what is read from it.
 struct Station {
@@ -26,12 +29,17 @@ Station parseStationLine(std::string_view line);
 // Inside the chart's edges, edges included.
 bool isOnChart(const Station &station, const ChartProjection &projection);
 
-// Marks every city on the chart on the screen, with its distance from the storm where asked.
-// A missing STATION.DAT raises error 53.
-void drawCityMarkers();
+// Calls visit for every line of STATION.DAT (found without regard to case), in file order. A
+// missing STATION.DAT raises error 53.
+void forEachStation(const std::function<void(const Station &)> &visit);
+
+// Marks every city on the chart, with its distance from the storm's latest position where the
+// options ask for it (no distances without a position).
+void drawCityMarkers(const ChartProjection &projection, const ChartOptions &options,
+                     const Observation *latest);
 
 // Letters the cities' names beside their markers: all of them on detailed charts, only the
 // marked ones on charts wider than 15 degrees.
-void letterCityNames();
+void letterCityNames(const ChartProjection &projection);
 
 } // namespace galeplot

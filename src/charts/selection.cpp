@@ -4,10 +4,12 @@
 
 #include "charts/catalogue.h"
 #include "charts/viewer.h"
+#include "charts/chart_options.h"
 #include "platform/console.h"
-#include "shell/main_menu.h"
+#include "platform/number_text.h"
 #include "storm/track.h"
 
+#include <span>
 #include <string>
 
 namespace galeplot {
@@ -18,18 +20,27 @@ struct MenuLine {
   int column; // where the text starts; the row is printed from column 1
   const char *text;
 };
-constexpr MenuLine CHART_MENU[] = {
+constexpr MenuLine MENU_HEAD[] = {
     {25, "CHART DISPLAY MENU           "},
     {8, "-------------------------------------------------------------"},
-    {25, "1- ENTIRE WESTERN ATLANTIC"},
-    {25, "5- EASTERN CARIBBEAN"},
-    {24, "10- DETAIL FLORIDA"},
-    {24, "13- DETAIL NORTHEAST COAST"},
+};
+// The charts the menu offers, each on its line with the "-" after the number in column 26.
+struct OfferedChart {
+  int number;
+  const char *name;
+};
+constexpr OfferedChart OFFERED_CHARTS[] = {
+    {1, "ENTIRE WESTERN ATLANTIC"},
+    {5, "EASTERN CARIBBEAN"},
+    {10, "DETAIL FLORIDA"},
+    {13, "DETAIL NORTHEAST COAST"},
+};
+constexpr int OFFERED_DASH_COLUMN = 26;
+constexpr MenuLine MENU_FOOT[] = {
     {1, ""},
     {1, ""},
     {25, "<ENTER> TO  END PLOT"},
 };
-constexpr int OFFERED_CHARTS[] = {1, 13, 5, 10};
 
 constexpr float FULL_CHART_WIDTH_DEGREES = 60;
 
@@ -41,12 +52,16 @@ constexpr double PICKER_TONE_HZ = 1000;
 constexpr double PICKER_TONE_TICKS = 5;
 constexpr double PICKER_STEP_SECONDS = 1;
 
-void drawBorder(int chartNumber, int colour) {
+void printMenuLines(std::span<const MenuLine> lines) {
+  for (const MenuLine &line : lines)
+    console().printLine(std::string(static_cast<std::size_t>(line.column - 1), ' ') + line.text);
+}
+
+void drawBorder(const ChartProjection &projection, int chartNumber, int colour) {
   // Entries beyond the catalogue have no edges; they are left out.
   if (chartNumber < 1 || chartNumber > chartCatalogue().count)
     return;
   const ChartEntry &entry = chartCatalogue().chart(chartNumber);
-  const ChartProjection &projection = chartProjection();
   PixelPoint southWest = projection.project(entry.southLatitude, entry.westLongitude);
   PixelPoint northEast = projection.project(entry.northLatitude, entry.eastLongitude);
   console().rectangle(southWest.x, southWest.y, northEast.x, northEast.y, colour);
@@ -63,35 +78,33 @@ void announce(int row, int column, const std::string &text) {
 
 } // namespace
 
-std::string &tutorialMode() {
-  static std::string mode;
-  return mode;
-}
-
-void runChartMenu() {
+int runChartMenu(const StormTrack &track, ChartOptions &options) {
   Console &screen = console();
+  int shown = 0;
   for (;;) {
     screen.selectTextScreen(80, 25);
     screen.setColour(15, 1);
     screen.clearScreen();
-    for (const MenuLine &line : CHART_MENU)
-      screen.printLine(std::string(static_cast<std::size_t>(line.column - 1), ' ') + line.text);
+    printMenuLines(MENU_HEAD);
+    for (const OfferedChart &offered : OFFERED_CHARTS) {
+      const std::string number = std::to_string(offered.number);
+      screen.printLine(std::string(OFFERED_DASH_COLUMN - 1 - number.size(), ' ') + number + "- " +
+                       offered.name);
+    }
+    printMenuLines(MENU_FOOT);
 
     const std::string answer = upperCase(screen.inputLine(""));
     // An empty answer counts as E.
-    if (answer.empty() || answer == "E") {
-      chartProjection().chart = 0;
-      return;
-    }
+    if (answer.empty() || answer == "E")
+      return shown;
     const double number = textToNumber(answer);
-    for (int offered : OFFERED_CHARTS)
-      if (number == offered)
-        viewChart(offered);
+    for (const OfferedChart &offered : OFFERED_CHARTS)
+      if (number == offered.number)
+        shown = viewChart(track, offered.number, options);
   }
 }
 
-int chooseChartAutomatically() {
-  const StormTrack &track = stormTrack();
+int chooseChartAutomatically(const StormTrack &track) {
   const ChartCatalogue &catalogue = chartCatalogue();
   int bestChart = 0;
   float bestDistance = 999999;
@@ -117,24 +130,23 @@ int chooseChartAutomatically() {
   }
   if (bestChart == 0)
     bestChart = fullChart;
-  if (bestChart == 0)
-    showChartNotAvailable();
   return bestChart;
 }
 
-void showAutomaticChart() {
-  DisplaySettings &settings = displaySettings();
-  settings.menuNoteScale = settings.noteScale;
-  viewChart(chooseChartAutomatically());
-  settings.noteScale = settings.menuNoteScale;
+int showAutomaticChart(const StormTrack &track, ChartOptions &options, ViewMode mode) {
+  // Without a chart the notice is shown for the failed choice and again for viewing chart 0.
+  const int chart = chooseChartAutomatically(track);
+  if (chart == 0)
+    showChartNotAvailable();
+  return viewChart(track, chart, options, mode);
 }
 
-void runChartPicker() {
+void runChartPicker(const ChartProjection &onScreen) {
   Console &screen = console();
   screen.locate(30, 2);
   screen.print("S to select map area - P when selected - Q (quit)" + std::string(30, ' '));
   for (int number = 1; number <= PICKER_CHARTS; ++number)
-    drawBorder(number, BORDER_COLOUR);
+    drawBorder(onScreen, number, BORDER_COLOUR);
   announce(28, 8, "PRESSING THE <S> KEY WILL BE SIMULATED WHEN YOU HIT ANY KEY   ");
 
   int highlighted = 0;
@@ -144,14 +156,14 @@ void runChartPicker() {
     (void)screen.readKey();
     screen.waitForKey(PICKER_STEP_SECONDS);
     if (highlighted == PICKER_LAST_STEP) {
-      drawBorder(PICKER_LAST_STEP, HIGHLIGHT_COLOUR);
+      drawBorder(onScreen, PICKER_LAST_STEP, HIGHLIGHT_COLOUR);
       announce(28, 1,
                "THIS IS THE CHART WE SELECTED, a <P> plot will be done when any key is pressed");
       return;
     }
-    drawBorder(toRestore, BORDER_COLOUR);
+    drawBorder(onScreen, toRestore, BORDER_COLOUR);
     ++highlighted;
-    drawBorder(highlighted, HIGHLIGHT_COLOUR);
+    drawBorder(onScreen, highlighted, HIGHLIGHT_COLOUR);
     toRestore = highlighted;
   }
 }

@@ -1,16 +1,28 @@
 // The chart display menu, the automatic chart choice and the chart picker.
 #pragma once
 
-#include <string>
+#include "charts/viewer.h"
 
 namespace galeplot {
 
-// "" at start, "1" during the tutorial's first views, "Y" for its last view, "N" after.
-std::string &tutorialMode();
+class ChartProjection;
+struct ChartOptions;
+struct StormTrack;
 
-void runChartMenu();
-int chooseChartAutomatically();
-void showAutomaticChart();
-void runChartPicker();
+// The chart display menu: views the offered chart a number answer names, until an empty answer
+// or E. Gives the chart shown last, 0 when none was.
+int runChartMenu(const StormTrack &track, ChartOptions &options);
+
+// The chart whose centre is nearest the storm's latest position among those holding it (edges
+// outside, the earlier of two as near), else the last chart 60 degrees wide; 0 when there is
+// neither.
+int chooseChartAutomatically(const StormTrack &track);
+// Views that chart (the notice when there is none); gives the chart shown, 0 for none.
+int showAutomaticChart(const StormTrack &track, ChartOptions &options,
+                       ViewMode mode = ViewMode::Interactive);
+
+// Steps a highlight through the borders of the charts on the chart on the screen, a second a
+// step, and stops on the demonstration's chart.
+void runChartPicker(const ChartProjection &onScreen);
 
 } // namespace galeplot

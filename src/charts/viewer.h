@@ -3,7 +3,23 @@
 
 namespace galeplot {
 
-void viewChart(int chartNumber);
+struct ChartOptions;
+struct StormTrack;
+
+enum class ViewMode {
+  Interactive,       // the viewing keys until one that leaves
+  ReturnAfterPrompt, // the drawing and its prompt, then back at once
+  DrawOnly,          // the drawing alone
+};
+
+// Shows chart n with the storm. D switches the options' notes for the next drawing, B replots
+// on the entire western Atlantic chart, C letters the city names. Gives the chart shown last,
+// 0 when it was not available.
+int viewChart(const StormTrack &track, int chartNumber, ChartOptions &options,
+              ViewMode mode = ViewMode::Interactive);
+
+// The prompt line of the viewing loop; its last word names what D would switch the notes to.
+void printViewingPrompt(int chartNumber, bool notes);
 
 // "     CHART NOT AVAILIABLE " on a cleared screen, a low tone and a short wait: chart 0.
 void showChartNotAvailable();

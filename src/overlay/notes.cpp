@@ -1,17 +1,16 @@
-// Notes and distances are lettered in the stroke font at the note scale in effect: 3 on the
-// entire western Atlantic chart, the menu's scale elsewhere.
+// Notes and distances are lettered in the stroke font at the note scale of the options the chart
+// is drawn with: 3 on the entire western Atlantic chart, the menu's scale elsewhere.
 #include "overlay/notes.h"
 
-#include "charts/catalogue.h"
+#include "charts/chart_options.h"
 #include "charts/cities.h"
 #include "overlay/strokefont.h"
-#include "platform/console.h"
-#include "shell/main_menu.h"
+#include "platform/number_text.h"
+#include "storm/geo.h"
 #include "storm/track.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace galeplot {
 
@@ -20,14 +19,6 @@ namespace {
 constexpr int NOTE_COLOUR = 14;    // white on the chart palette
 constexpr int DISTANCE_COLOUR = 7; // light green
 constexpr int NOTE_GAP_PIXELS = 5; // between the eye wall and the note
-
-// The number text without the blank a console puts in front of a positive number.
-std::string bareNumberText(double value) {
-  std::string text = numberText(value);
-  if (!text.empty() && text.front() == ' ')
-    text.erase(0, 1);
-  return text;
-}
 
 } // namespace
 
@@ -40,11 +31,11 @@ std::string ChartNotes::noteText(const Observation &observation) {
   return observation.date + "/" + time + numberText(observation.windSpeed) + " " + pressure;
 }
 
-bool ChartNotes::letterNote(const DisplaySettings &settings, const Observation &observation, int x,
-                            int y, float wallRadius, int noteScale) {
-  if (settings.chartNotes == "OFF")
+bool ChartNotes::letterNote(const ChartOptions &options, const Observation &observation, int x,
+                            int y, float wallRadius) {
+  if (!options.notes)
     return false;
-  if (settings.notesSkip == "ON" && skipNext) {
+  if (options.notesSkip && skipNext) {
     skipNext = false;
     return false;
   }
@@ -53,36 +44,17 @@ bool ChartNotes::letterNote(const DisplaySettings &settings, const Observation &
   double startX = static_cast<double>(x) + std::trunc(double{wallRadius}) + NOTE_GAP_PIXELS;
   startX = std::isnan(startX) ? -1e7 : std::clamp(startX, -1e7, 1e7);
   PenPoint start{static_cast<int>(startX), y};
-  StrokeFont::letter(noteText(observation), noteScale, NOTE_COLOUR, start, {}, false);
+  StrokeFont::letter(noteText(observation), options.noteScale, NOTE_COLOUR, start, {}, false);
   skipNext = true;
   return true;
 }
 
-// Each named value is kept in single precision and every formula evaluated in double.
-int CityDistances::distanceMiles(float latitude1, float longitude1, float latitude2,
-                                 float longitude2) {
-  const double milesPerDegree = MILES_PER_DEGREE;
-  const float latitudeDegrees = static_cast<float>(std::fabs(double{latitude1} - latitude2));
-  const float longitudeDegrees = static_cast<float>(std::fabs(double{longitude1} - longitude2));
-  const float midLatitude = static_cast<float>((double{latitude1} + latitude2) / 2);
-  const float milesPerLongitude =
-      static_cast<float>(std::cos(double{midLatitude} * double{PI_VALUE} / 180) * milesPerDegree);
-  const float eastWestMiles = static_cast<float>(double{longitudeDegrees} * milesPerLongitude);
-  const float northSouthMiles = static_cast<float>(double{latitudeDegrees} * milesPerDegree);
-  const float miles = static_cast<float>(
-      std::sqrt(double{eastWestMiles} * eastWestMiles + double{northSouthMiles} * northSouthMiles));
-  // Only a position from a hand-edited file is farther than a whole number can say.
-  if (!(double{miles} < std::numeric_limits<int>::max()))
-    return std::numeric_limits<int>::max();
-  return static_cast<int>(std::trunc(double{miles}));
-}
-
-void CityDistances::letterDistance(const DisplaySettings &settings, const Station &station, int x,
-                                   int y, const Observation &latest, int noteScale) {
-  if (settings.cityDistances == "OFF" || !station.marked)
+void CityDistances::letterDistance(const ChartOptions &options, const Station &station, int x,
+                                   int y, const Observation &latest) {
+  if (!options.cityDistances || !station.marked)
     return;
   int miles = distanceMiles(latest.latitude, latest.longitude, station.latitude, station.longitude);
-  StrokeFont::letter(numberText(miles), noteScale, DISTANCE_COLOUR, {}, {x, y}, false);
+  StrokeFont::letter(numberText(miles), options.noteScale, DISTANCE_COLOUR, {}, {x, y}, false);
 }
 
 } // namespace galeplot

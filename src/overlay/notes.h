@@ -5,7 +5,7 @@
 
 namespace galeplot {
 
-struct DisplaySettings;
+struct ChartOptions;
 struct Observation;
 struct Station;
 
@@ -18,19 +18,18 @@ public:
   // "MMDDYY/TTTT" + wind + " " + pressure, e.g. "090189/0000 70  995".
   static std::string noteText(const Observation &observation);
 
-  // The note beside one plotted position at (x, y); true when a note was lettered.
-  static bool letterNote(const DisplaySettings &settings, const Observation &observation, int x,
-                         int y, float wallRadius, int noteScale);
+  // The note beside one plotted position at (x, y), at the options' note scale; true when a
+  // note was lettered.
+  static bool letterNote(const ChartOptions &options, const Observation &observation, int x,
+                         int y, float wallRadius);
 };
 
 class CityDistances {
 public:
-  // Whole statute miles between two points (latitudes north, longitudes west positive).
-  static int distanceMiles(float latitude1, float longitude1, float latitude2, float longitude2);
-
-  // The distance from the storm's latest position, centred on a marked city at (x, y).
-  static void letterDistance(const DisplaySettings &settings, const Station &station, int x, int y,
-                             const Observation &latest, int noteScale);
+  // The distance from the storm's latest position, centred on a marked city at (x, y), at the
+  // options' note scale.
+  static void letterDistance(const ChartOptions &options, const Station &station, int x, int y,
+                             const Observation &latest);
 };
 
 } // namespace galeplot

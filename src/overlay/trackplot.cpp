@@ -4,9 +4,11 @@
 #include "overlay/trackplot.h"
 
 #include "charts/catalogue.h"
+#include "charts/chart_options.h"
 #include "overlay/notes.h"
 #include "platform/console.h"
-#include "shell/main_menu.h"
+#include "platform/number_text.h"
+#include "storm/geo.h"
 #include "storm/track.h"
 
 #include <algorithm>
@@ -18,22 +20,16 @@ namespace galeplot {
 
 namespace {
 
-constexpr int WEAK_COLOUR = 9;        // black: up to 74
-constexpr int HURRICANE_COLOUR = 5;   // dark red: above 74
-constexpr int INTENSE_COLOUR = 15;    // near-white: above 154
+constexpr int WEAK_COLOUR = 9;        // black: up to the hurricane wind
+constexpr int HURRICANE_COLOUR = 5;   // dark red: above it
+constexpr int INTENSE_COLOUR = 15;    // near-white: above INTENSE_WIND_MPH
+constexpr int INTENSE_WIND_MPH = 154;
 constexpr int RING_COLOUR = 6;        // red: markers, eye, eye wall, hurricane-force field
 constexpr int STORM_FIELD_COLOUR = 3; // yellow
 constexpr int MORNING_FILL = 14;      // marker at 1000
 constexpr int EVENING_FILL = 5;       // marker at 2200
 
 float fix(double value) { return static_cast<float>(std::trunc(value)); }
-
-// A position far off the chart (only a hand-edited file has one) is held to a range that whole
-// pixel arithmetic can take; at that distance it letters nothing either way.
-int wholePixel(float value) {
-  constexpr float LIMIT = 1 << 20;
-  return std::isnan(value) ? -static_cast<int>(LIMIT) : static_cast<int>(std::clamp(value, -LIMIT, LIMIT));
-}
 
 // Which way a wind-field circle's centre moves for each northern code, as multiples of the
 // offset across (east positive) and up; diagonals take cos 45 degrees of it on each axis.
@@ -65,10 +61,10 @@ WindFieldReading readWindField(std::string_view field) {
 } // namespace
 
 bool TrackPlotter::plotTrack(const StormTrack &track, const ChartProjection &projection,
-                             float chartScale, const DisplaySettings &settings) {
+                             float chartScale, const ChartOptions &options) {
   track_ = &track;
   projection_ = &projection;
-  settings_ = &settings;
+  options_ = &options;
   const double milesPerDegree = MILES_PER_DEGREE;
   eyeRadius = fix(double{chartScale} / milesPerDegree * 10);
   wallRadius = fix(double{chartScale} / milesPerDegree * 20);
@@ -98,9 +94,9 @@ void TrackPlotter::plotPosition(int number) {
   }
   // A segment takes the colour of its newer end.
   trackColour = WEAK_COLOUR;
-  if (observation.windSpeed > 74)
+  if (observation.windSpeed > HURRICANE_WIND_MPH)
     trackColour = HURRICANE_COLOUR;
-  if (observation.windSpeed > 154)
+  if (observation.windSpeed > INTENSE_WIND_MPH)
     trackColour = INTENSE_COLOUR;
   screen.line(prevX, prevY, x, y, trackColour);
 
@@ -111,13 +107,12 @@ void TrackPlotter::plotPosition(int number) {
     screen.floodFill(double{x} + wallRadius - 1, y, RING_COLOUR, RING_COLOUR);
   }
   milesPerDegreeLongitude = static_cast<float>(
-      std::cos(double{observation.latitude} * double{PI_VALUE} / 180) * double{MILES_PER_DEGREE});
+      std::cos(degreesToRadians(observation.latitude)) * double{MILES_PER_DEGREE});
   if (latest)
     drawWindFields(observation, x, y);
 
-  const int noteScale = static_cast<int>(settings_->noteScale);
-  const bool noted = ChartNotes::letterNote(*settings_, observation, wholePixel(x), wholePixel(y),
-                                            wallRadius, noteScale);
+  const bool noted = ChartNotes::letterNote(*options_, observation, wholePixel(x), wholePixel(y),
+                                            wallRadius);
   if (!(latest && noted)) {
     screen.circle(x, y, markerRadius, RING_COLOUR);
     if (observation.time == 1000)
@@ -133,7 +128,7 @@ void TrackPlotter::drawWindFields(const Observation &observation, float x, float
   const double pixelsPerDegree = projection_->pixelsPerDegree;
   const double milesPerDegree = MILES_PER_DEGREE;
   const double milesPerLongitude = milesPerDegreeLongitude;
-  const float diagonal = static_cast<float>(std::cos(double{PI_VALUE} * 0.25));
+  const float diagonal = static_cast<float>(std::cos(double{PI_SINGLE} * 0.25));
 
   struct Field {
     const std::string &text;

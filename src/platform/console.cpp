@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -78,6 +79,10 @@ std::string listingName(const std::string &name) {
 } // namespace
 
 std::string extendedKey(unsigned char scanCode) { return std::string("\0", 1) + static_cast<char>(scanCode); }
+
+std::string namedKeyText(const NamedKey &named) {
+  return named.key ? std::string(1, named.key) : extendedKey(named.scanCode);
+}
 
 std::string upperCase(std::string_view text) {
   std::string result(text);
@@ -413,6 +418,45 @@ void Console::listDirectory(std::string_view pattern) {
   fs::space_info space = fs::space(".", error);
   unsigned long long freeBytes = error ? 0ULL : static_cast<unsigned long long>(space.available);
   printLine(" " + std::to_string(freeBytes) + " Bytes free");
+}
+
+double systemClockNow() {
+  timespec stamp{};
+  clock_gettime(CLOCK_REALTIME, &stamp);
+  return static_cast<double>(stamp.tv_sec) + static_cast<double>(stamp.tv_nsec) / 1e9;
+}
+
+std::optional<double> parseClockText(std::string_view text) {
+  // "MM-DD-YYYY HH:MM:SS", digits exactly where they belong.
+  constexpr std::string_view shape = "00-00-0000 00:00:00";
+  if (text.size() != shape.size())
+    return std::nullopt;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    bool digit = std::isdigit(static_cast<unsigned char>(text[i])) != 0;
+    if ((shape[i] == '0') != digit || (!digit && text[i] != shape[i]))
+      return std::nullopt;
+  }
+  auto field = [&](std::size_t at, std::size_t length) {
+    int value = 0;
+    std::from_chars(text.data() + at, text.data() + at + length, value);
+    return value;
+  };
+  int month = field(0, 2), day = field(3, 2), year = field(6, 4);
+  int hour = field(11, 2), minute = field(14, 2), second = field(17, 2);
+  static constexpr int DAYS_IN_MONTH[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (year < 1970 || month < 1 || month > 12 || day < 1 || day > DAYS_IN_MONTH[month - 1] ||
+      (month == 2 && day == 29 && !leap) || hour > 23 || minute > 59 || second > 59)
+    return std::nullopt;
+  std::tm fields{};
+  fields.tm_year = year - 1900;
+  fields.tm_mon = month - 1;
+  fields.tm_mday = day;
+  fields.tm_hour = hour;
+  fields.tm_min = minute;
+  fields.tm_sec = second;
+  fields.tm_isdst = -1; // whatever daylight saving the local rules give that day
+  return static_cast<double>(std::mktime(&fields));
 }
 
 // ---- graphics screen -----------------------------------------------------------------------

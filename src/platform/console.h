@@ -2,7 +2,7 @@
 // the 640 x 480 sixteen-colour graphics screen.
 //
 // Console is the whole state (cells, cursor, colours, pending keys, and the graphics screen's
-// palette and pixels). How it is shown and fed is a Backend's business: the SDL window for
+// palette and pixels). How it is shown and fed is a Backend's business: the window for
 // people, the headless backend for tests and scripts. Nothing here includes a system header of
 // a window or sound library.
 //
@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,32 @@ constexpr char KEY_ENTER = '\r';
 constexpr char KEY_BACKSPACE = '\b';
 constexpr char KEY_ESCAPE = 27;
 constexpr char KEY_TAB = '\t';
+
+// The keys with names: the braces of a key script name them, and the window knows them by its
+// own names. An ordinary key has its character, an extended one its scan code.
+struct NamedKey {
+  std::string_view scriptName;
+  std::string_view windowName;
+  char key; // 0 for an extended key
+  unsigned char scanCode;
+};
+inline constexpr NamedKey NAMED_KEYS[] = {
+    {"ENTER", "Return", KEY_ENTER, 0},   {"ESC", "Escape", KEY_ESCAPE, 0},
+    {"BKSP", "Backspace", KEY_BACKSPACE, 0}, {"TAB", "Tab", KEY_TAB, 0},
+    {"UP", "Up", 0, SCAN_UP},            {"DOWN", "Down", 0, SCAN_DOWN},
+    {"LEFT", "Left", 0, SCAN_LEFT},      {"RIGHT", "Right", 0, SCAN_RIGHT},
+    {"HOME", "Home", 0, SCAN_HOME},      {"END", "End", 0, SCAN_END},
+    {"PGUP", "PageUp", 0, SCAN_PGUP},    {"PGDN", "PageDown", 0, SCAN_PGDN},
+    {"INS", "Insert", 0, SCAN_INS},      {"DEL", "Delete", 0, SCAN_DEL},
+    {"F1", "F1", 0, SCAN_F1},            {"F2", "F2", 0, SCAN_F1 + 1},
+    {"F3", "F3", 0, SCAN_F1 + 2},        {"F4", "F4", 0, SCAN_F1 + 3},
+    {"F5", "F5", 0, SCAN_F1 + 4},        {"F6", "F6", 0, SCAN_F1 + 5},
+    {"F7", "F7", 0, SCAN_F1 + 6},        {"F8", "F8", 0, SCAN_F1 + 7},
+    {"F9", "F9", 0, SCAN_F1 + 8},        {"F10", "F10", 0, SCAN_F10},
+    {"F11", "F11", 0, SCAN_F11},         {"F12", "F12", 0, SCAN_F12},
+};
+// The key as readKey gives it.
+std::string namedKeyText(const NamedKey &named);
 
 // Upper-cases a to z only, as the program compares keys and answers.
 std::string upperCase(std::string_view text);
@@ -193,6 +220,11 @@ private:
   std::vector<std::string> pendingKeys_;
   std::uint64_t keyPresses_ = 0;
 };
+
+// The system clock: seconds since the epoch, with fractions (the console shows it in local time).
+double systemClockNow();
+// "MM-DD-YYYY HH:MM:SS", a local date and time, as seconds since the epoch.
+std::optional<double> parseClockText(std::string_view text);
 
 // The console the program works on.
 Console &console();

@@ -165,6 +165,13 @@ std::string numberText(double value) {
   return sign + mantissa + exponentText;
 }
 
+std::string bareNumberText(double value) {
+  std::string text = numberText(value);
+  if (!text.empty() && text.front() == ' ')
+    text.erase(0, 1);
+  return text;
+}
+
 double textToNumber(std::string_view text) {
   while (!text.empty() && isBlank(text.front()))
     text.remove_prefix(1);

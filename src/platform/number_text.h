@@ -15,6 +15,8 @@ using FormatArg = std::variant<double, std::string_view>;
 // digits, whole numbers without a point, no zero before the point of a value between -1 and 1:
 // 4 -> " 4", -1.5 -> "-1.5", 0.5 -> " .5", 25.3f -> " 25.3".
 std::string numberText(double value);
+// numberText without the blank in front of a number that is not negative: "4", "-1.5", ".5".
+std::string bareNumberText(double value);
 // The number at the start of a text (blanks in front skipped), 0 when there is none.
 double textToNumber(std::string_view text);
 // Whether a whole line is one number, as numeric input accepts it (blanks around allowed).

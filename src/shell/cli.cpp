@@ -6,20 +6,22 @@
 #include "charts/background.h"
 #include "charts/catalogue.h"
 #include "charts/cities.h"
+#include "charts/scene.h"
 #include "charts/selection.h"
 #include "charts/viewer.h"
-#include "overlay/notes.h"
+#include "platform/backends/null_backend.h"
+#include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/backends/headless.h"
-#include "storm/hurdat2.h"
+#include "platform/number_text.h"
 #include "platform/png.h"
-#include "platform/console.h"
-#include "shell/main_menu.h"
-#include "storm/track_distances.h"
+#include "shell/nhc_commands.h"
 #include "storm/file.h"
+#include "storm/geo.h"
+#include "storm/hurdat2.h"
 #include "storm/report.h"
 #include "storm/track.h"
+#include "storm/track_distances.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +29,6 @@
 #include <iostream>
 #include <map>
 #include <optional>
-#include <sstream>
 
 namespace galeplot {
 
@@ -44,6 +45,7 @@ struct Subcommand {
   std::string_view description;
   std::vector<OptionSpec> options;
   std::size_t positionals;
+  bool morePositionals = false; // the last positional may be repeated
 };
 
 // How the subcommands are called, as their --help shows it.
@@ -63,6 +65,32 @@ const std::vector<Subcommand> &subcommands() {
        "written.\n",
        {{"--out", true}, {"--knots", false}},
        2},
+      {"import-advisory",
+       "galeplot import-advisory FILE... [--out NAME.STM] [--append]",
+       "Reads NHC forecast/advisories (the technical advisory, \"... FORECAST/ADVISORY NUMBER\n"
+       "n\"), saved from NHC's advisory archive as a web page or as text, one or more to a\n"
+       "file, in any order, and writes the storm file: one observation per advisory, sorted\n"
+       "by time (of two with the same time the later advisory is kept, and the output says so).\n"
+       "The centre's time, latitude and longitude (west positive), the wind in miles per hour\n"
+       "(knots x 1.15078, rounded), the pressure, and the 64- and 34-knot radii as the wind\n"
+       "fields, made as import-hurdat2 makes them. The file is named after the storm (the\n"
+       "name cut to 6 letters and the year's two digits, MILTON24.STM) unless --out names\n"
+       "another; --append adds to that storm file, after its last observation. The latest\n"
+       "advisory's forecast and all four quadrants of its radii go to NAME.FCT beside it.\n"
+       "Every observation is held to the checks of observation entry; a malformed product\n"
+       "or a refused value is reported with its file and line, and nothing is written.\n",
+       {{"--out", true}, {"--append", false}},
+       1,
+       true},
+      {"import-atcf",
+       "galeplot import-atcf FILE [--out NAME.STM]",
+       "Reads an ATCF deck: a b-deck (best track, bal142018.dat) gives one observation per\n"
+       "best-track time, as import-advisory makes them (times with a wind below the 20 miles\n"
+       "per hour entry takes are left out, and the output says so); an a-deck gives the hour\n"
+       "0 of every official (OFCL) forecast and writes the latest forecast to NAME.FCT. The\n"
+       "storm file is named as import-advisory names it unless --out names another.\n",
+       {{"--out", true}},
+       1},
       {"plot",
        "galeplot plot STORM.STM [--chart N | --auto] [--notes on|off] [--skip on|off]\n"
        "                     [--scale 3..7] [--distances on|off] [--names] --out FILE.png",
@@ -143,7 +171,9 @@ std::optional<std::string> parseArguments(const Subcommand &command,
     }
     arguments.positional.push_back(word);
   }
-  if (arguments.positional.size() != command.positionals)
+  if (command.morePositionals && arguments.positional.size() < command.positionals)
+    return std::string("one or more files are wanted");
+  if (!command.morePositionals && arguments.positional.size() != command.positionals)
     return command.positionals == 1
                ? std::string("one storm file is wanted")
                : "wants " + std::to_string(command.positionals) + " arguments, got " +
@@ -256,8 +286,8 @@ int report(const Context &context, const Arguments &arguments) {
 // ---- distances -----------------------------------------------------------------------------
 
 std::string positionText(float latitude, float longitude) {
-  return fileNumberText(std::abs(latitude)) + (latitude < 0 ? "S " : "N ") +
-         fileNumberText(std::abs(longitude)) + (longitude < 0 ? "E" : "W");
+  return bareNumberText(std::abs(latitude)) + (latitude < 0 ? "S " : "N ") +
+         bareNumberText(std::abs(longitude)) + (longitude < 0 ? "E" : "W");
 }
 
 // HHMM with its leading zeros, as the chart notes show a time.
@@ -279,44 +309,37 @@ int distances(const Context &context, const Arguments &arguments) {
     return context.failed(arguments.positional[0] + ": the track ends (latitude 999) before "
                                                     "its first position");
 
-  const auto stationPath = findFileIgnoringCase("STATION.DAT");
-  std::string stationText;
+  // Written only once every city is read, so that a failed run prints nothing.
+  const Observation &latest = plotted.back();
+  char line[160];
+  std::string rows = upperCase(track.name) + ": latest position " + latest.date + " " +
+                     fourDigitTime(latest.time) + ", " +
+                     positionText(latest.latitude, latest.longitude) + "\n";
+  std::snprintf(line, sizeof line, "%-25s %6s  %-7s %8s  %s\n", "CITY", "MILES", "BEARING",
+                "CLOSEST", "AT");
+  rows += line;
+
+  const bool all = arguments.has("--all");
   try {
-    if (!stationPath)
-      throw RuntimeError(ERR_FILE_NOT_FOUND);
-    stationText = readFileBytes(stationPath->string());
+    forEachStation([&](const Station &station) {
+      if (station.name.empty() || (!all && !station.marked))
+        return;
+      const int miles = distanceMiles(latest.latitude, latest.longitude, station.latitude,
+                                      station.longitude);
+      const auto bearing =
+          bearingDegrees(latest.latitude, latest.longitude, station.latitude, station.longitude);
+      const ClosestApproach closest =
+          closestApproach(plotted, station.latitude, station.longitude);
+      const std::string when = closest.minutes ? minutesText(*closest.minutes) : "date unknown";
+      std::snprintf(line, sizeof line, "%-25s %6d  %-7s %8d  %s\n", station.name.c_str(), miles,
+                    bearing ? std::string(compassPoint(*bearing)).c_str() : "-", closest.miles,
+                    when.c_str());
+      rows += line;
+    });
   } catch (const RuntimeError &error) {
     return context.failed("STATION.DAT", error);
   }
-
-  const Observation &latest = plotted.back();
-  char line[160];
-  context.out << upperCase(track.name) << ": latest position " << latest.date << " "
-              << fourDigitTime(latest.time) << ", "
-              << positionText(latest.latitude, latest.longitude) << "\n";
-  std::snprintf(line, sizeof line, "%-25s %6s  %-7s %8s  %s\n", "CITY", "MILES", "BEARING",
-                "CLOSEST", "AT");
-  context.out << line;
-
-  const bool all = arguments.has("--all");
-  std::istringstream lines(stationText);
-  for (std::string text; std::getline(lines, text);) {
-    if (!text.empty() && text.back() == '\r')
-      text.pop_back();
-    const Station station = parseStationLine(text);
-    if (station.name.empty() || (!all && !station.marked))
-      continue;
-    const int miles = CityDistances::distanceMiles(latest.latitude, latest.longitude,
-                                                   station.latitude, station.longitude);
-    const auto bearing =
-        bearingDegrees(latest.latitude, latest.longitude, station.latitude, station.longitude);
-    const ClosestApproach closest = closestApproach(plotted, station.latitude, station.longitude);
-    const std::string when = closest.minutes ? minutesText(*closest.minutes) : "date unknown";
-    std::snprintf(line, sizeof line, "%-25s %6d  %-7s %8d  %s\n", station.name.c_str(), miles,
-                  bearing ? std::string(compassPoint(*bearing)).c_str() : "-", closest.miles,
-                  when.c_str());
-    context.out << line;
-  }
+  context.out << rows;
   return EXIT_SUCCESS;
 }
 
@@ -369,40 +392,32 @@ int plot(const Context &context, const Arguments &arguments) {
     return context.usage("--out FILE.png is wanted");
   request.outPath = *arguments.value("--out");
 
-  // The program as it stands after start-up, on a backend whose only key is C (for --names):
-  // the viewing loop draws, takes the key and ends when it waits for the next one.
-  resetProgramState();
-  auto script = parseKeyScript(request.names ? "C" : "");
-  HeadlessOptions options;
-  options.startTime = systemClockNow();
-  options.keepTraceInMemory = false;
-  HeadlessBackend backend(std::get<std::vector<ScriptItem>>(std::move(script)), options);
-  Console screen(backend);
-  ConsoleScope scope(screen);
-
-  StormTrack &track = stormTrack();
+  StormTrack track;
   if (auto problem = loadStormPath(arguments.positional[0], track))
     return context.failed(*problem);
-  DisplaySettings &settings = displaySettings();
-  settings.chartNotes = request.notes ? "ON" : "OFF";
-  settings.notesSkip = request.skip ? "ON" : "OFF";
-  settings.cityDistances = request.distances ? "ON" : "OFF";
-  settings.noteScale = settings.menuNoteScale = static_cast<float>(request.scale);
+  const ChartOptions options{request.notes, request.scale, request.skip, request.distances};
 
+  // The charts as the program has them after start-up, drawn on a console nobody watches.
+  resetChartRecords();
+  NullBackend backend;
+  Console screen(backend);
+  ConsoleScope scope(screen);
+  int chart = 0;
   try {
-    runValues().startupPhase = "NO";
     probePictureFiles();
     loadChartCatalogue();
-    const int chart = request.chart ? *request.chart : chooseChartAutomatically();
+    chart = request.chart ? *request.chart : chooseChartAutomatically(track);
     if (chart == 0)
       return context.failed("no chart holds the storm's latest position");
     if (chart > chartCatalogue().count)
       return context.failed("MAPS.DAT has " + std::to_string(chartCatalogue().count) +
                             " charts, not " + std::to_string(chart));
-    try {
-      viewChart(chart);
-    } catch (const ProgramEnd &) {
-      // The loop waits for its next key: the chart is on the screen.
+    // The chart as the viewing loop shows it; C letters the names and the prompt is shown again.
+    const DrawnChart drawn = drawChartScene({chart, &track, options});
+    printViewingPrompt(chart, options.notes);
+    if (request.names) {
+      letterCityNames(drawn.projection);
+      printViewingPrompt(chart, options.notes);
     }
   } catch (const RuntimeError &error) {
     return context.failed("drawing the chart", error);
@@ -412,7 +427,7 @@ int plot(const Context &context, const Arguments &arguments) {
   } catch (const RuntimeError &error) {
     return context.failed(request.outPath, error);
   }
-  context.out << "chart " << chartProjection().chart << " written to " << request.outPath << "\n";
+  context.out << "chart " << chart << " written to " << request.outPath << "\n";
   return EXIT_SUCCESS;
 }
 
@@ -437,6 +452,14 @@ int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std:
     return context.usage(*problem);
   if (command->name == "import-hurdat2")
     return importHurdat2(context, arguments);
+  if ((command->name == "import-advisory" || command->name == "import-atcf") &&
+      arguments.value("--out") && arguments.value("--out")->empty())
+    return context.usage("--out needs a file name");
+  if (command->name == "import-advisory")
+    return importAdvisoryCommand(arguments.positional, arguments.value("--out"),
+                                 arguments.has("--append"), out, err);
+  if (command->name == "import-atcf")
+    return importAtcfCommand(arguments.positional[0], arguments.value("--out"), out, err);
   if (command->name == "plot")
     return plot(context, arguments);
   if (command->name == "report")

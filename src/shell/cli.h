@@ -1,5 +1,6 @@
 // The subcommands of the galeplot executable, for scripts and web pages: import a storm from
-// the NHC best track, draw a chart to a PNG, list the report, measure distances to the cities.
+// NHC's best track, forecast/advisories or ATCF decks, draw a chart to a PNG, list the report,
+// measure distances to the cities.
 //
 // Usage from main: int status = runSubcommand(argc, argv); if it is NOT_A_SUBCOMMAND the
 // command line is not one of these and the program goes on as usual.
@@ -21,6 +22,8 @@ inline constexpr const char *SUBCOMMANDS_USAGE =
     "\n"
     "Subcommands, for scripts (galeplot SUBCOMMAND --help tells more):\n"
     "  galeplot import-hurdat2 FILE ID [--out NAME.STM] [--knots]\n"
+    "  galeplot import-advisory FILE... [--out NAME.STM] [--append]\n"
+    "  galeplot import-atcf FILE [--out NAME.STM]\n"
     "  galeplot plot STORM.STM [--chart N | --auto] [--notes on|off] [--skip on|off]\n"
     "                [--scale 3..7] [--distances on|off] [--names] --out FILE.png\n"
     "  galeplot report STORM.STM\n"

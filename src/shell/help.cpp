@@ -5,32 +5,16 @@
 // key with a page shows that page.
 #include "shell/help.h"
 
-#include "charts/tutorial.h"
 #include "platform/console.h"
+#include "platform/page_text.h"
 #include "shell/main_menu.h"
+#include "shell/tutorial.h"
+#include "storm/report.h"
 #include "storm/track.h"
 
 #include <string>
 
 namespace galeplot {
-
-void printPageLines(std::span<const PageLine> lines) {
-  Console &con = console();
-  for (const PageLine &line : lines) {
-    if (line.pauseSeconds == PageLine::WAIT_FOR_KEY)
-      con.waitForKey(0);
-    else if (line.pauseSeconds > 0)
-      con.waitForKey(line.pauseSeconds);
-    if (line.colour != PageLine::KEEP_COLOUR)
-      con.setColour(line.colour);
-    std::string text(static_cast<std::size_t>(line.blanks), ' ');
-    text += line.text;
-    if (line.lineEnd)
-      con.printLine(text);
-    else
-      con.print(text);
-  }
-}
 
 namespace {
 
@@ -268,8 +252,6 @@ constexpr PageLine CHANGE[] = {
     {KEEP, 0, ""},
 };
 
-constexpr std::string_view REPORT_HEADING =
-    "DATE    TIME  LAT  LONG  WS  PRES   MOTION/SPEED  HURR WIND FLD   STORM WIND FLD";
 constexpr std::string_view SAMPLE_ROWS[] = {
     "083189  1800  23.0 54.4  70   996                                  090NE-040SW",
     "090189  0000  23.4 55.6  75   994    290     13    020NE-020SW     100NE-050SW",
@@ -422,17 +404,17 @@ void showUnsavedWarning() {
 } // namespace
 
 void enterHelpMode() {
-  DisplaySettings &settings = displaySettings();
+  MenuSettings &settings = menuSettings();
   if (stormTrack().unsavedChanges) {
     showUnsavedWarning();
     console().setColour(15);
-    if (upperCase(console().inputLine("DO YOU WANT TO PROCEED ANYWAY (Y OR N)")) != "Y") {
-      settings.helpMode = "OFF";
+    if (!answeredYes("DO YOU WANT TO PROCEED ANYWAY (Y OR N)")) {
+      settings.helpMode = false;
       return;
     }
   }
-  settings.cityDistances = "ON";
-  settings.notesSkip = "OFF";
+  settings.chart.cityDistances = true;
+  settings.chart.notesSkip = false;
 
   console().setColour(14, 0);
   for (const HelpPage &page : INTRO_PAGES)
@@ -441,7 +423,7 @@ void enterHelpMode() {
 
 void showHelpPage(const std::string &key) {
   if (key == "8") {
-    runChartTutorial();
+    runChartTutorial(menuSettings().chart);
     return;
   }
   if (key.size() != 1)

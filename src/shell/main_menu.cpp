@@ -3,13 +3,13 @@
 
 #include "charts/background.h"
 #include "charts/catalogue.h"
+#include "charts/scene.h"
 #include "charts/selection.h"
 #include "charts/viewer.h"
-#include "overlay/notes.h"
+#include "platform/console.h"
 #include "platform/errors.h"
 #include "shell/help.h"
 #include "shell/trap.h"
-#include "platform/console.h"
 #include "storm/entry.h"
 #include "storm/file.h"
 #include "storm/report.h"
@@ -21,8 +21,6 @@
 namespace galeplot {
 
 namespace {
-
-EndReason lastEnd = EndReason::Normal;
 
 constexpr int MENU_TITLE_COLOUR = 14;
 constexpr int SETTING_LABEL_COLOUR = 2;
@@ -71,30 +69,30 @@ constexpr MenuRow MENU_ROWS[] = {
      MenuValue::HelpMode, false},
 };
 
-int switchColour(const std::string &value) { return value == "ON" ? 10 : 4; }
+int switchColour(bool on) { return on ? 10 : 4; }
 
-void printSwitch(const std::string &value) {
-  console().setColour(switchColour(value));
-  console().print(value);
+void printSwitch(bool on) {
+  console().setColour(switchColour(on));
+  console().print(switchText(on));
 }
 
 void printMenuValue(MenuValue value) {
-  const DisplaySettings &settings = displaySettings();
+  const MenuSettings &settings = menuSettings();
   switch (value) {
   case MenuValue::None:
     break;
   case MenuValue::ChartNotes:
-    printSwitch(settings.chartNotes);
+    printSwitch(settings.chart.notes);
     break;
   case MenuValue::NoteScale:
     console().setColour(SCALE_VALUE_COLOUR);
-    console().printNumber(settings.noteScale);
+    console().printNumber(settings.chart.noteScale);
     break;
   case MenuValue::NotesSkip:
-    printSwitch(settings.notesSkip);
+    printSwitch(settings.chart.notesSkip);
     break;
   case MenuValue::CityDistances:
-    printSwitch(settings.cityDistances);
+    printSwitch(settings.chart.cityDistances);
     break;
   case MenuValue::HelpMode:
     printSwitch(settings.helpMode);
@@ -102,12 +100,12 @@ void printMenuValue(MenuValue value) {
   }
 }
 
-bool isHelpMode() { return displaySettings().helpMode == "ON"; }
-
-// Commands that need a storm with at least one observation.
+// Commands that need a storm with at least one observation: the rows shown dim without one.
 bool needsStorm(const std::string &key) {
-  return key == "Q" || key == "2" || key == "4" || key == "5" || key == "6" || key == "7" ||
-         key == "8";
+  for (const MenuRow &row : MENU_ROWS)
+    if (row.kind == RowColour::Storm && key.size() == 1 && row.text.front() == key[0])
+      return true;
+  return false;
 }
 
 void showNoStormNotice() {
@@ -119,37 +117,10 @@ void showNoStormNotice() {
   screen.waitForKey(0);
 }
 
-// Runs a chart command with the menu's note scale kept aside: the chart display changes the
-// scale in effect, and the menu shows the user's own scale again afterwards.
-template <typename Command> void withMenuNoteScale(Command command) {
-  DisplaySettings &settings = displaySettings();
-  settings.menuNoteScale = settings.noteScale;
-  command();
-  settings.noteScale = settings.menuNoteScale;
-}
-
-void drawTitlePicture() {
-  Console &screen = console();
-  setUpGraphics();
-  drawPictureStrips();
-  setChartPalette();
-  runValues().startupPhase = "NO";
-  screen.setColour(10);
-  screen.locate(10, 23);
-  screen.print(" G A L E W A T C H   P L O T T E R ");
-  // The storm logo: a solid disc with two spiral arms.
-  screen.circle(320, 240, 18, 5);
-  screen.floodFill(320, 240, 5, 5);
-  screen.arc(320, 260, 36, 5, static_cast<double>(PI_VALUE) * 2.6 / 2,
-             static_cast<double>(PI_VALUE) / 2);
-  screen.arc(320, 220, 36, 5, static_cast<double>(PI_VALUE) / 3,
-             static_cast<double>(PI_VALUE) * 3 / 2);
-}
-
 } // namespace
 
-DisplaySettings &displaySettings() {
-  static DisplaySettings settings;
+MenuSettings &menuSettings() {
+  static MenuSettings settings;
   return settings;
 }
 
@@ -159,19 +130,13 @@ RunValues &runValues() {
 }
 
 void resetProgramState() {
-  displaySettings() = DisplaySettings{};
+  menuSettings() = MenuSettings{};
   runValues() = RunValues{};
   stormTrack() = StormTrack{};
-  chartCatalogue() = ChartCatalogue{};
-  chartProjection() = ChartProjection{};
-  picturesPresent() = false;
-  tutorialMode().clear();
-  ChartNotes::skipNext = false;
+  resetChartRecords();
 }
 
-std::string flipSwitch(const std::string &value) { return value == "ON" ? "OFF" : "ON"; }
-
-EndReason lastEndReason() { return lastEnd; }
+std::string_view switchText(bool on) { return on ? "ON" : "OFF"; }
 
 int runProgram(Backend &backend) {
   Console screen(backend);
@@ -179,8 +144,8 @@ int runProgram(Backend &backend) {
   resetProgramState();
   try {
     runStartup();
-  } catch (const ProgramEnd &end) {
-    lastEnd = end.reason;
+  } catch (const ProgramEnd &) {
+    // E, a closed window or a used-up key script: the program has ended.
   }
   return 0;
 }
@@ -191,9 +156,8 @@ void runStartup() {
     // The year is taken first, so that an error while the title picture is drawn cannot
     // leave dates typed as MMDD without their year.
     values.currentYear = console().dateText().substr(8, 2);
-    values.startupPhase = "YES";
     drawTitlePicture();
-    displaySettings() = DisplaySettings{};
+    menuSettings() = MenuSettings{};
     stormTrack().unsavedChanges = false;
     probePictureFiles();
     loadChartCatalogue();
@@ -203,7 +167,7 @@ void runStartup() {
 
 void drawMainMenu() {
   Console &screen = console();
-  const bool help = isHelpMode();
+  const bool help = menuSettings().helpMode;
   screen.selectTextScreen(80, 25);
   screen.setColour(15, help ? 0 : 1);
   screen.clearScreen();
@@ -258,49 +222,48 @@ void runMainMenu(MenuEntry entry) {
 }
 
 void dispatchMenuKey(const std::string &key) {
-  DisplaySettings &settings = displaySettings();
-  if (isHelpMode() && key != "H") {
+  MenuSettings &settings = menuSettings();
+  ChartOptions &chart = settings.chart;
+  const std::string &year = runValues().currentYear;
+  if (settings.helpMode && key != "H") {
     showHelpPage(key);
     return;
   }
   if (key == "D") {
-    settings.chartNotes = flipSwitch(settings.chartNotes);
+    chart.notes = !chart.notes;
   } else if (key == "H") {
-    if (settings.helpMode == "ON") {
-      settings.helpMode = "OFF";
-    } else {
-      settings.helpMode = "ON";
+    settings.helpMode = !settings.helpMode;
+    if (settings.helpMode)
       enterHelpMode();
-    }
   } else if (key == "L") {
-    settings.cityDistances = flipSwitch(settings.cityDistances);
+    chart.cityDistances = !chart.cityDistances;
   } else if (key == "K") {
-    settings.notesSkip = flipSwitch(settings.notesSkip);
+    chart.notesSkip = !chart.notesSkip;
   } else if (key == "S") {
-    settings.noteScale = settings.noteScale < 7 ? settings.noteScale + 1 : 3;
+    chart.noteScale = chart.noteScale < 7 ? chart.noteScale + 1 : 3;
   } else if (key == "E") {
     console().clearScreen();
     endProgram();
   } else if (needsStorm(key) && !isStormPresent(stormTrack())) {
     showNoStormNotice();
   } else if (key == "Q") {
-    withMenuNoteScale([] { viewChart(1); });
+    viewChart(stormTrack(), FULL_CHART, chart);
   } else if (key == "1") {
-    startStorm();
+    startStorm(year);
   } else if (key == "2") {
     saveStorm();
   } else if (key == "3") {
     loadStorm();
   } else if (key == "4") {
-    addObservations();
+    addObservations(year);
   } else if (key == "5") {
-    changeStormData();
+    changeStormData(year);
   } else if (key == "6") {
     displayStormReport();
   } else if (key == "7") {
     printStormReport();
   } else if (key == "8") {
-    withMenuNoteScale([] { runChartMenu(); });
+    runChartMenu(stormTrack(), chart);
   }
 }
 

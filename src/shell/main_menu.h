@@ -1,42 +1,36 @@
 // Start-up, the main menu and its dispatch, and the settings the menu shows.
 #pragma once
 
-#include "platform/errors.h"
+#include "charts/chart_options.h"
 
 #include <string>
+#include <string_view>
 
 namespace galeplot {
 
 class Backend;
 
-// The switches of the main menu, held as the texts "ON" and "OFF".
-struct DisplaySettings {
-  std::string chartNotes = "ON";
-  float noteScale = 4;  // 3 to 7
-  std::string notesSkip = "OFF";
-  std::string cityDistances = "ON";
-  std::string helpMode = "OFF";
-  float menuNoteScale = 4; // the menu's scale, kept while a chart command runs
+// The switches and the scale the main menu shows and changes.
+struct MenuSettings {
+  ChartOptions chart; // D, S, K and L
+  bool helpMode = false; // H
 };
 
-DisplaySettings &displaySettings();
+MenuSettings &menuSettings();
 
-// Values given once at start-up and read across the program.
+// Values given once at start-up and handed to the commands that need them.
 struct RunValues {
-  std::string startupPhase = "YES"; // "YES" while the title picture is drawn
-  std::string currentYear;          // two digits, from the system date at start-up
+  std::string currentYear; // two digits, from the system date at start-up
 };
 
 RunValues &runValues();
 
-// Gives every shared record (settings, storm, catalogue, projection, run flags) its value at
-// program start; tests call it between runs.
+// Gives every record the program keeps for its whole run (the menu's settings, the run values,
+// the storm, the charts' records) its value at program start; runProgram calls it first.
 void resetProgramState();
 
 // Runs the whole program on a backend until it ends; gives the exit status.
 int runProgram(Backend &backend);
-// How the last runProgram ended (E, a closed window, a used-up key script).
-EndReason lastEndReason();
 
 // The start-up sequence, then the main menu; leaves only by ProgramEnd.
 [[noreturn]] void runStartup();
@@ -48,7 +42,7 @@ void drawMainMenu();
 // Acts on one upper-cased key read at the menu.
 void dispatchMenuKey(const std::string &key);
 
-// "ON" <-> "OFF".
-std::string flipSwitch(const std::string &value);
+// How the menu shows a switch: "ON" or "OFF".
+std::string_view switchText(bool on);
 
 } // namespace galeplot

@@ -3,6 +3,7 @@
 #include "shell/trap.h"
 
 #include "platform/console.h"
+#include "platform/page_text.h"
 #include "storm/track.h"
 
 namespace galeplot {
@@ -46,15 +47,9 @@ void handleRuntimeError(int number) {
 }
 
 void endProgram() {
-  Console &screen = console();
-  if (!stormTrack().unsavedChanges)
-    endNormally();
-  screen.setColour(7, 4);
-  screen.clearScreen();
-  std::string answer =
-      screen.inputLine("STORM DATA NOT SAVED, DO YOU WANT TO END WITHOUT SAVING ? (Y OR N)");
-  screen.setColour(7, 1);
-  if (answer == "Y" || answer == "y")
+  if (!stormTrack().unsavedChanges ||
+      answeredYesOnClearedScreen(
+          "STORM DATA NOT SAVED, DO YOU WANT TO END WITHOUT SAVING ? (Y OR N)", {7, 4}, {7, 1}))
     endNormally();
 }
 

@@ -4,7 +4,9 @@
 #include "storm/entry.h"
 
 #include "platform/console.h"
-#include "shell/main_menu.h"
+#include "platform/number_text.h"
+#include "platform/page_text.h"
+#include "storm/observation_rules.h"
 #include "storm/track.h"
 
 #include <cassert>
@@ -19,18 +21,13 @@ constexpr int COLOUR_HEADING = 14;
 constexpr int COLOUR_BLINKING_FORCE = 16 + COLOUR_OPTIONAL;
 constexpr int COLOUR_ERROR = 16 + 12; // blinking light red
 
-constexpr float HURRICANE_WIND_SPEED = 74;
-constexpr float MAX_HURRICANE_RADIUS = 400;
-constexpr float MAX_STORM_RADIUS = 500;
-
 constexpr std::string_view ERROR_FIVE_CHARACTERS =
     "FORMATTED INCORRECTLY, ENTER 5 CHARACTERS, TRY AGAIN";
 constexpr std::string_view ERROR_THREE_CHARACTERS =
     "FORMATTED INCORRECTLY, ENTER 3 CHARACTERS, TRY AGAIN";
 constexpr std::string_view ERROR_DIRECTION = "DIRECTION FORMATTED INCORRECTLY, TRY AGAIN";
-constexpr std::string_view ERROR_RADIUS = "RADIUS OUT OF BOUNDS, TRY AGAIN";
-constexpr std::string_view ERROR_INCONSISTENT =
-    "HURRICANE RADIUS - STORM RADIUS INCONSISTANT, START OVER";
+const std::string ERROR_RADIUS = std::string(RADIUS_OUT_OF_BOUNDS) + ", TRY AGAIN";
+const std::string ERROR_INCONSISTENT = std::string(RADII_INCONSISTENT) + ", START OVER";
 
 float numericValue(std::string_view text) { return static_cast<float>(textToNumber(text)); }
 
@@ -47,7 +44,7 @@ void showError(std::string_view message) {
 
 // ---- A to E: required data; each gives false when the user leaves --------------------------
 
-bool askDate(Observation &work, const Observation *previous) {
+bool askDate(Observation &work, const Observation *previous, const std::string &currentYear) {
   Console &screen = console();
   for (;;) {
     screen.setColour(COLOUR_HEADING);
@@ -56,23 +53,22 @@ bool askDate(Observation &work, const Observation *previous) {
     screen.printLine("COLORED PROMPTS INDICATE OPTIONAL DATA.");
     screen.setColour(COLOUR_REQUIRED);
     screen.printLine();
-    std::string answer =
-        upperCase(screen.inputLine("ENTER DATE (MODA), <E> to end, <enter> defaults to DOS date"));
+    std::string answer = upperCase(screen.inputLine(DATE_PROMPT));
     if (answer == "E")
       return false;
     std::string date;
     if (answer.empty()) {
       std::string today = screen.dateText(); // MM-DD-YYYY
-      date = today.substr(0, 2) + today.substr(3, 2) + runValues().currentYear;
+      date = today.substr(0, 2) + today.substr(3, 2) + currentYear;
     } else {
       // Month and day are compared as texts, character by character.
       std::string month = answer.substr(0, 2);
       std::string day = answer.size() >= 2 ? answer.substr(2) : std::string();
       if (answer.size() != 4 || month < "01" || month > "12" || day < "01" || day > "31")
         continue;
-      date = answer + runValues().currentYear;
+      date = answer + currentYear;
     }
-    if (previous && previous->date > date)
+    if (previous && !dateFollows(previous->date, date))
       continue;
     work.date = date;
     return true;
@@ -83,30 +79,29 @@ bool askTime(Observation &work, const Observation *previous) {
   Console &screen = console();
   for (;;) {
     screen.printLine();
-    std::string answer = screen.inputLine("ENTER TIME (HHMM), 24 hour clock (GMT)");
+    std::string answer = screen.inputLine(TIME_RULE.prompt);
     if (leaves(answer))
       return false;
     float time = numericValue(answer);
-    if (time < 0 || time > 2359)
+    if (!TIME_RULE.accepts(time))
       continue;
-    if (previous && work.date == previous->date && time <= previous->time)
+    if (previous && !timeFollows(*previous, work.date, time))
       continue;
     work.time = time;
     return true;
   }
 }
 
-// A required number accepted when `accept` holds for it.
-template <typename Accept>
-bool askRequiredNumber(std::string_view prompt, float &into, Accept accept) {
+// A required number, accepted when its rule holds for it.
+bool askRequiredNumber(const NumberRule &rule, float &into) {
   Console &screen = console();
   for (;;) {
     screen.printLine();
-    std::string answer = screen.inputLine(prompt);
+    std::string answer = screen.inputLine(rule.prompt);
     if (leaves(answer))
       return false;
     float value = numericValue(answer);
-    if (accept(value)) {
+    if (rule.accepts(value)) {
       into = value;
       return true;
     }
@@ -120,10 +115,8 @@ void askPressure(Observation &work) {
   for (;;) {
     screen.setColour(COLOUR_OPTIONAL);
     screen.printLine();
-    auto pressure =
-        static_cast<float>(screen.inputNumber("ENTER CENTRAL PRESSURE (MB (850 -1020))"));
-    // At most 1 means not given.
-    if (pressure > 1020 || (pressure > 1 && pressure < 850))
+    auto pressure = static_cast<float>(screen.inputNumber(PRESSURE_RULE.prompt));
+    if (!PRESSURE_RULE.accepts(pressure))
       continue;
     work.pressure = pressure;
     return;
@@ -188,7 +181,7 @@ Radii askHurricaneField(Observation &work) {
   Console &screen = console();
   for (;;) {
     work.hurricaneField.clear();
-    if (work.windSpeed < HURRICANE_WIND_SPEED)
+    if (work.windSpeed < HURRICANE_WIND_MPH)
       return {};
     screen.printLine();
     std::string northern = askNorthernQuadrant(" HURRICANE");
@@ -198,7 +191,7 @@ Radii askHurricaneField(Observation &work) {
       continue;
     Radii radii;
     radii.northern = numericValue(northern.substr(0, 3));
-    if (radii.northern < 0 || radii.northern > MAX_HURRICANE_RADIUS) {
+    if (!radiusInBounds(radii.northern, HURRICANE_FIELD_CAP_MILES)) {
       showError(ERROR_RADIUS);
       continue;
     }
@@ -209,7 +202,7 @@ Radii askHurricaneField(Observation &work) {
         continue;
       }
       radii.opposite = numericValue(opposite);
-      if (radii.opposite < 0 || radii.opposite > MAX_HURRICANE_RADIUS) {
+      if (!radiusInBounds(radii.opposite, HURRICANE_FIELD_CAP_MILES)) {
         showError(ERROR_RADIUS);
         continue;
       }
@@ -231,11 +224,11 @@ bool askStormField(Observation &work, const Radii &hurricane) {
     if (!northernFormatAccepted(northern))
       continue;
     float radius = numericValue(northern.substr(0, 3));
-    if (radius < hurricane.northern) {
+    if (!stormRadiusConsistent(radius, hurricane.northern)) {
       showError(ERROR_INCONSISTENT);
       return false;
     }
-    if (radius < 0 || radius > MAX_STORM_RADIUS) {
+    if (!radiusInBounds(radius, STORM_FIELD_CAP_MILES)) {
       showError(ERROR_RADIUS);
       continue;
     }
@@ -246,11 +239,11 @@ bool askStormField(Observation &work, const Radii &hurricane) {
         continue;
       }
       float oppositeRadius = numericValue(opposite);
-      if (oppositeRadius < hurricane.opposite) {
+      if (!stormRadiusConsistent(oppositeRadius, hurricane.opposite)) {
         showError(ERROR_INCONSISTENT);
         return false;
       }
-      if (oppositeRadius < 0 || oppositeRadius > MAX_STORM_RADIUS) {
+      if (!radiusInBounds(oppositeRadius, STORM_FIELD_CAP_MILES)) {
         showError(ERROR_RADIUS);
         continue;
       }
@@ -309,20 +302,17 @@ bool confirmed(const Observation &work) {
 
 } // namespace
 
-bool enterObservation(int slot, EntryMode mode) {
+bool enterObservation(int slot, EntryMode mode, const std::string &currentYear) {
   StormTrack &track = stormTrack();
   assert(mode == EntryMode::Add ? slot == track.count + 1 : slot >= 1 && slot <= track.count);
   (void)mode; // add and change run the same screen; only the caller's count differs
   const Observation *previous = slot > 1 ? &track.slot(slot - 1) : nullptr;
   for (;;) {
     Observation work;
-    if (!askDate(work, previous) || !askTime(work, previous) ||
-        !askRequiredNumber("ENTER LATITUDE (0-80.0)", work.latitude,
-                           [](float v) { return v > 0 && v <= 80; }) ||
-        !askRequiredNumber("ENTER LONGITUDE (0-110.0)", work.longitude,
-                           [](float v) { return v > 0 && v <= 110; }) ||
-        !askRequiredNumber("ENTER WIND SPEED (20 - 250)", work.windSpeed,
-                           [](float v) { return v >= 20 && v <= 250; }))
+    if (!askDate(work, previous, currentYear) || !askTime(work, previous) ||
+        !askRequiredNumber(LATITUDE_RULE, work.latitude) ||
+        !askRequiredNumber(LONGITUDE_RULE, work.longitude) ||
+        !askRequiredNumber(WIND_SPEED_RULE, work.windSpeed))
       return false;
     askPressure(work);
     askWindFields(work);
@@ -334,17 +324,11 @@ bool enterObservation(int slot, EntryMode mode) {
   }
 }
 
-void startStorm() {
+void startStorm(const std::string &currentYear) {
   Console &screen = console();
   StormTrack &track = stormTrack();
-  if (track.unsavedChanges) {
-    screen.setColour(15, 4);
-    screen.clearScreen();
-    std::string answer = screen.inputLine("CHANGED DATA NOT SAVED. CONTINUE? (Y OR N)");
-    screen.setColour(7, 1);
-    if (upperCase(answer) != "Y")
-      return;
-  }
+  if (track.unsavedChanges && !answeredYesOnClearedScreen(CHANGED_DATA_QUESTION, {15, 4}, {7, 1}))
+    return;
   std::string name;
   do {
     screen.clearScreen();
@@ -355,10 +339,10 @@ void startStorm() {
   screen.clearScreen();
   track.count = 0;
   track.name = name;
-  addObservations();
+  addObservations(currentYear);
 }
 
-void addObservations() {
+void addObservations(const std::string &currentYear) {
   Console &screen = console();
   StormTrack &track = stormTrack();
   for (;;) {
@@ -369,7 +353,7 @@ void addObservations() {
       screen.waitForKey(0);
       return;
     }
-    if (!enterObservation(track.count + 1, EntryMode::Add))
+    if (!enterObservation(track.count + 1, EntryMode::Add, currentYear))
       return;
     ++track.count;
   }

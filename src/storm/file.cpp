@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/item_reader.h"
 #include "platform/number_text.h"
+#include "platform/page_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,13 +30,6 @@ void appendQuoted(std::string &out, const std::string &text) {
 
 // ---- the format ----------------------------------------------------------------------------
 
-std::string fileNumberText(float value) {
-  std::string text = numberText(value);
-  if (!text.empty() && text.front() == ' ')
-    text.erase(0, 1);
-  return text;
-}
-
 std::string stormFileText(const StormTrack &track) {
   std::string text;
   for (int i = 1; i <= track.count; ++i) {
@@ -43,7 +37,7 @@ std::string stormFileText(const StormTrack &track) {
     appendQuoted(text, o.date);
     for (float value : {o.time, o.latitude, o.longitude, o.windSpeed, o.pressure}) {
       text += ',';
-      text += fileNumberText(value);
+      text += bareNumberText(value);
     }
     text += ',';
     appendQuoted(text, o.hurricaneField);
@@ -146,14 +140,8 @@ void loadStorm() {
   Console &screen = console();
   StormTrack &track = stormTrack();
   screen.clearScreen();
-  if (track.unsavedChanges) {
-    screen.setColour(15, 4);
-    screen.clearScreen();
-    std::string answer = screen.inputLine("CHANGED DATA NOT SAVED. CONTINUE? (Y OR N)");
-    screen.setColour(15, 1);
-    if (upperCase(answer) != "Y")
-      return;
-  }
+  if (track.unsavedChanges && !answeredYesOnClearedScreen(CHANGED_DATA_QUESTION, {15, 4}, {15, 1}))
+    return;
   screen.clearScreen();
   std::string name = screen.inputLine("ENTER NAME OF STORM: (<enter> to see list of all storms)");
   if (name.empty()) {

@@ -23,8 +23,6 @@ void readStormFile();
 void readStormFile(const std::string &name);
 
 // ---- the format ----------------------------------------------------------------------------
-// A number as the file holds it.
-std::string fileNumberText(float value);
 // The whole file for the track's observations 1 to count.
 std::string stormFileText(const StormTrack &track);
 

@@ -2,6 +2,8 @@
 
 #include "platform/console.h"
 #include "storm/file.h"
+#include "storm/product_text.h"
+#include "storm/geo.h"
 
 #include <algorithm>
 #include <charconv>
@@ -16,43 +18,7 @@ namespace {
 constexpr std::size_t DATA_FIELDS = 20; // without the radius of maximum wind of newer releases
 constexpr std::size_t HEADER_FIELDS = 3;
 
-std::string_view trimField(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-    text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-    text.remove_suffix(1);
-  return text;
-}
-
-// The comma-separated fields of a line, blanks trimmed; the empty field after a closing comma
-// is dropped.
-std::vector<std::string_view> splitFields(std::string_view line) {
-  std::vector<std::string_view> fields;
-  for (;;) {
-    const std::size_t comma = line.find(',');
-    fields.push_back(trimField(line.substr(0, comma)));
-    if (comma == std::string_view::npos)
-      break;
-    line.remove_prefix(comma + 1);
-  }
-  if (fields.size() > 1 && fields.back().empty())
-    fields.pop_back();
-  return fields;
-}
-
-bool allDigits(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-// "AL111989": basin letters, number and year.
-bool isStormId(std::string_view text) {
-  return text.size() == 8 && isLetter(text[0]) && isLetter(text[1]) && allDigits(text.substr(2));
-}
-
-std::optional<int> wholeNumber(std::string_view text) {
+std::optional<int> signedNumber(std::string_view text) {
   int value = 0;
   const char *end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
@@ -75,13 +41,6 @@ std::optional<float> coordinate(std::string_view text, char positive, char negat
   if (ec != std::errc() || ptr != end || value < 0 || !allDigits(text.substr(0, 1)))
     return std::nullopt;
   return hemisphere == positive ? value : -value;
-}
-
-std::string quoted(std::string_view text) {
-  std::string result(1, '"');
-  result.append(text);
-  result.push_back('"');
-  return result;
 }
 
 Hurdat2Error fieldError(int line, const char *what, std::string_view text) {
@@ -120,11 +79,11 @@ std::variant<BestTrackRow, Hurdat2Error> parseRow(int lineNumber,
   row.latitude = *latitude;
   row.longitude = *longitude;
 
-  const auto wind = wholeNumber(f[6]);
+  const auto wind = signedNumber(f[6]);
   if (!wind || *wind > 300)
     return fieldError(lineNumber, "wind", f[6]);
   row.windKnots = *wind;
-  const auto pressure = wholeNumber(f[7]);
+  const auto pressure = signedNumber(f[7]);
   if (!pressure || *pressure > 1100)
     return fieldError(lineNumber, "pressure", f[7]);
   row.pressureMb = *pressure;
@@ -133,17 +92,13 @@ std::variant<BestTrackRow, Hurdat2Error> parseRow(int lineNumber,
   std::size_t index = 8;
   for (QuadrantRadii *group : groups)
     for (int &radius : *group) {
-      const auto value = wholeNumber(f[index]);
+      const auto value = signedNumber(f[index]);
       if (!value || *value > 2000)
         return fieldError(lineNumber, "wind radius", f[index]);
       radius = *value;
       ++index;
     }
   return row;
-}
-
-int roundedMiles(double nauticalMiles) {
-  return static_cast<int>(std::lround(nauticalMiles * MILES_PER_NAUTICAL_MILE));
 }
 
 // MMDDYY from YYYYMMDD.
@@ -179,17 +134,17 @@ std::variant<BestTrackStorm, Hurdat2Error> findBestTrackStorm(std::string_view f
     std::size_t end = fileText.find('\n', position);
     if (end == std::string_view::npos)
       end = fileText.size();
-    const std::string_view line = trimField(fileText.substr(position, end - position));
+    const std::string_view line = trimmed(fileText.substr(position, end - position));
     position = end + 1;
     ++lineNumber;
     if (line.empty())
       continue;
 
-    const std::vector<std::string_view> fields = splitFields(line);
+    const std::vector<std::string_view> fields = commaFields(line);
     if (isStormId(fields[0])) {
       if (auto problem = closeStorm(lineNumber))
         return *problem;
-      const auto count = fields.size() >= HEADER_FIELDS ? wholeNumber(fields[2]) : std::nullopt;
+      const auto count = fields.size() >= HEADER_FIELDS ? signedNumber(fields[2]) : std::nullopt;
       if (fields.size() != HEADER_FIELDS || !count || *count < 0)
         return Hurdat2Error{lineNumber, "a storm header is ID, NAME, ROWS; found " + quoted(line)};
       headerLine = lineNumber;
@@ -233,6 +188,10 @@ std::variant<BestTrackStorm, Hurdat2Error> findBestTrackStorm(std::string_view f
   return *found;
 }
 
+int roundedMiles(double nauticalMiles) {
+  return static_cast<int>(std::lround(nauticalMiles * MPH_PER_KNOT));
+}
+
 std::string windFieldFromRadii(const QuadrantRadii &radiiNm, int capMiles) {
   const bool northWest = radiiNm[QUADRANT_NW] > radiiNm[QUADRANT_NE];
   const int north = radiiNm[northWest ? QUADRANT_NW : QUADRANT_NE];
@@ -244,6 +203,14 @@ std::string windFieldFromRadii(const QuadrantRadii &radiiNm, int capMiles) {
                 northWest ? "NW" : "NE", std::min(capMiles, roundedMiles(opposite)),
                 northWest ? "SE" : "SW");
   return field;
+}
+
+void setWindFieldsFromRadii(Observation &observation, int windMph, const QuadrantRadii &radii64Nm,
+                            const QuadrantRadii &radii34Nm) {
+  observation.hurricaneField.clear();
+  if (windMph >= HURRICANE_WIND_MPH)
+    observation.hurricaneField = windFieldFromRadii(radii64Nm, HURRICANE_FIELD_CAP_MILES);
+  observation.stormField = windFieldFromRadii(radii34Nm, STORM_FIELD_CAP_MILES);
 }
 
 BestTrackImport importBestTrack(const BestTrackStorm &storm, bool knots) {
@@ -269,9 +236,7 @@ BestTrackImport importBestTrack(const BestTrackStorm &storm, bool knots) {
     observation.windSpeed = static_cast<float>(knots ? std::max(0, row.windKnots) : windMph);
     observation.pressure = static_cast<float>(std::max(0, row.pressureMb));
     // Entry takes a hurricane field only from a hurricane, whatever the unit of the file.
-    if (windMph >= HURRICANE_WIND_MPH)
-      observation.hurricaneField = windFieldFromRadii(row.radii64, HURRICANE_FIELD_CAP_MILES);
-    observation.stormField = windFieldFromRadii(row.radii34, STORM_FIELD_CAP_MILES);
+    setWindFieldsFromRadii(observation, windMph, row.radii64, row.radii34);
     result.observations.push_back(std::move(observation));
   }
   return result;

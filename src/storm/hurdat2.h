@@ -9,6 +9,7 @@
 // Everything here is pure: text in, rows and observations out, failures as values.
 #pragma once
 
+#include "storm/observation_rules.h"
 #include "storm/track.h"
 
 #include <array>
@@ -18,11 +19,6 @@
 #include <vector>
 
 namespace galeplot {
-
-constexpr double MILES_PER_NAUTICAL_MILE = 1.15078; // also miles per hour per knot
-constexpr int HURRICANE_FIELD_CAP_MILES = 400;
-constexpr int STORM_FIELD_CAP_MILES = 500;
-constexpr int HURRICANE_WIND_MPH = 74;
 
 // Quadrants of the radii in the order the file gives them.
 enum Quadrant { QUADRANT_NE, QUADRANT_SE, QUADRANT_SW, QUADRANT_NW };
@@ -62,6 +58,15 @@ std::variant<BestTrackStorm, Hurdat2Error> findBestTrackStorm(std::string_view f
 // with the larger radius (NE on a tie) and the opposite one, in statute miles, rounded and capped.
 // Empty when either radius is missing or both are 0.
 std::string windFieldFromRadii(const QuadrantRadii &radiiNm, int capMiles);
+
+// Nautical miles as statute miles (knots as miles per hour), rounded.
+int roundedMiles(double nauticalMiles);
+
+// The two wind fields of an observation whose wind is `windMph`: the hurricane field from the
+// 64-knot radii, only for a wind of 74 miles per hour or more as entry asks, and the storm field
+// from the 34-knot radii.
+void setWindFieldsFromRadii(Observation &observation, int windMph, const QuadrantRadii &radii64Nm,
+                            const QuadrantRadii &radii34Nm);
 
 struct BestTrackImport {
   std::vector<Observation> observations; // at most 150, the storm's last rows

@@ -1,6 +1,7 @@
 #include "storm/motion.h"
 
-#include "platform/console.h"
+#include "platform/number_text.h"
+#include "storm/geo.h"
 
 #include <cmath>
 #include <string_view>
@@ -11,9 +12,6 @@ namespace {
 
 // Named values are held in single precision and every expression is evaluated in double, as
 // the stored track is single precision throughout.
-constexpr float MILES_PER_DEGREE_LATITUDE = 69.057f;
-constexpr float DEGREES_TO_RADIANS = 0.017453294f;
-constexpr double PI_FOR_DEGREES = 3.141593;
 constexpr float HOURS_PER_DAY = 24.0f;
 constexpr float TIME_DIVISOR = 100.0f;
 
@@ -39,9 +37,9 @@ Motion motionBetween(const Observation &previous, const Observation &current) {
   auto dLat = static_cast<float>(static_cast<double>(current.latitude) - previous.latitude);
   auto dLon = static_cast<float>(static_cast<double>(current.longitude) - previous.longitude);
   auto milesPerDegreeLon =
-      static_cast<float>(std::cos(static_cast<double>(current.latitude) * DEGREES_TO_RADIANS) *
-                         MILES_PER_DEGREE_LATITUDE);
-  auto north = static_cast<float>(static_cast<double>(dLat) * MILES_PER_DEGREE_LATITUDE);
+      static_cast<float>(std::cos(static_cast<double>(current.latitude) * RADIANS_PER_DEGREE) *
+                         MILES_PER_DEGREE);
+  auto north = static_cast<float>(static_cast<double>(dLat) * MILES_PER_DEGREE);
   auto west = static_cast<float>(static_cast<double>(dLon) * milesPerDegreeLon);
 
   Motion motion;
@@ -72,7 +70,7 @@ Motion motionBetween(const Observation &previous, const Observation &current) {
   } else {
     auto angle = static_cast<float>(
         std::atan(std::fabs(static_cast<double>(north)) / std::fabs(static_cast<double>(west))) *
-        180 / PI_FOR_DEGREES);
+        180 / PI);
     if (north > 0 && west < 0)
       motion.course = static_cast<float>(90.0 - angle);
     else if (north < 0 && west < 0)

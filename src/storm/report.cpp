@@ -2,6 +2,8 @@
 
 #include "platform/errors.h"
 #include "platform/console.h"
+#include "platform/number_text.h"
+#include "platform/page_text.h"
 
 namespace galeplot {
 
@@ -40,20 +42,10 @@ std::string reportRow(const Observation &observation, const Motion &motion) {
 }
 
 void displayStormReport() {
-  Console &screen = console();
   const StormTrack &track = stormTrack();
-  screen.clearScreen();
-  screen.printLine(REPORT_HEADING);
-  int rowsOnPage = 0;
-  for (int i = 1; i <= track.count; ++i) {
-    screen.printLine(reportRow(track.slot(i), motionBetween(track, i)));
-    if (++rowsOnPage == ROWS_PER_PAGE) {
-      screen.inputLine("HIT ENTER TO CONTINUE");
-      screen.clearScreen();
-      rowsOnPage = 0;
-    }
-  }
-  screen.inputLine("HIT ENTER TO RETURN");
+  printPagedListing(REPORT_HEADING, track.count,
+                    [&](int i) { return reportRow(track.slot(i), motionBetween(track, i)); });
+  console().inputLine("HIT ENTER TO RETURN");
 }
 
 void printStormReport() {

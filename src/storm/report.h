@@ -16,8 +16,6 @@ void printStormReport();   // menu 7
 // Exactly 80 characters, one full line of the screen or the printer.
 inline constexpr std::string_view REPORT_HEADING =
     "DATE    TIME  LAT  LONG  WS  PRES   MOTION/SPEED  HURR WIND FLD   STORM WIND FLD";
-// Rows on a page before "HIT ENTER TO CONTINUE".
-constexpr int ROWS_PER_PAGE = 22;
 
 // Time "#####", latitude "###.#", longitude "####.#", wind "####" and pressure "  ####" (6 blanks
 // when not given): 26 columns, the same in the report and the review listing.

@@ -1,6 +1,8 @@
 #include "storm/review.h"
 
 #include "platform/console.h"
+#include "platform/number_text.h"
+#include "platform/page_text.h"
 #include "storm/entry.h"
 #include "storm/report.h"
 
@@ -17,7 +19,7 @@ std::string reviewRow(int record, const Observation &observation) {
   return row;
 }
 
-void changeStormData() {
+void changeStormData(const std::string &currentYear) {
   Console &screen = console();
   for (;;) {
     screen.clearScreen();
@@ -28,7 +30,7 @@ void changeStormData() {
     for (;;) {
       std::string key = screen.readKey();
       if (key == "1") {
-        reviewListing();
+        reviewListing(currentYear);
         break;
       }
       if (key == "2")
@@ -39,20 +41,10 @@ void changeStormData() {
   }
 }
 
-void reviewListing() {
+void reviewListing(const std::string &currentYear) {
   Console &screen = console();
   const StormTrack &track = stormTrack();
-  screen.clearScreen();
-  screen.printLine(REVIEW_HEADING);
-  int rowsOnPage = 0;
-  for (int r = 1; r <= track.count; ++r) {
-    screen.printLine(reviewRow(r, track.slot(r)));
-    if (++rowsOnPage == ROWS_PER_PAGE) {
-      screen.inputLine("HIT ENTER TO CONTINUE");
-      screen.clearScreen();
-      rowsOnPage = 0;
-    }
-  }
+  printPagedListing(REVIEW_HEADING, track.count, [&](int r) { return reviewRow(r, track.slot(r)); });
 
   std::string answer;
   do {
@@ -67,7 +59,7 @@ void reviewListing() {
   } while (record > track.count || record < 0 || record != std::trunc(record));
   if (record == 0)
     return;
-  enterObservation(static_cast<int>(record), EntryMode::Change);
+  enterObservation(static_cast<int>(record), EntryMode::Change, currentYear);
 }
 
 } // namespace galeplot

@@ -8,8 +8,9 @@
 
 namespace galeplot {
 
-void changeStormData(); // menu 5
-void reviewListing();
+// `currentYear` completes the dates of a re-entered observation.
+void changeStormData(const std::string &currentYear); // menu 5
+void reviewListing(const std::string &currentYear);
 
 // 77 characters.
 inline constexpr std::string_view REVIEW_HEADING =

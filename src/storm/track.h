@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace galeplot {
 
@@ -37,6 +38,16 @@ struct StormTrack {
 private:
   std::array<Observation, MAX_OBSERVATIONS> observations_{};
 };
+
+// Winds from this speed up are of hurricane force, in miles per hour (entry compares the speed as
+// the user gave it).
+constexpr int HURRICANE_WIND_MPH = 74;
+// The largest radius of a hurricane-force and of a storm-force wind field, in statute miles.
+constexpr int HURRICANE_FIELD_CAP_MILES = 400;
+constexpr int STORM_FIELD_CAP_MILES = 500;
+
+// Asked before a command replaces a storm whose changes are not saved.
+inline constexpr std::string_view CHANGED_DATA_QUESTION = "CHANGED DATA NOT SAVED. CONTINUE? (Y OR N)";
 
 // The storm of the whole run.
 StormTrack &stormTrack();

@@ -1,7 +1,6 @@
 #include "storm/track_distances.h"
 
-#include "charts/catalogue.h"
-#include "overlay/notes.h"
+#include "storm/geo.h"
 
 #include <algorithm>
 #include <array>
@@ -15,7 +14,6 @@ namespace galeplot {
 
 namespace {
 
-constexpr double DEGREES_TO_RADIANS = static_cast<double>(PI_VALUE) / 180;
 constexpr double MINUTES_PER_DAY = 24 * 60;
 
 constexpr std::array<std::string_view, 16> COMPASS_POINTS = {
@@ -52,7 +50,7 @@ std::optional<double> bearingDegrees(float latitude1, float longitude1, float la
                                      float longitude2) {
   const double mid = (static_cast<double>(latitude1) + latitude2) / 2;
   const double milesPerDegreeLongitude =
-      std::cos(mid * DEGREES_TO_RADIANS) * static_cast<double>(MILES_PER_DEGREE);
+      std::cos(degreesToRadians(mid)) * static_cast<double>(MILES_PER_DEGREE);
   const double north = (static_cast<double>(latitude2) - latitude1) * MILES_PER_DEGREE;
   // Longitudes grow westward: a smaller longitude lies to the east.
   const double east = (static_cast<double>(longitude1) - longitude2) * milesPerDegreeLongitude;
@@ -98,7 +96,7 @@ ClosestApproach closestApproach(const std::vector<Observation> &track, float cit
                                 float cityLongitude) {
   // The flat map centred on the city, in miles: x east, y north.
   const double milesPerDegreeLongitude =
-      std::cos(static_cast<double>(cityLatitude) * DEGREES_TO_RADIANS) *
+      std::cos(degreesToRadians(cityLatitude)) *
       static_cast<double>(MILES_PER_DEGREE);
   auto mapX = [&](const Observation &o) {
     return (static_cast<double>(cityLongitude) - o.longitude) * milesPerDegreeLongitude;
@@ -141,7 +139,7 @@ ClosestApproach closestApproach(const std::vector<Observation> &track, float cit
     }
   }
   best.miles =
-      CityDistances::distanceMiles(best.latitude, best.longitude, cityLatitude, cityLongitude);
+      distanceMiles(best.latitude, best.longitude, cityLatitude, cityLongitude);
   return best;
 }
 

@@ -2,7 +2,6 @@
 
 #include "charts/catalogue.h"
 #include "platform/png.h"
-#include "shell/main_menu.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +54,6 @@ void useTwoCharts(const std::string &firstStem = "ONE", const std::string &secon
     entry.southLatitude = 30 - 0.825f * entry.widthDegrees;
     entry.fileStem = i == 0 ? firstStem : secondStem;
   }
-  runValues().startupPhase = "NO";
 }
 
 void writeFourStrips(const TempWorkDir &dir, const std::string &prefix, const std::array<std::string, 4> &suffixes,
@@ -100,8 +98,7 @@ TEST(ChartBackground, PicturesOnlyForChartOneUnlessTheSetIsComplete) {
   Console &screen = sc.console();
 
   // Chart 1 without the picture set: its strips, and no outline file is needed.
-  chartProjection().setChart(1);
-  ASSERT_EQ(sc.run(drawChartBackground), "done");
+    ASSERT_EQ(sc.run([&] { drawChartBackground(projectionOfChart(1)); }), "done");
   EXPECT_EQ(screen.pixel(0, 0), 1);
   EXPECT_EQ(screen.pixel(200, 479), 2);
   EXPECT_EQ(screen.pixel(400, 100), 3);
@@ -112,15 +109,14 @@ TEST(ChartBackground, PicturesOnlyForChartOneUnlessTheSetIsComplete) {
   EXPECT_EQ(screen.rows(), 30);
 
   // Chart 2 without the set: its outline over the cleared screen.
-  chartProjection().setChart(2);
-  ASSERT_EQ(sc.run(drawChartBackground), "done");
+    ASSERT_EQ(sc.run([&] { drawChartBackground(projectionOfChart(2)); }), "done");
   EXPECT_EQ(screen.pixel(0, 0), 0);
   EXPECT_EQ(screen.pixel(320, 5), 10);
 
   // Chart 2 with the set: its strips, the outline unread.
   picturesPresent() = true;
   std::filesystem::remove(dir.path() / "TWO.LLC");
-  ASSERT_EQ(sc.run(drawChartBackground), "done");
+  ASSERT_EQ(sc.run([&] { drawChartBackground(projectionOfChart(2)); }), "done");
   EXPECT_EQ(screen.pixel(100, 5), 7);
   EXPECT_EQ(screen.pixel(639, 479), 13);
 }
@@ -130,20 +126,17 @@ TEST(ChartBackground, PaletteIsBlackedOutOnlyBeforePictures) {
   useTwoCharts();
   Console &screen = sc.console();
   struct Case {
-    const char *phase;
-    int chart;
+    int picture;
     bool pictures;
     bool blackedOut;
-  } cases[] = {{"NO", 2, false, false}, {"NO", 1, false, true}, {"NO", 2, true, true}, {"YES", 0, false, true}};
+  } cases[] = {{2, false, false}, {1, false, true}, {2, true, true}, {TITLE_PICTURE, false, true}};
   for (const Case &c : cases) {
-    runValues().startupPhase = c.phase;
-    chartProjection().chart = c.chart;
     picturesPresent() = c.pictures;
-    ASSERT_EQ(sc.run(setUpGraphics), "done");
+    ASSERT_EQ(sc.run([&] { setUpGraphics(c.picture); }), "done");
     bool allBlack = true;
     for (int colour = 0; colour < 16; ++colour)
       allBlack = allBlack && screen.paletteLevels(colour) == std::array<std::uint8_t, 3>{0, 0, 0};
-    EXPECT_EQ(allBlack, c.blackedOut) << c.phase << " chart " << c.chart;
+    EXPECT_EQ(allBlack, c.blackedOut) << "picture " << c.picture;
     EXPECT_TRUE(screen.isGraphics());
   }
 }
@@ -152,10 +145,9 @@ TEST(ChartBackground, TitlePictureComesFromTheIntroStrips) {
   ScriptedConsole sc;
   TempWorkDir dir;
   writeFourStrips(dir, "intro", {"1.pim", "2.PIM", "3.PIM", "4.PIM"}, {14, 15, 13, 7});
-  runValues().startupPhase = "YES";
   ASSERT_EQ(sc.run([] {
-              setUpGraphics();
-              drawPictureStrips();
+              setUpGraphics(TITLE_PICTURE);
+              drawPictureStrips(TITLE_PICTURE);
               setChartPalette();
             }),
             "done");
@@ -189,8 +181,7 @@ TEST(ChartBackground, BrokenStripsAreRefused) {
     std::filesystem::remove(dir.path() / "ONED.PIM");
     if (!c.fourthStrip.empty())
       dir.write("ONED.PIM", c.fourthStrip);
-    chartProjection().setChart(1);
-    EXPECT_EQ(sc.run(drawChartBackground), c.result) << c.what;
+        EXPECT_EQ(sc.run([&] { drawChartBackground(projectionOfChart(1)); }), c.result) << c.what;
     EXPECT_EQ(sc.console().pixel(400, 0), 3) << c.what << ": strips already placed stay";
     if (c.result == "done") {
       EXPECT_EQ(sc.console().pixel(480, 0), 9) << c.what;
@@ -215,8 +206,7 @@ TEST(ChartOutline, EachCodeDrawsItsFigure) {
             "0,5,0,0,300,100\n"       // a red dot
             "0,6,0,0,400,100\n"       // a single pixel
             "0,4.5,150,50,190,50\n"); // codes are exact numbers: a line, not a fill
-  chartProjection().setChart(2);
-  ASSERT_EQ(sc.run(drawChartBackground), "done");
+    ASSERT_EQ(sc.run([&] { drawChartBackground(projectionOfChart(2)); }), "done");
   const Console &s = sc.console();
   struct Probe {
     int x, y, colour;
@@ -236,14 +226,12 @@ TEST(ChartOutline, EachCodeDrawsItsFigure) {
   // On a chart whose mark radius is 0 a code 2 sets one pixel.
   useTwoCharts("ONE", "WIDE", 60);
   dir.write("wide.llc", "0,2,0,0,50,50\n");
-  chartProjection().setChart(2);
-  ASSERT_EQ(sc.run(drawChartBackground), "done");
+    ASSERT_EQ(sc.run([&] { drawChartBackground(projectionOfChart(2)); }), "done");
   EXPECT_EQ(s.pixel(50, 50), 10);
   EXPECT_EQ(s.pixel(51, 50) + s.pixel(49, 50) + s.pixel(50, 51) + s.pixel(50, 49), 0);
 
   useTwoCharts("ONE", "GONE");
-  chartProjection().setChart(2);
-  EXPECT_EQ(sc.run(drawChartBackground), "error 53");
+    EXPECT_EQ(sc.run([&] { drawChartBackground(projectionOfChart(2)); }), "error 53");
 }
 
 // Every shipped chart: its pictures and its outline give the same pixels, and the picture set
@@ -259,16 +247,14 @@ TEST(ShippedCharts, PicturesAndOutlinesAgree) {
             "done");
   EXPECT_TRUE(picturesPresent());
   ASSERT_EQ(chartCatalogue().count, 14);
-  runValues().startupPhase = "NO";
   Console &screen = sc.console();
   for (int n = 1; n <= chartCatalogue().count; ++n) {
     SCOPED_TRACE("chart " + std::to_string(n));
-    chartProjection().setChart(n);
-    ASSERT_EQ(sc.run(drawChartBackground), "done");
+        ASSERT_EQ(sc.run([&] { drawChartBackground(projectionOfChart(n)); }), "done");
     std::vector<std::uint8_t> fromPictures(screen.pixels(), screen.pixels() + GRAPHICS_WIDTH * GRAPHICS_HEIGHT);
-    ASSERT_EQ(sc.run([] {
+    ASSERT_EQ(sc.run([n] {
                 console().selectGraphicsScreen();
-                drawOutline();
+                drawOutline(projectionOfChart(n));
               }),
               "done");
     std::vector<std::uint8_t> fromOutline(screen.pixels(), screen.pixels() + GRAPHICS_WIDTH * GRAPHICS_HEIGHT);
@@ -306,18 +292,10 @@ TEST(ShippedCharts, PicturesWrittenAsPngReadBackTheSame) {
     ASSERT_EQ(back.height, shown.height);
     EXPECT_TRUE(back.rgb == shown.rgb);
   };
-  runValues().startupPhase = "YES";
-  ASSERT_EQ(sc.run([] {
-    setUpGraphics();
-    drawPictureStrips();
-    setChartPalette();
-  }),
-            "done");
+  ASSERT_EQ(sc.run(drawTitlePicture), "done");
   writtenAndReadBack("title picture");
-  runValues().startupPhase = "NO";
   for (int n = 1; n <= chartCatalogue().count; ++n) {
-    chartProjection().setChart(n);
-    ASSERT_EQ(sc.run(drawChartBackground), "done");
+    ASSERT_EQ(sc.run([n] { drawChartBackground(projectionOfChart(n)); }), "done");
     writtenAndReadBack("chart " + std::to_string(n));
   }
 }
@@ -328,10 +306,9 @@ TEST(ShippedCharts, TitlePictureIsLightWhereBannerAndLogoGo) {
   ScriptedConsole sc;
   TempWorkDir dir;
   dir.copyShippedData();
-  runValues().startupPhase = "YES";
   ASSERT_EQ(sc.run([] {
-              setUpGraphics();
-              drawPictureStrips();
+              setUpGraphics(TITLE_PICTURE);
+              drawPictureStrips(TITLE_PICTURE);
               setChartPalette();
             }),
             "done");
@@ -358,7 +335,6 @@ TEST(ShippedCharts, LandAndWaterWhereTheyBelong) {
   TempWorkDir dir;
   dir.copyShippedData();
   ASSERT_EQ(sc.run(loadChartCatalogue), "done");
-  runValues().startupPhase = "NO";
   struct Place {
     int chart;
     float latitude, longitude;
@@ -376,9 +352,8 @@ TEST(ShippedCharts, LandAndWaterWhereTheyBelong) {
       {9, 18.2f, 66.5f, 0, "Puerto Rico"},    {9, 17.4f, 66.3f, 11, "south of Puerto Rico"},
   };
   for (const Place &p : places) {
-    chartProjection().setChart(p.chart);
-    ASSERT_EQ(sc.run(drawChartBackground), "done");
-    PixelPoint at = chartProjection().project(p.latitude, p.longitude);
+        ASSERT_EQ(sc.run([&] { drawChartBackground(projectionOfChart(p.chart)); }), "done");
+    PixelPoint at = projectionOfChart(p.chart).project(p.latitude, p.longitude);
     EXPECT_EQ(sc.console().pixel(static_cast<int>(at.x), static_cast<int>(at.y)), p.colour)
         << p.what << " on chart " << p.chart;
   }

@@ -1,7 +1,7 @@
 #include "charts/catalogue.h"
 
 #include "platform/errors.h"
-#include "shell/main_menu.h"
+#include "charts/scene.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,9 @@ namespace {
 using testing::ScriptedConsole;
 using testing::TempWorkDir;
 
-// A catalogue of one chart of the given width, its top-left corner at (north, west).
-void useChart(float widthDegrees, float north = 30, float west = 85) {
+// A catalogue of one chart of the given width, its top-left corner at (north, west), and its
+// projection.
+ChartProjection useChart(float widthDegrees, float north = 30, float west = 85) {
   ChartCatalogue &catalogue = chartCatalogue();
   catalogue = ChartCatalogue{};
   catalogue.count = 1;
@@ -25,12 +26,12 @@ void useChart(float widthDegrees, float north = 30, float west = 85) {
   entry.westLongitude = west;
   entry.eastLongitude = west - widthDegrees;
   entry.southLatitude = north - 0.825f * widthDegrees;
-  chartProjection().setChart(1);
+  return projectionOfChart(1);
 }
 
 TEST(ChartProjection, ProjectsAndTruncatesOnATenDegreeChart) {
-  resetProgramState();
-  useChart(10);
+  resetChartRecords();
+  const ChartProjection projection = useChart(10);
   struct Case {
     float latitude, longitude;
     double x, y;
@@ -44,33 +45,33 @@ TEST(ChartProjection, ProjectsAndTruncatesOnATenDegreeChart) {
       {35, 90, -320, -290},             // off the chart: nothing is clipped
   };
   for (const Case &c : cases) {
-    PixelPoint p = chartProjection().project(c.latitude, c.longitude);
+    PixelPoint p = projection.project(c.latitude, c.longitude);
     EXPECT_EQ(p.x, c.x) << c.latitude << " " << c.longitude;
     EXPECT_EQ(p.y, c.y) << c.latitude << " " << c.longitude;
   }
 }
 
 TEST(ChartProjection, MarkRadiusFollowsTheWidth) {
-  resetProgramState();
+  resetChartRecords();
   struct Case {
     float width;
     int radius;
     float pixelsPerDegree;
   } cases[] = {{60, 0, 10.666667f}, {20, 2, 32}, {10, 5, 64}, {5, 10, 128}};
   for (const Case &c : cases) {
-    useChart(c.width);
-    EXPECT_EQ(chartProjection().markRadius, c.radius) << c.width;
-    EXPECT_FLOAT_EQ(chartProjection().pixelsPerDegree, c.pixelsPerDegree) << c.width;
+    const ChartProjection projection = useChart(c.width);
+    EXPECT_EQ(projection.markRadius, c.radius) << c.width;
+    EXPECT_FLOAT_EQ(projection.pixelsPerDegree, c.pixelsPerDegree) << c.width;
   }
 }
 
 TEST(ChartProjection, ChartWithoutWidthIsRefused) {
   ScriptedConsole sc;
-  useChart(10);
-  EXPECT_EQ(sc.run([] { chartProjection().setChart(2); }), "error 5"); // beyond the catalogue
-  EXPECT_EQ(chartProjection().chart, 1) << "the refused chart must not replace the one shown";
+  ChartProjection projection = useChart(10);
+  EXPECT_EQ(sc.run([&] { projection.setChart(2); }), "error 5"); // beyond the catalogue
+  EXPECT_EQ(projection.chart, 1) << "the refused chart must not replace the one shown";
   chartCatalogue().entries[0].widthDegrees = 0;
-  EXPECT_EQ(sc.run([] { chartProjection().setChart(1); }), "error 5");
+  EXPECT_EQ(sc.run([&] { projection.setChart(1); }), "error 5");
 }
 
 TEST(ChartCatalogueFile, ReadsRecordsByItemsWhateverTheLines) {
@@ -121,7 +122,7 @@ TEST(ChartCatalogueFile, MissingOrCutShortFileRaisesAnError) {
   dir.write("MAPS.DAT", "64,0,30,85,21.75,75,25.875,80,10,ONE\n64,0,30,85\n");
   EXPECT_EQ(sc.run(loadChartCatalogue), "error 62");
   EXPECT_EQ(chartCatalogue().chart(1).fileStem, "ONE");
-  EXPECT_EQ(sc.run([] { chartProjection().setChart(2); }), "error 5") << "the broken record has no width";
+  EXPECT_EQ(sc.run([] { projectionOfChart(2); }), "error 5") << "the broken record has no width";
 }
 
 // The shipped catalogue: the charts the menus, the picker and the tutorial rely on.
@@ -143,8 +144,7 @@ TEST(ShippedCatalogue, ChartsFitTheScreenAndServeTheExampleStorm) {
       EXPECT_LE(entry.widthDegrees, 30);
     }
     EXPECT_FLOAT_EQ(entry.westLongitude - entry.eastLongitude, entry.widthDegrees);
-    chartProjection().setChart(n);
-    PixelPoint corner = chartProjection().project(entry.southLatitude, entry.eastLongitude);
+    PixelPoint corner = projectionOfChart(n).project(entry.southLatitude, entry.eastLongitude);
     EXPECT_EQ(corner.x, 640);
     EXPECT_GE(corner.y, 479) << "the picture's bottom row must be on the chart";
     EXPECT_LE(corner.y, 480);
@@ -167,9 +167,8 @@ TEST(ShippedCatalogue, ChartsFitTheScreenAndServeTheExampleStorm) {
     }
   }
   EXPECT_EQ(nearest, 11);
-  chartProjection().setChart(11);
   EXPECT_FLOAT_EQ(catalogue.chart(11).widthDegrees, 10);
-  PixelPoint landfall = chartProjection().project(lat, lon);
+  PixelPoint landfall = projectionOfChart(11).project(lat, lon);
   EXPECT_NEAR(landfall.x, 300, 4);
   EXPECT_NEAR(landfall.y, 300, 4);
 }

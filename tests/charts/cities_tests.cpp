@@ -2,13 +2,12 @@
 
 #include "charts/catalogue.h"
 #include "overlay/chart_fixture.h"
-#include "shell/main_menu.h"
+#include "charts/chart_options.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -73,8 +72,7 @@ TEST(StationLine, FixedColumns) {
 TEST(StationLine, OnTheChartWithItsEdges) {
   testing::ScriptedConsole sc;
   testing::defineChart(1, 30, 85, 10, 64); // 30 N to 21.75 N, 85 W to 75 W
-  chartProjection().setChart(1);
-  const ChartProjection &projection = chartProjection();
+  const ChartProjection projection = projectionOfChart(1);
   struct Case {
     float latitude, longitude;
     bool onChart;
@@ -100,16 +98,26 @@ protected:
   void SetUp() override { sc.console().selectGraphicsScreen(); }
   void useChart(float widthDegrees) {
     testing::defineChart(1, 30, 85, widthDegrees, 64);
-    chartProjection().setChart(1);
+    projection = projectionOfChart(1);
   }
-  PixelPoint at(float latitude, float longitude) {
-    return chartProjection().project(latitude, longitude);
+  PixelPoint at(float latitude, float longitude) { return projection.project(latitude, longitude); }
+  // The markers, with distances from the latest position of the track when it has one.
+  std::string drawMarkers() {
+    return sc.run([this] {
+      drawCityMarkers(projection, options, track.count > 0 ? &track.latest() : nullptr);
+    });
+  }
+  std::string letterNames() {
+    return sc.run([this] { letterCityNames(projection); });
   }
   int pixel(double x, double y) {
     return sc.console().pixel(static_cast<int>(x), static_cast<int>(y));
   }
   testing::ScriptedConsole sc;
   testing::TempWorkDir dir;
+  ChartProjection projection;
+  ChartOptions options;
+  StormTrack track;
 };
 
 struct MarkerCase {
@@ -121,9 +129,9 @@ class MarkerRadiusTest : public CityPassTest, public ::testing::WithParamInterfa
 
 TEST_P(MarkerRadiusTest, RadiusFollowsTheChartScale) {
   useChart(GetParam().widthDegrees);
-  ASSERT_EQ(chartProjection().markRadius, GetParam().markRadius);
+  ASSERT_EQ(projection.markRadius, GetParam().markRadius);
   dir.write("STATION.DAT", stationLine("CITY", ' ', "28.0", "-83.00") + "\n");
-  ASSERT_EQ(sc.run([] { drawCityMarkers(); }), "done");
+  ASSERT_EQ(drawMarkers(), "done");
   PixelPoint p = at(28, 83);
   const int r = GetParam().markerRadius;
   EXPECT_EQ(pixel(p.x + r, p.y), 10);
@@ -142,12 +150,12 @@ INSTANTIATE_TEST_SUITE_P(Cities, MarkerRadiusTest,
 
 TEST_F(CityPassTest, MarkersForCitiesOnTheChartAndDistancesForMarkedOnes) {
   useChart(10);
-  testing::setTrack(stormTrack(), {testing::observationAt(25.0f, 80.0f)});
-  displaySettings().noteScale = 4;
+  testing::setTrack(track, {testing::observationAt(25.0f, 80.0f)});
+  options.noteScale = 4;
   dir.write("STATION.DAT", stationLine("MIAMI", 'X', "25.8", "-80.20") + "\r\n" +
                                stationLine("NAPLES", ' ', "26.1", "-81.80") + "\n" +
                                stationLine("BERMUDA", 'X', "32.3", "-64.78") + "\n");
-  ASSERT_EQ(sc.run([] { drawCityMarkers(); }), "done");
+  ASSERT_EQ(drawMarkers(), "done");
   PixelPoint miami = at(25.8f, 80.2f), naples = at(26.1f, 81.8f);
   EXPECT_EQ(pixel(miami.x + 4, miami.y), 10);
   EXPECT_EQ(pixel(naples.x + 4, naples.y), 10);
@@ -158,8 +166,8 @@ TEST_F(CityPassTest, MarkersForCitiesOnTheChartAndDistancesForMarkedOnes) {
   EXPECT_EQ(box.top, miami.y - 3);
 
   sc.console().clearScreen();
-  displaySettings().cityDistances = "OFF";
-  ASSERT_EQ(sc.run([] { drawCityMarkers(); }), "done");
+  options.cityDistances = false;
+  ASSERT_EQ(drawMarkers(), "done");
   EXPECT_EQ(pixel(miami.x + 4, miami.y), 10) << "markers stay with distances off";
   EXPECT_TRUE(testing::boundsOfColour(sc.console(), 7).empty());
 }
@@ -167,10 +175,10 @@ TEST_F(CityPassTest, MarkersForCitiesOnTheChartAndDistancesForMarkedOnes) {
 TEST_F(CityPassTest, FileIsReadAfreshOnEveryPass) {
   useChart(10);
   dir.write("STATION.DAT", stationLine("MIAMI", ' ', "25.8", "-80.20") + "\n");
-  ASSERT_EQ(sc.run([] { drawCityMarkers(); }), "done");
+  ASSERT_EQ(drawMarkers(), "done");
   dir.write("STATION.DAT", stationLine("NAPLES", ' ', "26.1", "-81.80") + "\n");
   sc.console().clearScreen();
-  ASSERT_EQ(sc.run([] { drawCityMarkers(); }), "done");
+  ASSERT_EQ(drawMarkers(), "done");
   PixelPoint miami = at(25.8f, 80.2f), naples = at(26.1f, 81.8f);
   EXPECT_EQ(pixel(miami.x + 4, miami.y), 0);
   EXPECT_EQ(pixel(naples.x + 4, naples.y), 10);
@@ -179,14 +187,14 @@ TEST_F(CityPassTest, FileIsReadAfreshOnEveryPass) {
   std::filesystem::remove("STATION.DAT");
   dir.write("station.dat", stationLine("MIAMI", ' ', "25.8", "-80.20") + "\n");
   sc.console().clearScreen();
-  ASSERT_EQ(sc.run([] { drawCityMarkers(); }), "done");
+  ASSERT_EQ(drawMarkers(), "done");
   EXPECT_EQ(pixel(miami.x + 4, miami.y), 10);
 }
 
 TEST_F(CityPassTest, MissingFileIsFileNotFound) {
   useChart(10);
-  EXPECT_EQ(sc.run([] { drawCityMarkers(); }), "error 53");
-  EXPECT_EQ(sc.run([] { letterCityNames(); }), "error 53");
+  EXPECT_EQ(drawMarkers(), "error 53");
+  EXPECT_EQ(letterNames(), "error 53");
 }
 
 struct NameCase {
@@ -204,7 +212,7 @@ TEST_P(CityNameTest, WhichCitiesAreNamedAndHowFarFromTheMarker) {
   useChart(c.widthDegrees);
   dir.write("STATION.DAT", stationLine("L", 'X', "28.0", "-84.00") + "\n" +
                                stationLine("l", ' ', "27.0", "-84.00") + "\n");
-  ASSERT_EQ(sc.run([] { letterCityNames(); }), "done");
+  ASSERT_EQ(letterNames(), "done");
   PixelPoint marked = at(28, 84), unmarked = at(27, 84);
   EXPECT_EQ(pixel(marked.x + c.gap - 6, marked.y), 3) << c.label;
   EXPECT_EQ(pixel(marked.x + c.gap - 7, marked.y), 0) << c.label;

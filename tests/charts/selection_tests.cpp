@@ -2,7 +2,7 @@
 
 #include "charts/catalogue.h"
 #include "overlay/chart_fixture.h"
-#include "shell/main_menu.h"
+#include "charts/chart_options.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -24,14 +24,18 @@ protected:
   testing::TempWorkDir dir;
 };
 
-// The answer and Enter; Enter again leaves an offered chart. The menu then asks again and the
-// script ends there; the chart last set on the screen tells which one was shown.
+// The answer and Enter; Enter again leaves an offered chart. The menu then asks again and E
+// ends it; the menu gives back the chart it showed.
 TEST_P(ChartMenuTest, NumberAtTheStartOfTheAnswerChoosesTheChart) {
   const auto [answer, chart] = GetParam();
-  testing::ScriptedConsole sc(std::string(answer) + "{ENTER}" + (chart != 0 ? "{ENTER}" : ""));
+  testing::ScriptedConsole sc(std::string(answer) + "{ENTER}" + (chart != 0 ? "{ENTER}" : "") +
+                              "E{ENTER}");
   prepare();
-  EXPECT_EQ(sc.run([] { runChartMenu(); }), "keys") << "answer \"" << answer << "\"";
-  EXPECT_EQ(chartProjection().chart, chart) << "answer \"" << answer << "\"";
+  ChartOptions options;
+  int shown = -1;
+  EXPECT_EQ(sc.run([&] { shown = runChartMenu(stormTrack(), options); }), "done")
+      << "answer \"" << answer << "\"";
+  EXPECT_EQ(shown, chart) << "answer \"" << answer << "\"";
   EXPECT_EQ(sc.console().rowText(1), std::string(24, ' ') + "CHART DISPLAY MENU");
 }
 
@@ -48,15 +52,17 @@ INSTANTIATE_TEST_SUITE_P(Selection, ChartMenuTest,
 TEST(ChartMenu, EmptyOrEEndsTheMenuWithNoChart) {
   for (const char *answer : {"{ENTER}", "E{ENTER}", "e{ENTER}"}) {
     testing::ScriptedConsole sc(answer);
-    chartProjection().chart = 5;
-    EXPECT_EQ(sc.run([] { runChartMenu(); }), "done") << answer;
-    EXPECT_EQ(chartProjection().chart, 0) << answer;
+    ChartOptions options;
+    int shown = -1;
+    EXPECT_EQ(sc.run([&] { shown = runChartMenu(stormTrack(), options); }), "done") << answer;
+    EXPECT_EQ(shown, 0) << answer;
   }
 }
 
 TEST(ChartMenu, MenuLayout) {
   testing::ScriptedConsole sc;
-  EXPECT_EQ(sc.run([] { runChartMenu(); }), "keys");
+  ChartOptions options;
+  EXPECT_EQ(sc.run([&] { runChartMenu(stormTrack(), options); }), "keys");
   Console &screen = sc.console();
   const std::string expected[] = {
       std::string(24, ' ') + "CHART DISPLAY MENU",
@@ -98,7 +104,7 @@ TEST_F(AutomaticChoiceTest, NearestCentreAmongChartsHoldingThePosition) {
   chart(2, 30, 90, 20, 75, 26, 83); // holds it, distance 10
   chart(3, 28, 85, 22, 78, 24, 81); // holds it, distance 2
   chart(4, 40, 70, 10, 50, 25, 79); // nearest centre, does not hold it
-  EXPECT_EQ(chooseChartAutomatically(), 3);
+  EXPECT_EQ(chooseChartAutomatically(stormTrack()), 3);
 }
 
 TEST_F(AutomaticChoiceTest, EdgesAreOutside) {
@@ -108,43 +114,47 @@ TEST_F(AutomaticChoiceTest, EdgesAreOutside) {
   chart(4, 30, 80, 20, 70, 25, 80);    // west edge
   chart(5, 30, 90, 20, 80, 25, 80);    // east edge
   chart(6, 30, 95, 20, 79.9f, 22, 85); // holds it, far centre
-  EXPECT_EQ(chooseChartAutomatically(), 6);
+  EXPECT_EQ(chooseChartAutomatically(stormTrack()), 6);
 }
 
 TEST_F(AutomaticChoiceTest, TieKeepsTheEarlierChart) {
   chart(1, 50, 100, 0, 40, 25, 70, 60);
   chart(2, 30, 90, 20, 70, 26, 81);
   chart(3, 30, 90, 20, 70, 24, 79);
-  EXPECT_EQ(chooseChartAutomatically(), 2);
+  EXPECT_EQ(chooseChartAutomatically(stormTrack()), 2);
 }
 
 TEST_F(AutomaticChoiceTest, PositionInNoChartTakesTheLastSixtyDegreeChart) {
   chart(1, 50, 100, 30, 40, 25, 70, 60);
   chart(2, 40, 100, 30, 40, 25, 70, 60);
   chart(3, 30, 70, 20, 60, 25, 65);
-  EXPECT_EQ(chooseChartAutomatically(), 2);
+  EXPECT_EQ(chooseChartAutomatically(stormTrack()), 2);
 }
 
 TEST_F(AutomaticChoiceTest, NoChartAtAllShowsTheNotice) {
   chart(1, 30, 70, 20, 60, 25, 65);
+  EXPECT_EQ(chooseChartAutomatically(stormTrack()), 0);
   sc.console().selectTextScreen(80, 25);
-  int chosen = -1;
-  EXPECT_EQ(sc.run([&] { chosen = chooseChartAutomatically(); }), "done");
-  EXPECT_EQ(chosen, 0);
+  int shown = -1;
+  ChartOptions options;
+  EXPECT_EQ(sc.run([&] { shown = showAutomaticChart(stormTrack(), options); }), "done");
+  EXPECT_EQ(shown, 0);
   EXPECT_EQ(sc.console().rowText(2), "     CHART NOT AVAILIABLE");
 }
 
-TEST(ShowAutomaticChart, DrawsTheChosenChartAndRestoresTheMenuScale) {
+TEST(ShowAutomaticChart, DrawsTheChosenChartAndKeepsTheMenuScale) {
   testing::TempWorkDir dir;
   testing::ScriptedConsole sc("{ENTER}");
   testing::defineMenuCharts();
   testing::writeBlankChartFiles();
   dir.write("STATION.DAT", "");
   testing::setTrack(stormTrack(), {observationAt(20, 67)});
-  displaySettings().noteScale = 6;
-  EXPECT_EQ(sc.run([] { showAutomaticChart(); }), "done");
-  EXPECT_EQ(chartProjection().chart, 5);
-  EXPECT_EQ(displaySettings().noteScale, 6);
+  ChartOptions options;
+  options.noteScale = 6;
+  int shown = -1;
+  EXPECT_EQ(sc.run([&] { shown = showAutomaticChart(stormTrack(), options); }), "done");
+  EXPECT_EQ(shown, 5);
+  EXPECT_EQ(options.noteScale, 6);
 }
 
 // Fourteen charts in a grid on chart 1, each 5 degrees square and apart from the others.
@@ -158,23 +168,24 @@ protected:
           testing::defineChart(number, 45.0f - 15 * row, 95.0f - 8 * column, 5, 128);
       entry.southLatitude = entry.northLatitude - 5;
     }
-    chartProjection().setChart(1);
+    projection = projectionOfChart(1);
     sc.console().selectGraphicsScreen();
   }
   // The colour of the middle of a chart's top border.
   int borderColour(int number) {
     const ChartEntry &entry = chartCatalogue().chart(number);
-    PixelPoint corner = chartProjection().project(entry.northLatitude,
-                                                  (entry.westLongitude + entry.eastLongitude) / 2);
+    PixelPoint corner =
+        projection.project(entry.northLatitude, (entry.westLongitude + entry.eastLongitude) / 2);
     return sc.console().pixel(static_cast<int>(corner.x), static_cast<int>(corner.y));
   }
   testing::ScriptedConsole sc{"s"};
+  ChartProjection projection;
 };
 
 TEST_F(ChartPickerTest, HighlightStepsOncePerSecondAndStopsOnEleven) {
   const double start = sc.backend().now();
   // The script's one key ends the first wait; the program then waits for the last key.
-  EXPECT_EQ(sc.run([] { runChartPicker(); }), "keys");
+  EXPECT_EQ(sc.run([this] { runChartPicker(projection); }), "keys");
   for (int number = 2; number <= 14; ++number)
     EXPECT_EQ(borderColour(number), number == 11 ? 15 : 12) << "chart " << number;
   const std::string &trace = sc.backend().trace();
@@ -190,7 +201,7 @@ TEST_F(ChartPickerTest, HighlightStepsOncePerSecondAndStopsOnEleven) {
 
 TEST_F(ChartPickerTest, FewerChartsThanFourteenAreLeftOut) {
   chartCatalogue().count = 9;
-  EXPECT_EQ(sc.run([] { runChartPicker(); }), "keys");
+  EXPECT_EQ(sc.run([this] { runChartPicker(projection); }), "keys");
   for (int number = 2; number <= 9; ++number)
     EXPECT_EQ(borderColour(number), 12) << "chart " << number;
   EXPECT_EQ(borderColour(10), 0);

@@ -2,10 +2,9 @@
 
 #include "charts/background.h"
 #include "charts/catalogue.h"
-#include "charts/selection.h"
+#include "charts/chart_options.h"
 #include "overlay/chart_fixture.h"
 #include "overlay/notes.h"
-#include "shell/main_menu.h"
 #include "storm/file.h"
 #include "test_support.h"
 
@@ -43,14 +42,14 @@ protected:
     testing::setTrack(stormTrack(), {observationAt(14, 57, 100), observationAt(17, 62, 120),
                                      observationAt(20, 67, 140)});
     stormTrack().name = "hugo";
-    displaySettings().noteScale = 6;
-    displaySettings().menuNoteScale = 6;
+    options.noteScale = 6;
   }
-  std::string view(int chart) {
-    return sc.run([chart] { viewChart(chart); });
+  std::string view(int chart, ViewMode mode = ViewMode::Interactive) {
+    onScreen = chart;
+    return sc.run([this, chart, mode] { shown = viewChart(stormTrack(), chart, options, mode); });
   }
   PixelPoint at(float latitude, float longitude) {
-    return chartProjection().project(latitude, longitude);
+    return projectionOfChart(onScreen).project(latitude, longitude);
   }
   int pixel(PixelPoint p, int dx = 0, int dy = 0) {
     return sc.console().pixel(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy);
@@ -73,6 +72,9 @@ protected:
 
   testing::TempWorkDir dir;
   testing::ScriptedConsole sc;
+  ChartOptions options;
+  int onScreen = 0; // the chart viewed first
+  int shown = -1;   // the chart viewChart gave back, when it returned
 };
 
 class ViewChartEnter : public ViewChartTest {
@@ -84,7 +86,8 @@ protected:
 TEST_F(ViewChartEnter, FullChartDrawsTheStormItsNotesAndTheCities) {
   ASSERT_EQ(view(1), "done");
   Console &screen = sc.console();
-  EXPECT_EQ(displaySettings().noteScale, 3);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(options.noteScale, 6) << "the menu's own scale is kept";
   EXPECT_EQ(screen.rowText(1), std::string(35, ' ') + "HUGO");
   EXPECT_EQ(screen.rowText(30), FULL_PROMPT + "OFF");
   EXPECT_EQ(latestNoteRows(), (std::pair<int, int>{-2, 2})) << "scale 3 spans 5 rows";
@@ -103,7 +106,6 @@ TEST_F(ViewChartEnter, FullChartDrawsTheStormItsNotesAndTheCities) {
 TEST_F(ViewChartTest, DetailChartUsesTheMenuScaleAndAPromptOfEightyCharacters) {
   ASSERT_EQ(view(5), "keys");
   Console &screen = sc.console();
-  EXPECT_EQ(displaySettings().noteScale, 6);
   EXPECT_EQ(latestNoteRows(), (std::pair<int, int>{-5, 4}));
   std::string promptRow;
   for (int column = 1; column <= 80; ++column)
@@ -120,10 +122,9 @@ protected:
 // D switches the notes for the next drawing; B replots on chart 1, without notes now.
 TEST_F(ViewChartKeys, NotesSwitchedOffShowAtTheNextDrawing) {
   ASSERT_EQ(view(5), "keys");
-  EXPECT_EQ(displaySettings().chartNotes, "OFF");
-  EXPECT_EQ(chartProjection().chart, 1);
-  EXPECT_EQ(displaySettings().noteScale, 3);
-  EXPECT_EQ(sc.console().rowText(30), FULL_PROMPT + "ON");
+  EXPECT_FALSE(options.notes);
+  EXPECT_EQ(options.noteScale, 6);
+  EXPECT_EQ(sc.console().rowText(30), FULL_PROMPT + "ON") << "chart 1, whose prompt has no B";
   EXPECT_EQ(countOnScreen(14), 0);
   EXPECT_NE(sc.backend().trace().find("--- tone 100 Hz 3 ticks"), std::string::npos);
 }
@@ -135,7 +136,7 @@ protected:
 
 TEST_F(ViewChartToggle, DoesNotRedrawAndTogglesBothWays) {
   ASSERT_EQ(view(1), "keys");
-  EXPECT_EQ(displaySettings().chartNotes, "ON");
+  EXPECT_TRUE(options.notes);
   EXPECT_GT(countOnScreen(14), 0) << "notes already lettered stay";
   EXPECT_EQ(sc.console().rowText(30), FULL_PROMPT + "OFF");
 }
@@ -147,7 +148,7 @@ protected:
 
 TEST_F(ViewChartBackTwice, SecondBOnChartOneReturns) {
   ASSERT_EQ(view(5), "done");
-  EXPECT_EQ(chartProjection().chart, 1);
+  EXPECT_EQ(shown, 1);
 }
 
 class ViewChartNames : public ViewChartTest {
@@ -182,8 +183,10 @@ TEST_P(ViewChartReturn, AnyOtherKeyReturnsAtOnce) {
   dir.write("STATION.DAT", "");
   testing::setTrack(stormTrack(), {observationAt(20, 67)});
   const int chart = GetParam().chart;
-  EXPECT_EQ(sc.run([chart] { viewChart(chart); }), "done");
-  EXPECT_EQ(chartProjection().chart, chart);
+  ChartOptions options;
+  int shown = 0;
+  EXPECT_EQ(sc.run([&] { shown = viewChart(stormTrack(), chart, options); }), "done");
+  EXPECT_EQ(shown, chart);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -211,29 +214,26 @@ TEST_F(ViewChartEnter, MissingCityFileIsFileNotFound) {
 TEST_F(ViewChartTest, ChartZeroIsNotAvailable) {
   sc.console().selectTextScreen(80, 25);
   EXPECT_EQ(view(0), "done");
+  EXPECT_EQ(shown, 0);
   EXPECT_EQ(sc.console().rowText(2), "     CHART NOT AVAILIABLE");
   EXPECT_EQ(sc.console().cursorRow(), 3);
   EXPECT_NE(sc.backend().trace().find("--- tone 100 Hz 10 ticks"), std::string::npos);
 }
 
-TEST_F(ViewChartTest, TutorialFirstViewsReturnAfterThePrompt) {
-  tutorialMode() = "1";
-  displaySettings().chartNotes = "OFF";
-  EXPECT_EQ(view(1), "done");
+// The tutorial's first views: the drawing and its prompt, then back without a key.
+TEST_F(ViewChartTest, ReturnAfterPromptTakesNoKey) {
+  options.notes = false;
+  EXPECT_EQ(view(1, ViewMode::ReturnAfterPrompt), "done");
+  EXPECT_EQ(shown, 1);
   EXPECT_EQ(sc.console().rowText(30), FULL_PROMPT + "ON");
-  EXPECT_EQ(tutorialMode(), "1");
 }
 
-class ViewChartLegend : public ViewChartTest {
-protected:
-  ViewChartLegend() : ViewChartTest(std::string(40, 'x')) {}
-};
-
-TEST_F(ViewChartLegend, TutorialLastViewEndsAfterTheLegend) {
-  tutorialMode() = "Y";
-  EXPECT_EQ(view(5), "done");
-  EXPECT_EQ(tutorialMode(), "N");
-  EXPECT_EQ(sc.console().rowText(30).find("<B> full map"), std::string::npos);
+// The tutorial's last view, which its legend is shown over.
+TEST_F(ViewChartTest, DrawOnlyLeavesThePromptOut) {
+  EXPECT_EQ(view(5, ViewMode::DrawOnly), "done");
+  EXPECT_EQ(shown, 5);
+  EXPECT_EQ(sc.console().rowText(1), std::string(35, ' ') + "HUGO");
+  EXPECT_EQ(sc.console().rowText(30), "");
 }
 
 // The shipped charts, cities and example storm together, as menu key Q shows them.
@@ -241,16 +241,16 @@ TEST(ViewShippedChart, ExampleStormOnTheEntireWesternAtlantic) {
   testing::TempWorkDir dir;
   dir.copyShippedData();
   testing::ScriptedConsole sc("{ENTER}");
-  runValues().startupPhase = "NO";
   ASSERT_EQ(sc.run([] {
     probePictureFiles();
     loadChartCatalogue();
     readStormFile("EXAMPLE");
-    viewChart(1);
+    ChartOptions options;
+    viewChart(stormTrack(), 1, options);
   }),
             "done");
   const Observation &latest = stormTrack().latest();
-  PixelPoint p = chartProjection().project(latest.latitude, latest.longitude);
+  PixelPoint p = projectionOfChart(1).project(latest.latitude, latest.longitude);
   const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
   Console &screen = sc.console();
   EXPECT_EQ(screen.pixel(x + 2, y), 6) << "eye-wall ring";

@@ -3,7 +3,7 @@
 #include "charts/cities.h"
 #include "overlay/chart_fixture.h"
 #include "overlay/trackplot.h"
-#include "shell/main_menu.h"
+#include "charts/chart_options.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +46,7 @@ protected:
   void SetUp() override {
     sc.console().selectGraphicsScreen();
     testing::defineChart(1, 45, 100, 32, 10); // 20 pixels per degree, eye wall radius 2
-    chartProjection().setChart(1);
+    projection = projectionOfChart(1);
     ChartNotes::skipNext = false;
   }
   // Positions one above the other, 36 pixels apart.
@@ -60,7 +60,7 @@ protected:
   std::vector<int> positionsWithNotes() {
     std::vector<int> noted;
     for (int i = 1; i <= stormTrack().count; ++i) {
-      PixelPoint p = chartProjection().project(stormTrack().slot(i).latitude, 80);
+      PixelPoint p = projection.project(stormTrack().slot(i).latitude, 80);
       int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
       if (countColour(sc.console(), 14, x + 1, y - 6, x + 120, y + 6) > 0)
         noted.push_back(i);
@@ -69,20 +69,21 @@ protected:
   }
   void drawOnce() {
     sc.console().clearScreen();
-    TrackPlotter().plotTrack(stormTrack(), chartProjection(), chartCatalogue().chart(1).scale,
-                             displaySettings());
+    TrackPlotter().plotTrack(stormTrack(), projection, chartCatalogue().chart(1).scale, options);
   }
   int latestCentrePixel() {
-    PixelPoint p = chartProjection().project(stormTrack().latest().latitude, 80);
+    PixelPoint p = projection.project(stormTrack().latest().latitude, 80);
     return sc.console().pixel(static_cast<int>(p.x), static_cast<int>(p.y));
   }
 
   testing::ScriptedConsole sc;
+  ChartProjection projection;
+  ChartOptions options;
 };
 
 TEST_F(NotesOnChartTest, SkipAlternatesAcrossPositionsAndDrawings) {
-  displaySettings().notesSkip = "ON";
-  displaySettings().noteScale = 3;
+  options.notesSkip = true;
+  options.noteScale = 3;
   setColumnOfPositions(5);
   drawOnce();
   EXPECT_EQ(positionsWithNotes(), (std::vector<int>{1, 3, 5}));
@@ -95,19 +96,19 @@ TEST_F(NotesOnChartTest, SkipAlternatesAcrossPositionsAndDrawings) {
 // Without the skip every note leaves the flag set, so switching the skip on passes over the
 // next drawing's first note.
 TEST_F(NotesOnChartTest, EveryPositionNotedWithoutSkipAndTheFlagStaysSet) {
-  displaySettings().noteScale = 3;
+  options.noteScale = 3;
   setColumnOfPositions(4);
   drawOnce();
   drawOnce();
   EXPECT_EQ(positionsWithNotes(), (std::vector<int>{1, 2, 3, 4}));
-  displaySettings().notesSkip = "ON";
+  options.notesSkip = true;
   drawOnce();
   EXPECT_EQ(positionsWithNotes(), (std::vector<int>{2, 4}));
 }
 
 TEST_F(NotesOnChartTest, NotesOffLettersNothingAndKeepsTheAlternation) {
-  displaySettings().chartNotes = "OFF";
-  displaySettings().notesSkip = "ON";
+  options.notes = false;
+  options.notesSkip = true;
   ChartNotes::skipNext = true;
   setColumnOfPositions(3);
   drawOnce();
@@ -122,21 +123,13 @@ TEST_F(NotesOnChartTest, NoteStandsBesideTheEyeWallAtEveryScale) {
   for (int scale = 3; scale <= 7; ++scale) {
     sc.console().clearScreen();
     Observation observation = observationAt(30, 80);
-    EXPECT_TRUE(ChartNotes::letterNote(displaySettings(), observation, 400, 272, 2, scale));
+    options.noteScale = scale;
+    EXPECT_TRUE(ChartNotes::letterNote(options, observation, 400, 272, 2));
     testing::Box box = testing::boundsOfColour(sc.console(), 14);
     EXPECT_EQ(box.left, 400 + 2 + 4 - scale) << "scale " << scale;
     EXPECT_EQ(box.top, 272 + 3 * scale / 4 - 6 * scale / 4) << "scale " << scale;
     EXPECT_EQ(box.bottom, 272 + 3 * scale / 4) << "scale " << scale;
   }
-}
-
-TEST(CityDistance, StatuteMilesWithSinglePrecisionSteps) {
-  EXPECT_EQ(CityDistances::distanceMiles(25.0f, 80.0f, 25.8f, 80.2f), 56);
-  EXPECT_EQ(CityDistances::distanceMiles(25.8f, 80.2f, 25.0f, 80.0f), 56);
-  EXPECT_EQ(CityDistances::distanceMiles(32.8f, 79.9f, 32.8f, 79.9f), 0);
-  EXPECT_EQ(CityDistances::distanceMiles(30, 80, 31, 80), 69); // one degree of latitude
-  EXPECT_EQ(CityDistances::distanceMiles(0, 80, 0, 79), 69);   // a degree of longitude at 0 N
-  EXPECT_EQ(CityDistances::distanceMiles(60, 80, 60, 79), 34); // half as much at 60 N
 }
 
 class DistanceLetteringTest : public ::testing::Test {
@@ -151,11 +144,12 @@ protected:
     return station;
   }
   testing::ScriptedConsole sc;
+  ChartOptions options; // note scale 4
 };
 
 TEST_F(DistanceLetteringTest, CentredOnTheCityInLightGreen) {
   // " 56" at scale 4 centred on (300, 200): the blank at 288, the digits at 293 and 298.
-  CityDistances::letterDistance(displaySettings(), city(true), 300, 200, observationAt(25, 80), 4);
+  CityDistances::letterDistance(options, city(true), 300, 200, observationAt(25, 80));
   testing::Box box = testing::boundsOfColour(sc.console(), 7);
   EXPECT_EQ(box.left, 293);
   EXPECT_EQ(box.right, 301);
@@ -164,9 +158,9 @@ TEST_F(DistanceLetteringTest, CentredOnTheCityInLightGreen) {
 }
 
 TEST_F(DistanceLetteringTest, OnlyMarkedCitiesAndOnlyWhileDistancesAreOn) {
-  CityDistances::letterDistance(displaySettings(), city(false), 300, 200, observationAt(25, 80), 4);
-  displaySettings().cityDistances = "OFF";
-  CityDistances::letterDistance(displaySettings(), city(true), 300, 200, observationAt(25, 80), 4);
+  CityDistances::letterDistance(options, city(false), 300, 200, observationAt(25, 80));
+  options.cityDistances = false;
+  CityDistances::letterDistance(options, city(true), 300, 200, observationAt(25, 80));
   EXPECT_TRUE(testing::boundsOfColour(sc.console(), 7).empty());
 }
 

@@ -2,7 +2,7 @@
 
 #include "overlay/chart_fixture.h"
 #include "overlay/notes.h"
-#include "shell/main_menu.h"
+#include "charts/chart_options.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -22,21 +22,20 @@ protected:
 
   void useChart(float scale) {
     testing::defineChart(1, 45, 100, 32, scale);
-    chartProjection().setChart(1);
+    projection = projectionOfChart(1);
   }
   bool plot() {
-    return plotter.plotTrack(stormTrack(), chartProjection(), chartCatalogue().chart(1).scale,
-                             displaySettings());
+    return plotter.plotTrack(stormTrack(), projection, chartCatalogue().chart(1).scale, options);
   }
-  PixelPoint at(float latitude, float longitude) {
-    return chartProjection().project(latitude, longitude);
-  }
+  PixelPoint at(float latitude, float longitude) { return projection.project(latitude, longitude); }
   int pixel(double x, double y) {
     return sc.console().pixel(static_cast<int>(x), static_cast<int>(y));
   }
 
   testing::ScriptedConsole sc;
   TrackPlotter plotter;
+  ChartProjection projection;
+  ChartOptions options;
 };
 
 struct RadiusCase {
@@ -64,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Track, RadiusTest,
 
 TEST_F(TrackPlotTest, EyeWallRingIsSolidAroundAnEyeLeftAsTheChartShowsIt) {
   useChart(64);
-  displaySettings().chartNotes = "OFF";
+  options.notes = false;
   setTrack(stormTrack(), {observationAt(30, 80)});
   plot();
   PixelPoint p = at(30, 80);
@@ -80,8 +79,8 @@ TEST_F(TrackPlotTest, EyeWallRingIsSolidAroundAnEyeLeftAsTheChartShowsIt) {
 
 TEST_F(TrackPlotTest, LatestPositionWithANoteHasNoMarker) {
   useChart(64);
-  displaySettings().chartNotes = "ON";
-  displaySettings().noteScale = 4;
+  options.notes = true;
+  options.noteScale = 4;
   setTrack(stormTrack(), {observationAt(30, 80)});
   plot();
   PixelPoint p = at(30, 80);
@@ -95,7 +94,7 @@ TEST_F(TrackPlotTest, LatestPositionWithANoteHasNoMarker) {
 // anywhere else would spread over the chart.
 TEST_F(TrackPlotTest, SmallRingFillStartsOnTheEyeCircle) {
   useChart(10);
-  displaySettings().chartNotes = "OFF";
+  options.notes = false;
   setTrack(stormTrack(), {observationAt(30, 80)});
   plot();
   EXPECT_LT(countColour(sc.console(), 6, 0, 0, GRAPHICS_WIDTH - 1, GRAPHICS_HEIGHT - 1), 30);
@@ -117,7 +116,7 @@ class WindFieldTest : public TrackPlotTest, public ::testing::WithParamInterface
 TEST_P(WindFieldTest, CircleCentreAndRadius) {
   const WindFieldCase &c = GetParam();
   useChart(10);
-  displaySettings().chartNotes = "OFF";
+  options.notes = false;
   Observation latest = observationAt(30, 80);
   latest.hurricaneField = c.hurricaneField;
   latest.stormField = c.stormField;
@@ -160,7 +159,7 @@ class SegmentColourTest : public TrackPlotTest, public ::testing::WithParamInter
 
 TEST_P(SegmentColourTest, SegmentTakesTheColourOfItsNewerEnd) {
   useChart(10);
-  displaySettings().chartNotes = "OFF";
+  options.notes = false;
   setTrack(stormTrack(), {observationAt(30, 80, GetParam().olderWind),
                           observationAt(30, 75, GetParam().newerWind)});
   plot();
@@ -180,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Track, SegmentColourTest,
 
 TEST_F(TrackPlotTest, SingleObservationSetsOnePixelInItsTrackColour) {
   useChart(64);
-  displaySettings().chartNotes = "OFF";
+  options.notes = false;
   setTrack(stormTrack(), {observationAt(30, 80, 160)});
   plot();
   PixelPoint p = at(30, 80);
@@ -198,7 +197,7 @@ class MarkerFillTest : public TrackPlotTest, public ::testing::WithParamInterfac
 
 TEST_P(MarkerFillTest, OnlyTenAndTwentyTwoHundredAreFilled) {
   useChart(64);
-  displaySettings().chartNotes = "OFF";
+  options.notes = false;
   setTrack(stormTrack(), {observationAt(30, 85, 50, GetParam().time), observationAt(30, 75)});
   plot();
   PixelPoint marker = at(30, 85);
@@ -217,8 +216,8 @@ INSTANTIATE_TEST_SUITE_P(Track, MarkerFillTest,
 
 TEST_F(TrackPlotTest, LatitudeNineNineNineEndsThePlot) {
   useChart(64);
-  displaySettings().chartNotes = "ON";
-  displaySettings().noteScale = 4;
+  options.notes = true;
+  options.noteScale = 4;
   setTrack(stormTrack(), {observationAt(35, 80), observationAt(30, 80), observationAt(999, 0),
                           observationAt(20, 80)});
   EXPECT_TRUE(plot());

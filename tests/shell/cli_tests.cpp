@@ -3,7 +3,6 @@
 #include "charts/background.h"
 #include "charts/catalogue.h"
 #include "charts/selection.h"
-#include "charts/viewer.h"
 #include "platform/png.h"
 #include "shell/main_menu.h"
 #include "storm/file.h"
@@ -21,17 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome run(const std::vector<std::string> &words) {
-  std::ostringstream out, err;
-  const int status = runSubcommand(words, out, err);
-  return {status, out.str(), err.str()};
-}
+using Outcome = testing::SubcommandRun;
+const auto run = testing::runSubcommandWords;
 
 std::vector<std::string> directoryNames() {
   std::vector<std::string> names;
@@ -167,12 +157,12 @@ RgbImage headlessShot(int chart, const std::string &keys, const std::function<vo
   options.shotsDir = shots.string();
   testing::ScriptedConsole sc(keys, options);
   const std::string ending = sc.run([&] {
-    runValues().startupPhase = "NO";
     probePictureFiles();
     loadChartCatalogue();
     readStormFile("EXAMPLE");
+    ChartOptions &settings = menuSettings().chart;
     settle();
-    viewChart(chart == 0 ? chooseChartAutomatically() : chart);
+    viewChart(stormTrack(), chart == 0 ? chooseChartAutomatically(stormTrack()) : chart, settings);
   });
   EXPECT_EQ(ending, "keys");
   std::vector<fs::path> files;
@@ -201,10 +191,10 @@ TEST(Subcommands, PlotIsTheHeadlessShotOfTheSameChart) {
               "off", "--out", "auto.png"});
   ASSERT_EQ(plot.status, 0) << plot.err;
   const RgbImage autoShot = headlessShot(0, "", [] {
-    DisplaySettings &settings = displaySettings();
-    settings.chartNotes = "OFF";
-    settings.cityDistances = "OFF";
-    settings.noteScale = settings.menuNoteScale = 6;
+    ChartOptions &settings = menuSettings().chart;
+    settings.notes = false;
+    settings.cityDistances = false;
+    settings.noteScale = 6;
   });
   EXPECT_EQ(decodedFile("auto.png").rgb, autoShot.rgb);
   // Different settings make a different picture: the comparison sees the switches.

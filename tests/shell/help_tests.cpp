@@ -46,27 +46,27 @@ TEST(HelpMode, UnsavedDataWarningShowsOnBlueAndAsks) {
 TEST(HelpMode, AnswerToTheWarningDecidesWhetherHelpModeStarts) {
   struct Case {
     std::string answer;
-    std::string helpMode, cityDistances, notesSkip;
+    bool helpMode, cityDistances, notesSkip;
     int menuBackground;
   };
   // The user had switched distances off and skipping on before pressing H.
   const Case cases[] = {
-      {"N", "OFF", "OFF", "ON", 1},
-      {"", "OFF", "OFF", "ON", 1},
-      {"YES", "OFF", "OFF", "ON", 1},
-      {"y", "ON", "ON", "OFF", 0},
-      {"Y", "ON", "ON", "OFF", 0},
+      {"N", false, false, true, 1},
+      {"", false, false, true, 1},
+      {"YES", false, false, true, 1},
+      {"y", true, true, false, 0},
+      {"Y", true, true, false, 0},
   };
   for (const Case &c : cases) {
     ScriptedConsole sc("H" + c.answer + "{ENTER}{ENTER}{ENTER}{ENTER}");
     stormTrack().unsavedChanges = true;
-    displaySettings().cityDistances = "OFF";
-    displaySettings().notesSkip = "ON";
+    menuSettings().chart.cityDistances = false;
+    menuSettings().chart.notesSkip = true;
     ASSERT_EQ(runMenu(sc), "keys") << c.answer;
-    const DisplaySettings &settings = displaySettings();
+    const MenuSettings &settings = menuSettings();
     EXPECT_EQ(settings.helpMode, c.helpMode) << c.answer;
-    EXPECT_EQ(settings.cityDistances, c.cityDistances) << c.answer;
-    EXPECT_EQ(settings.notesSkip, c.notesSkip) << c.answer;
+    EXPECT_EQ(settings.chart.cityDistances, c.cityDistances) << c.answer;
+    EXPECT_EQ(settings.chart.notesSkip, c.notesSkip) << c.answer;
     EXPECT_EQ(sc.console().rows(), 25) << c.answer;
     EXPECT_EQ(attrAt(sc.console(), 3, 25) >> 4, c.menuBackground) << c.answer;
     EXPECT_TRUE(stormTrack().unsavedChanges) << c.answer;
@@ -131,7 +131,7 @@ TEST(HelpMode, PagesOfOneAndFourUseFiftyRowsAndTheMenuReturnsToTwentyFive) {
     ASSERT_EQ(runMenu(sc), "keys") << c.keys;
     EXPECT_EQ(sc.console().rows(), c.rows) << c.keys;
     EXPECT_TRUE(screenShows(sc, c.shown)) << c.keys << "\n" << sc.screenText();
-    EXPECT_EQ(displaySettings().helpMode, "ON") << c.keys;
+    EXPECT_TRUE(menuSettings().helpMode) << c.keys;
   }
   // Ten fields, a second each, before the first page of 1 closes.
   ScriptedConsole sc(ENTER_HELP + "1");
@@ -149,12 +149,12 @@ TEST(HelpMode, SettingKeysShowPagesAndLeaveTheSettings) {
   // Notes OFF and scale 5 are set in normal mode first.
   ScriptedConsole sc("DS" + ENTER_HELP + "D{ENTER}S{ENTER}K{ENTER}L{WAIT 3}{ENTER}");
   ASSERT_EQ(runMenu(sc), "keys");
-  const DisplaySettings &settings = displaySettings();
-  EXPECT_EQ(settings.chartNotes, "OFF");
-  EXPECT_EQ(settings.noteScale, 5);
-  EXPECT_EQ(settings.notesSkip, "OFF");
-  EXPECT_EQ(settings.cityDistances, "ON");
-  EXPECT_EQ(settings.helpMode, "ON");
+  const MenuSettings &settings = menuSettings();
+  EXPECT_FALSE(settings.chart.notes);
+  EXPECT_EQ(settings.chart.noteScale, 5);
+  EXPECT_FALSE(settings.chart.notesSkip);
+  EXPECT_TRUE(settings.chart.cityDistances);
+  EXPECT_TRUE(settings.helpMode);
   const std::string &trace = sc.backend().trace();
   for (const char *title : {"C H A R T    N O T E S", "C H A R T   N O T E S   S C A L I N G",
                             "C H A R T    S K I P", "C I T Y   M I L E S"})
@@ -166,28 +166,28 @@ TEST(HelpMode, SettingKeysShowPagesAndLeaveTheSettings) {
 TEST(HelpMode, KeyThatEndsAPageIsTheNextKeyTheMenuReads) {
   struct Case {
     std::string keys; // after entering help mode
-    std::string helpMode;
+    bool helpMode;
     std::string shown;
   };
   const Case cases[] = {
-      {"2{WAIT 5}H", "OFF", "H- TOGGLE HELP/TUTORIAL MODE, PRESENTLY OFF"},
-      {"3{WAIT 5}h", "OFF", "H- TOGGLE HELP/TUTORIAL MODE, PRESENTLY OFF"},
-      {"5{WAIT 5}H", "OFF", "H- TOGGLE HELP/TUTORIAL MODE, PRESENTLY OFF"},
-      {"6{ENTER}{WAIT 10}H", "OFF", "H- TOGGLE HELP/TUTORIAL MODE, PRESENTLY OFF"},
-      {"7{WAIT 5}H", "OFF", "H- TOGGLE HELP/TUTORIAL MODE, PRESENTLY OFF"},
-      {"Q{WAIT 5}H", "OFF", "H- TOGGLE HELP/TUTORIAL MODE, PRESENTLY OFF"},
-      {"E{WAIT 5}H", "OFF", "H- TOGGLE HELP/TUTORIAL MODE, PRESENTLY OFF"},
-      {"K{WAIT 5}H", "OFF", "H- TOGGLE HELP/TUTORIAL MODE, PRESENTLY OFF"},
-      {"1{WAIT 11}{ENTER}H", "OFF", "H- TOGGLE HELP/TUTORIAL MODE, PRESENTLY OFF"},
+      {"2{WAIT 5}H", false, "H- TOGGLE HELP/TUTORIAL MODE, PRESENTLY OFF"},
+      {"3{WAIT 5}h", false, "H- TOGGLE HELP/TUTORIAL MODE, PRESENTLY OFF"},
+      {"5{WAIT 5}H", false, "H- TOGGLE HELP/TUTORIAL MODE, PRESENTLY OFF"},
+      {"6{ENTER}{WAIT 10}H", false, "H- TOGGLE HELP/TUTORIAL MODE, PRESENTLY OFF"},
+      {"7{WAIT 5}H", false, "H- TOGGLE HELP/TUTORIAL MODE, PRESENTLY OFF"},
+      {"Q{WAIT 5}H", false, "H- TOGGLE HELP/TUTORIAL MODE, PRESENTLY OFF"},
+      {"E{WAIT 5}H", false, "H- TOGGLE HELP/TUTORIAL MODE, PRESENTLY OFF"},
+      {"K{WAIT 5}H", false, "H- TOGGLE HELP/TUTORIAL MODE, PRESENTLY OFF"},
+      {"1{WAIT 11}{ENTER}H", false, "H- TOGGLE HELP/TUTORIAL MODE, PRESENTLY OFF"},
       // 6 pressed at the close of the page of 1 shows the page of 6.
-      {"1{WAIT 11}{ENTER}6", "ON", "Press enter to display sample data:"},
+      {"1{WAIT 11}{ENTER}6", true, "Press enter to display sample data:"},
       // Keys without a page only redraw the menu.
-      {"09X{ENTER}{UP}", "ON", "H- TOGGLE HELP/TUTORIAL MODE, PRESENTLY ON"},
+      {"09X{ENTER}{UP}", true, "H- TOGGLE HELP/TUTORIAL MODE, PRESENTLY ON"},
   };
   for (const Case &c : cases) {
     ScriptedConsole sc(ENTER_HELP + c.keys);
     ASSERT_EQ(runMenu(sc), "keys") << c.keys;
-    EXPECT_EQ(displaySettings().helpMode, c.helpMode) << c.keys;
+    EXPECT_EQ(menuSettings().helpMode, c.helpMode) << c.keys;
     EXPECT_TRUE(screenShows(sc, c.shown)) << c.keys << "\n" << sc.screenText();
   }
 }

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <variant>
+#include <vector>
+
 namespace galeplot {
 namespace {
 
@@ -67,23 +72,23 @@ TEST(MainMenu, StormCommandsAreBrightOnlyWithAStormOfAtLeastOneObservation) {
 TEST(MainMenu, SettingKeysToggleAndCycleInAnyCase) {
   struct Case {
     std::string keys;
-    std::string chartNotes, notesSkip, cityDistances;
-    float noteScale;
+    bool chartNotes, notesSkip, cityDistances;
+    int noteScale;
   };
   const Case cases[] = {
-      {"S", "ON", "OFF", "ON", 5},    {"SSS", "ON", "OFF", "ON", 7},
-      {"SSSS", "ON", "OFF", "ON", 3}, {"SSSSS", "ON", "OFF", "ON", 4},
-      {"d", "OFF", "OFF", "ON", 4},   {"Dd", "ON", "OFF", "ON", 4},
-      {"k", "ON", "ON", "ON", 4},     {"lL{ENTER}0X9{UP}l", "ON", "OFF", "OFF", 4},
+      {"S", true, false, true, 5},    {"SSS", true, false, true, 7},
+      {"SSSS", true, false, true, 3}, {"SSSSS", true, false, true, 4},
+      {"d", false, false, true, 4},   {"Dd", true, false, true, 4},
+      {"k", true, true, true, 4},     {"lL{ENTER}0X9{UP}l", true, false, false, 4},
   };
   for (const Case &c : cases) {
     ScriptedConsole sc(c.keys);
     ASSERT_EQ(runMenu(sc), "keys") << c.keys;
-    const DisplaySettings &settings = displaySettings();
-    EXPECT_EQ(settings.chartNotes, c.chartNotes) << c.keys;
-    EXPECT_EQ(settings.notesSkip, c.notesSkip) << c.keys;
-    EXPECT_EQ(settings.cityDistances, c.cityDistances) << c.keys;
-    EXPECT_EQ(settings.noteScale, c.noteScale) << c.keys;
+    const MenuSettings &settings = menuSettings();
+    EXPECT_EQ(settings.chart.notes, c.chartNotes) << c.keys;
+    EXPECT_EQ(settings.chart.notesSkip, c.notesSkip) << c.keys;
+    EXPECT_EQ(settings.chart.cityDistances, c.cityDistances) << c.keys;
+    EXPECT_EQ(settings.chart.noteScale, c.noteScale) << c.keys;
   }
 }
 
@@ -105,13 +110,13 @@ TEST(MainMenu, StormCommandWithoutStormShowsBlinkingNoticeAndLeavesTheKeyPending
   // The key that dismisses the notice is the next key the menu reads.
   ScriptedConsole sc("2D");
   ASSERT_EQ(runMenu(sc), "keys");
-  EXPECT_EQ(displaySettings().chartNotes, "OFF");
+  EXPECT_FALSE(menuSettings().chart.notes);
   EXPECT_EQ(sc.console().rowText(3), std::string(24, ' ') + "1- START STORM");
 }
 
 TEST(MainMenu, HelpModeMenuIsBlackWithEveryEntryBright) {
   ScriptedConsole sc;
-  displaySettings().helpMode = "ON";
+  menuSettings().helpMode = true;
   runMenu(sc);
   Console &screen = sc.console();
   EXPECT_EQ(attrAt(screen, 4, 25), 0x0F);
@@ -120,9 +125,9 @@ TEST(MainMenu, HelpModeMenuIsBlackWithEveryEntryBright) {
 
 TEST(MainMenu, HLeavesHelpModeAtOnce) {
   ScriptedConsole sc("h");
-  displaySettings().helpMode = "ON";
+  menuSettings().helpMode = true;
   runMenu(sc);
-  EXPECT_EQ(displaySettings().helpMode, "OFF");
+  EXPECT_FALSE(menuSettings().helpMode);
   EXPECT_EQ(attrAt(sc.console(), 4, 25), 0x17);
 }
 
@@ -135,6 +140,42 @@ TEST(Startup, MissingTitlePictureGoesThroughTheTrapToTheMenu) {
   EXPECT_NE(trace.find("--- beep"), std::string::npos);
   EXPECT_EQ(sc.console().rowText(3), std::string(24, ' ') + "1- START STORM");
   EXPECT_EQ(runValues().currentYear, "89");
+}
+
+// Every record the program keeps for its run starts afresh: the same keys twice in one process
+// give the same trace and the same pictures. The keys change the records on the way: the menu's
+// switches and scale, the storm in memory, the alternation of the notes over the charts.
+TEST(Program, OneScriptTwiceInOneProcessShowsTheSameScreens) {
+  TempWorkDir dir;
+  dir.copyShippedData();
+  const std::string keys = "KSL3EXAMPLE{ENTER}Q{ENTER}813{ENTER}{ENTER}{ENTER}Q{ENTER}";
+  auto parsed = parseKeyScript(keys);
+  ASSERT_TRUE(std::holds_alternative<std::vector<ScriptItem>>(parsed));
+  struct Run {
+    std::string trace;
+    std::vector<std::string> pictures;
+  };
+  auto runOnce = [&](const std::string &shots) {
+    std::filesystem::create_directory(shots);
+    HeadlessOptions options;
+    options.startTime = testing::testStartTime();
+    options.shotsDir = shots;
+    HeadlessBackend backend(std::get<std::vector<ScriptItem>>(parsed), options);
+    EXPECT_EQ(runProgram(backend), 0);
+    Run run{backend.trace(), {}};
+    std::vector<std::filesystem::path> files;
+    for (const auto &entry : std::filesystem::directory_iterator(shots))
+      files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const auto &file : files)
+      run.pictures.push_back(dir.read((std::filesystem::path(shots) / file.filename()).string()));
+    return run;
+  };
+  const Run first = runOnce("first");
+  const Run second = runOnce("second");
+  ASSERT_EQ(first.pictures.size(), 3u) << "the keys reach the charts";
+  EXPECT_EQ(first.trace, second.trace);
+  EXPECT_TRUE(first.pictures == second.pictures) << "a chart drawn differently the second time";
 }
 
 } // namespace

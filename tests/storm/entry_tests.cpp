@@ -1,7 +1,6 @@
 #include "storm/entry.h"
 #include "storm/track.h"
 
-#include "shell/main_menu.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -35,9 +34,10 @@ constexpr const char *WIND_FIELD_MESSAGES[] = {
     "HURRICANE RADIUS - STORM RADIUS INCONSISTANT, START OVER",
 };
 
-// A fresh program with the year of the entry dates set, as start-up sets it.
+// A fresh program; the commands are given "89" as the year of the entry dates, as start-up
+// would take it from the clock.
 struct EntryRun {
-  explicit EntryRun(const std::string &script) : sc(script) { runValues().currentYear = "89"; }
+  explicit EntryRun(const std::string &script) : sc(script) {}
   ScriptedConsole sc;
 };
 
@@ -47,7 +47,7 @@ bool traceHas(ScriptedConsole &sc, const std::string &text) {
 
 TEST(StartStorm, NamesTheStormAndAddsConfirmedObservations) {
   EntryRun run("TOOLONGNAME{ENTER}HUGO{ENTER}" + typed(HUGO_ANSWERS) + "Y" + "E{ENTER}");
-  ASSERT_EQ(run.sc.run(startStorm), "done");
+  ASSERT_EQ(run.sc.run([] { startStorm("89"); }), "done");
   const StormTrack &track = stormTrack();
   EXPECT_EQ(track.name, "HUGO");
   ASSERT_EQ(track.count, 1);
@@ -59,7 +59,7 @@ TEST(StartStorm, LeavingAtTheFirstDateKeepsTheNameWithNoObservations) {
   EntryRun run("HUGO{ENTER}E{ENTER}");
   stormTrack().name = "ANDREW";
   stormTrack().count = 5;
-  ASSERT_EQ(run.sc.run(startStorm), "done");
+  ASSERT_EQ(run.sc.run([] { startStorm("89"); }), "done");
   EXPECT_EQ(stormTrack().name, "HUGO");
   EXPECT_EQ(stormTrack().count, 0);
   EXPECT_FALSE(isStormPresent(stormTrack()));
@@ -71,7 +71,7 @@ TEST(StartStorm, UnsavedWarningAndEmptyNameChangeNothing) {
     stormTrack().name = "ANDREW";
     stormTrack().count = 5;
     stormTrack().unsavedChanges = true;
-    ASSERT_EQ(run.sc.run(startStorm), "done") << script;
+    ASSERT_EQ(run.sc.run([] { startStorm("89"); }), "done") << script;
     EXPECT_EQ(stormTrack().name, "ANDREW") << script;
     EXPECT_EQ(stormTrack().count, 5) << script;
     EXPECT_TRUE(traceHas(run.sc, "CHANGED DATA NOT SAVED. CONTINUE? (Y OR N)? ")) << script;
@@ -81,7 +81,7 @@ TEST(StartStorm, UnsavedWarningAndEmptyNameChangeNothing) {
 // Runs one observation through addObservations with `answers`, confirms it and leaves.
 StormTrack enterOne(const Answers &answers, std::string *trace = nullptr) {
   EntryRun run(typed(answers) + "Y" + "E{ENTER}");
-  EXPECT_EQ(run.sc.run(addObservations), "done");
+  EXPECT_EQ(run.sc.run([] { addObservations("89"); }), "done");
   if (trace)
     *trace = run.sc.backend().trace();
   return stormTrack();
@@ -89,7 +89,7 @@ StormTrack enterOne(const Answers &answers, std::string *trace = nullptr) {
 
 TEST(EnterObservation, PromptsFollowLineAfterLineRequiredInWhiteOptionalInCyan) {
   EntryRun run(typed(Answers(HUGO_ANSWERS.begin(), HUGO_ANSWERS.begin() + 6)));
-  ASSERT_EQ(run.sc.run(addObservations), "keys"); // waiting at the hurricane field
+  ASSERT_EQ(run.sc.run([] { addObservations("89"); }), "keys"); // waiting at the hurricane field
   Console &screen = run.sc.console();
   std::vector<std::string> rows;
   for (int row = 1; row <= 17; ++row)
@@ -188,7 +188,7 @@ TEST(EnterObservation, LeavingStoresNothing) {
                                                      {"0901", "1800", "25", "OUT"},
                                                      {"0901", "1800", "25", "60", ""}}) {
     EntryRun run(typed(answers));
-    ASSERT_EQ(run.sc.run(addObservations), "done") << answers.size();
+    ASSERT_EQ(run.sc.run([] { addObservations("89"); }), "done") << answers.size();
     EXPECT_EQ(stormTrack().count, 0) << answers.size();
     EXPECT_FALSE(stormTrack().unsavedChanges);
   }
@@ -213,7 +213,7 @@ TEST(EnterObservation, DatesDoNotGoBackAndTimesRiseOnTheSameDate) {
     stormTrack().slot(1) = HUGO_1800;
     stormTrack().slot(1).date = "090289";
     stormTrack().slot(1).time = 1200;
-    ASSERT_EQ(run.sc.run(addObservations), "done") << c.date;
+    ASSERT_EQ(run.sc.run([] { addObservations("89"); }), "done") << c.date;
     ASSERT_EQ(stormTrack().count, 2) << c.date;
     EXPECT_EQ(stormTrack().slot(2).date, c.date);
     EXPECT_EQ(stormTrack().slot(2).time, c.time);
@@ -332,7 +332,7 @@ TEST(EnterObservation, ErrorMessagesBlinkInLightRedThenPromptsAreLightCyan) {
   Answers answers(HUGO_ANSWERS.begin(), HUGO_ANSWERS.begin() + 6);
   answers.push_back("150N");
   EntryRun run(typed(answers));
-  ASSERT_EQ(run.sc.run(addObservations), "keys"); // waiting at the hurricane field again
+  ASSERT_EQ(run.sc.run([] { addObservations("89"); }), "keys"); // waiting at the hurricane field again
   Console &screen = run.sc.console();
   int messageRow = 0;
   for (int row = 1; row <= screen.rows(); ++row)
@@ -360,7 +360,7 @@ std::vector<std::string> topRows(ScriptedConsole &sc, int count) {
 TEST(EnterObservation, ConfirmationShowsTheObservationAndWaitsForYOrN) {
   {
     EntryRun run(typed(HUGO_ANSWERS));
-    ASSERT_EQ(run.sc.run(addObservations), "keys");
+    ASSERT_EQ(run.sc.run([] { addObservations("89"); }), "keys");
     EXPECT_EQ(topRows(run.sc, 11), (std::vector<std::string>{
                                        "DATE      :  090189",
                                        "TIME      :  1800",
@@ -380,7 +380,7 @@ TEST(EnterObservation, ConfirmationShowsTheObservationAndWaitsForYOrN) {
   {
     // Optional data not given are not shown.
     EntryRun run(typed({"0901", "1800", "25.4", "57.5", "40", "", ""}));
-    ASSERT_EQ(run.sc.run(addObservations), "keys");
+    ASSERT_EQ(run.sc.run([] { addObservations("89"); }), "keys");
     EXPECT_EQ(
         topRows(run.sc, 7),
         (std::vector<std::string>{"DATE      :  090189", "TIME      :  1800", "LATITUDE  :  25.4",
@@ -391,7 +391,7 @@ TEST(EnterObservation, ConfirmationShowsTheObservationAndWaitsForYOrN) {
     Answers second = HUGO_ANSWERS;
     second[1] = "2100";
     EntryRun run(typed(HUGO_ANSWERS) + "QN" + typed(second) + "xy" + "E{ENTER}");
-    ASSERT_EQ(run.sc.run(addObservations), "done");
+    ASSERT_EQ(run.sc.run([] { addObservations("89"); }), "done");
     ASSERT_EQ(stormTrack().count, 1);
     EXPECT_EQ(stormTrack().slot(1).time, 2100);
   }
@@ -407,7 +407,7 @@ TEST(AddObservations, StopsAt150WithMaxRecords) {
     track.slot(++track.count) = HUGO_1800;
     track.slot(track.count).time = static_cast<float>(track.count);
   }
-  ASSERT_EQ(run.sc.run(addObservations), "done");
+  ASSERT_EQ(run.sc.run([] { addObservations("89"); }), "done");
   ASSERT_EQ(track.count, MAX_OBSERVATIONS);
   EXPECT_EQ(track.slot(MAX_OBSERVATIONS).date, "090289");
   EXPECT_EQ(run.sc.console().rowText(1), "MAX RECORDS");

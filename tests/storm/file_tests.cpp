@@ -59,7 +59,7 @@ TEST(StormFileFormat, NumbersHaveNoBlanksNoTrailingZerosAndNoLeadingZero) {
   } cases[] = {{1200, "1200"},  {0, "0"},       {25.3f, "25.3"}, {0.5f, ".5"},
                {-1.5f, "-1.5"}, {-0.5f, "-.5"}, {57.5f, "57.5"}, {1013.2f, "1013.2"}};
   for (const Case &c : cases)
-    EXPECT_EQ(fileNumberText(c.value), c.text) << c.value;
+    EXPECT_EQ(bareNumberText(c.value), c.text) << c.value;
 }
 
 TEST(StormFileFormat, WritesQuotedTextsAndCrLfLines) {

@@ -1,6 +1,6 @@
 #include "storm/review.h"
 
-#include "shell/main_menu.h"
+#include "storm/track.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,6 @@ const char *const THIRD_ANSWERS =
 
 struct ReviewRun {
   explicit ReviewRun(const std::string &script) : sc(script) {
-    runValues().currentYear = "89";
     StormTrack &track = stormTrack();
     track.name = "HUGO";
     track.count = 2;
@@ -31,7 +30,7 @@ TEST(ChangeStormData, ReplacesTheChosenRecordOnConfirmation) {
   // A stray key at the choice, a refused answer, three refused record numbers, then record 2.
   ReviewRun run(std::string("x1maybe{ENTER}Y{ENTER}3{ENTER}-1{ENTER}1.5{ENTER}2{ENTER}") +
                 THIRD_ANSWERS + "Y" + "2");
-  ASSERT_EQ(run.sc.run(changeStormData), "done");
+  ASSERT_EQ(run.sc.run([] { changeStormData("89"); }), "done");
   const StormTrack &track = stormTrack();
   ASSERT_EQ(track.count, 2);
   EXPECT_EQ(track.slot(1), FIRST);
@@ -44,7 +43,7 @@ TEST(ChangeStormData, LeavingOrDecliningKeepsTheRecords) {
        {"1n{ENTER}2", "1Y{ENTER}0{ENTER}2", "1y{ENTER}2{ENTER}0903{ENTER}OUT{ENTER}2",
         "1Y{ENTER}1{ENTER}E{ENTER}2"}) {
     ReviewRun run(script);
-    ASSERT_EQ(run.sc.run(changeStormData), "done") << script;
+    ASSERT_EQ(run.sc.run([] { changeStormData("89"); }), "done") << script;
     EXPECT_EQ(stormTrack().slot(1), FIRST) << script;
     EXPECT_EQ(stormTrack().slot(2), SECOND) << script;
     EXPECT_FALSE(stormTrack().unsavedChanges) << script;
@@ -56,7 +55,7 @@ TEST(ChangeStormData, RecordsAreCheckedOnlyAgainstTheOneBefore) {
   ReviewRun run(std::string("1Y{ENTER}1{ENTER}") + THIRD_ANSWERS + "Y" +
                 "1Y{ENTER}2{ENTER}0901{ENTER}0904{ENTER}600{ENTER}26{ENTER}59{ENTER}105{ENTER}"
                 "965{ENTER}{ENTER}{ENTER}Y2");
-  ASSERT_EQ(run.sc.run(changeStormData), "done");
+  ASSERT_EQ(run.sc.run([] { changeStormData("89"); }), "done");
   EXPECT_EQ(stormTrack().slot(1).date, "090389");
   EXPECT_EQ(stormTrack().slot(2).date, "090489");
 }
@@ -79,7 +78,7 @@ TEST(ReviewListing, PagesOf22RowsWithoutRepeatingTheHeading) {
   {
     ReviewRun run("");
     fill();
-    ASSERT_EQ(run.sc.run(reviewListing), "keys");
+    ASSERT_EQ(run.sc.run([] { reviewListing("89"); }), "keys");
     EXPECT_EQ(run.sc.console().rowText(1), REVIEW_HEADING);
     for (int r = 1; r <= 22; ++r)
       EXPECT_EQ(run.sc.console().rowText(r + 1), shown(r));
@@ -88,7 +87,7 @@ TEST(ReviewListing, PagesOf22RowsWithoutRepeatingTheHeading) {
   {
     ReviewRun run("{ENTER}");
     fill();
-    ASSERT_EQ(run.sc.run(reviewListing), "keys");
+    ASSERT_EQ(run.sc.run([] { reviewListing("89"); }), "keys");
     EXPECT_EQ(run.sc.console().rowText(1), shown(23));
     EXPECT_EQ(run.sc.console().rowText(2), " CHANGE ANYTHING (Y OR N)?");
   }

@@ -49,7 +49,8 @@ template <typename Function> Function realFunction(const char *name) {
 
 extern "C" ssize_t write(int fd, const void *buffer, size_t count) {
   static auto real = realFunction<ssize_t (*)(int, const void *, size_t)>("write");
-  const bool cuts = injection.fault == Fault::WriteCutShort || injection.fault == Fault::KilledInWrite;
+  const bool cuts =
+      injection.fault == Fault::WriteCutShort || injection.fault == Fault::KilledInWrite;
   if (!cuts)
     return real(fd, buffer, count);
   if (injection.bytesWritten >= injection.bytesBeforeFault) {

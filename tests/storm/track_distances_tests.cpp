@@ -1,6 +1,6 @@
 #include "storm/track_distances.h"
 
-#include "overlay/notes.h"
+#include "storm/geo.h"
 
 #include <gtest/gtest.h>
 
@@ -65,13 +65,13 @@ TEST(TrackDistances, ClosestApproachFallsBetweenFixes) {
   EXPECT_FLOAT_EQ(c.longitude, 80.5f);
   ASSERT_TRUE(c.minutes.has_value());
   EXPECT_EQ(minutesText(*c.minutes), "091089 1500");
-  EXPECT_EQ(CityDistances::distanceMiles(24, 80.5f, 25.5f, 80), 108);
-  EXPECT_EQ(CityDistances::distanceMiles(27, 80.5f, 25.5f, 80), 108);
+  EXPECT_EQ(distanceMiles(24, 80.5f, 25.5f, 80), 108);
+  EXPECT_EQ(distanceMiles(27, 80.5f, 25.5f, 80), 108);
 
   // Abeam at 24.5 N: a sixth of the leg, one hour after the first fix.
   c = closestApproach(track, 24.5f, 80);
   EXPECT_EQ(minutesText(*c.minutes), "091089 1300");
-  EXPECT_EQ(c.miles, CityDistances::distanceMiles(24.5f, 80.5f, 24.5f, 80));
+  EXPECT_EQ(c.miles, distanceMiles(24.5f, 80.5f, 24.5f, 80));
 
   // Beyond the last fix the closest approach is the latest position itself, the distance the
   // chart letters there.
@@ -79,7 +79,7 @@ TEST(TrackDistances, ClosestApproachFallsBetweenFixes) {
   EXPECT_EQ(c.leg, 1);
   EXPECT_EQ(c.fraction, 1);
   EXPECT_EQ(minutesText(*c.minutes), "091089 1800");
-  EXPECT_EQ(c.miles, CityDistances::distanceMiles(27, 80.5f, 28, 80));
+  EXPECT_EQ(c.miles, distanceMiles(27, 80.5f, 28, 80));
 }
 
 TEST(TrackDistances, NearestLegOfALongerTrack) {
@@ -92,7 +92,7 @@ TEST(TrackDistances, NearestLegOfALongerTrack) {
   EXPECT_EQ(c.leg, 2);
   EXPECT_NEAR(c.fraction, 0.4, 1e-6);
   EXPECT_EQ(minutesText(*c.minutes), "090189 1648");
-  EXPECT_EQ(c.miles, CityDistances::distanceMiles(22, 70, 22, 69));
+  EXPECT_EQ(c.miles, distanceMiles(22, 70, 22, 69));
 
   // One observation: its own distance; a date that is no date leaves the time unknown.
   std::vector<Observation> single = {fix("0901", 0, 20, 75)};

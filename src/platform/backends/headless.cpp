@@ -7,32 +7,12 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <ctime>
 #include <filesystem>
 #include <stdexcept>
 
 namespace galeplot {
 
 namespace {
-
-// The names a brace may hold, and the key each stands for.
-struct NamedKey {
-  const char *name;
-  char key; // an ordinary key, or 0 for an extended one
-  unsigned char scanCode;
-};
-
-constexpr NamedKey NAMED_KEYS[] = {
-    {"ENTER", KEY_ENTER, 0}, {"ESC", KEY_ESCAPE, 0},   {"BKSP", KEY_BACKSPACE, 0},
-    {"TAB", KEY_TAB, 0},     {"UP", 0, SCAN_UP},       {"DOWN", 0, SCAN_DOWN},
-    {"LEFT", 0, SCAN_LEFT},  {"RIGHT", 0, SCAN_RIGHT}, {"HOME", 0, SCAN_HOME},
-    {"END", 0, SCAN_END},    {"PGUP", 0, SCAN_PGUP},   {"PGDN", 0, SCAN_PGDN},
-    {"INS", 0, SCAN_INS},    {"DEL", 0, SCAN_DEL},     {"F1", 0, SCAN_F1},
-    {"F2", 0, SCAN_F1 + 1},  {"F3", 0, SCAN_F1 + 2},   {"F4", 0, SCAN_F1 + 3},
-    {"F5", 0, SCAN_F1 + 4},  {"F6", 0, SCAN_F1 + 5},   {"F7", 0, SCAN_F1 + 6},
-    {"F8", 0, SCAN_F1 + 7},  {"F9", 0, SCAN_F1 + 8},   {"F10", 0, SCAN_F10},
-    {"F11", 0, SCAN_F11},    {"F12", 0, SCAN_F12},
-};
 
 std::string placeText(int line, int column) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
@@ -65,9 +45,9 @@ std::optional<std::string> parseBrace(std::string_view inner, std::vector<Script
     items.push_back({"", *seconds});
     return std::nullopt;
   }
-  for (const auto &named : NAMED_KEYS)
-    if (name == named.name) {
-      items.push_back({named.key ? std::string(1, named.key) : extendedKey(named.scanCode), 0});
+  for (const NamedKey &named : NAMED_KEYS)
+    if (name == named.scriptName) {
+      items.push_back({namedKeyText(named), 0});
       return std::nullopt;
     }
   return "unknown key name {" + std::string(inner) + "}";
@@ -128,45 +108,6 @@ std::variant<std::vector<ScriptItem>, std::string> parseKeyScript(std::string_vi
     }
   }
   return items;
-}
-
-double systemClockNow() {
-  timespec stamp{};
-  clock_gettime(CLOCK_REALTIME, &stamp);
-  return static_cast<double>(stamp.tv_sec) + static_cast<double>(stamp.tv_nsec) / 1e9;
-}
-
-std::optional<double> parseClockText(std::string_view text) {
-  // "MM-DD-YYYY HH:MM:SS", digits exactly where they belong.
-  constexpr std::string_view shape = "00-00-0000 00:00:00";
-  if (text.size() != shape.size())
-    return std::nullopt;
-  for (std::size_t i = 0; i < shape.size(); ++i) {
-    bool digit = std::isdigit(static_cast<unsigned char>(text[i])) != 0;
-    if ((shape[i] == '0') != digit || (!digit && text[i] != shape[i]))
-      return std::nullopt;
-  }
-  auto field = [&](std::size_t at, std::size_t length) {
-    int value = 0;
-    std::from_chars(text.data() + at, text.data() + at + length, value);
-    return value;
-  };
-  int month = field(0, 2), day = field(3, 2), year = field(6, 4);
-  int hour = field(11, 2), minute = field(14, 2), second = field(17, 2);
-  static constexpr int DAYS_IN_MONTH[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  if (year < 1970 || month < 1 || month > 12 || day < 1 || day > DAYS_IN_MONTH[month - 1] ||
-      (month == 2 && day == 29 && !leap) || hour > 23 || minute > 59 || second > 59)
-    return std::nullopt;
-  std::tm fields{};
-  fields.tm_year = year - 1900;
-  fields.tm_mon = month - 1;
-  fields.tm_mday = day;
-  fields.tm_hour = hour;
-  fields.tm_min = minute;
-  fields.tm_sec = second;
-  fields.tm_isdst = -1; // whatever daylight saving the local rules give that day
-  return static_cast<double>(std::mktime(&fields));
 }
 
 std::string screenRecord(const Console &console, const std::string &timeStamp,

@@ -42,12 +42,6 @@ struct ScriptItem {
 // The parsed script, or a message saying what is wrong and where.
 std::variant<std::vector<ScriptItem>, std::string> parseKeyScript(std::string_view script);
 
-// The system clock: seconds since the epoch, with fractions (the console shows it in local time).
-double systemClockNow();
-
-// "MM-DD-YYYY HH:MM:SS", a local date and time, as seconds since the epoch.
-std::optional<double> parseClockText(std::string_view text);
-
 struct HeadlessOptions {
   double startTime = 0;          // virtual clock at the start (seconds since epoch)
   std::string tracePath;         // empty: no trace file (the trace is still kept)

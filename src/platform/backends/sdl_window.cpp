@@ -7,10 +7,8 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/backends/headless.h"
 #include "platform/png.h"
 #include "platform/backends/print_spool.h"
-#include "storm/track.h"
 
 #include <SDL.h>
 
@@ -32,23 +30,6 @@ constexpr int AUDIO_RATE = 44100;
 constexpr double BEEP_HZ = 800;
 constexpr double BEEP_SECONDS = 0.25;
 constexpr const char *WINDOW_TITLE = "GALEPLOT";
-constexpr const char *UNSAVED_QUESTION = "Storm data not saved. End without saving?";
-
-// Extended keys by SDL key code.
-struct ExtendedKeyName {
-  SDL_Keycode sym;
-  unsigned char scanCode;
-};
-constexpr ExtendedKeyName EXTENDED_KEYS[] = {
-    {SDLK_UP, SCAN_UP},       {SDLK_DOWN, SCAN_DOWN},     {SDLK_LEFT, SCAN_LEFT},
-    {SDLK_RIGHT, SCAN_RIGHT}, {SDLK_HOME, SCAN_HOME},     {SDLK_END, SCAN_END},
-    {SDLK_PAGEUP, SCAN_PGUP}, {SDLK_PAGEDOWN, SCAN_PGDN}, {SDLK_INSERT, SCAN_INS},
-    {SDLK_DELETE, SCAN_DEL},  {SDLK_F1, SCAN_F1},         {SDLK_F2, SCAN_F1 + 1},
-    {SDLK_F3, SCAN_F1 + 2},   {SDLK_F4, SCAN_F1 + 3},     {SDLK_F5, SCAN_F1 + 4},
-    {SDLK_F6, SCAN_F1 + 5},   {SDLK_F7, SCAN_F1 + 6},     {SDLK_F8, SCAN_F1 + 7},
-    {SDLK_F9, SCAN_F1 + 8},   {SDLK_F10, SCAN_F10},       {SDLK_F11, SCAN_F11},
-    {SDLK_F12, SCAN_F12},
-};
 
 } // namespace
 
@@ -66,6 +47,7 @@ struct WindowBackend::Impl {
   std::optional<double> clockStart;
   Uint64 ticksAtStart = 0;
 
+  std::function<bool()> mayClose;
   bool closeRequested = false;
   bool needsRender = true;
   std::uint64_t shownRevision = ~0ULL;
@@ -207,21 +189,21 @@ struct WindowBackend::Impl {
   }
 
   void askToClose() {
-    if (!stormTrack().unsavedChanges) {
+    if (!mayClose || mayClose())
       closeRequested = true;
-      return;
-    }
+  }
+
+  bool askYesOrNo(const std::string &question) {
     const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
     };
-    SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, window,  WINDOW_TITLE, UNSAVED_QUESTION,
+    SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, window,  WINDOW_TITLE, question.c_str(),
                            SDL_arraysize(buttons), buttons, nullptr};
     int chosen = 0;
-    // A box that cannot be shown counts as "no": the unsaved storm is not thrown away unasked.
-    if (SDL_ShowMessageBox(&box, &chosen) == 0 && chosen == 1)
-      closeRequested = true;
+    const bool answeredYes = SDL_ShowMessageBox(&box, &chosen) == 0 && chosen == 1;
     needsRender = true;
+    return answeredYes;
   }
 
   void handleEvent(Console &console, const SDL_Event &event) {
@@ -260,30 +242,18 @@ struct WindowBackend::Impl {
   }
 
   static void handleKeyDown(Console &console, SDL_Keycode sym) {
-    switch (sym) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      console.pushKey(std::string(1, KEY_ENTER));
-      return;
-    case SDLK_BACKSPACE:
-      console.pushKey(std::string(1, KEY_BACKSPACE));
-      return;
-    case SDLK_ESCAPE:
-      console.pushKey(std::string(1, KEY_ESCAPE));
-      return;
-    case SDLK_TAB:
-      console.pushKey(std::string(1, KEY_TAB));
-      return;
-    case SDLK_F12:
+    if (sym == SDLK_F12) {
       // A picture of the screen for the user; the program never sees the key.
       saveScreenPicture(console);
       return;
-    default:
-      break;
     }
-    for (const auto &named : EXTENDED_KEYS)
-      if (named.sym == sym) {
-        console.pushKey(extendedKey(named.scanCode));
+    if (sym == SDLK_KP_ENTER) {
+      console.pushKey(std::string(1, KEY_ENTER));
+      return;
+    }
+    for (const NamedKey &named : NAMED_KEYS)
+      if (SDL_GetKeyFromName(std::string(named.windowName).c_str()) == sym) {
+        console.pushKey(namedKeyText(named));
         return;
       }
   }
@@ -356,6 +326,12 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const WindowOptions &options,
 WindowBackend::WindowBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 WindowBackend::~WindowBackend() = default;
+
+void WindowBackend::onCloseRequest(std::function<bool()> mayClose) {
+  impl_->mayClose = std::move(mayClose);
+}
+
+bool WindowBackend::askYesOrNo(const std::string &question) { return impl_->askYesOrNo(question); }
 
 double WindowBackend::now() {
   if (impl_->clockStart)

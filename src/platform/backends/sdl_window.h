@@ -1,12 +1,16 @@
 // The window backend: shows the console in an SDL window, feeds it the keyboard, plays its
-// tones and sends its print jobs to the spooler.
+// tones and sends its print jobs to the spooler. It knows the frame and nothing of the program:
+// whether a close of the window may end the program is asked of a callback.
 //
-// Usage: auto window = WindowBackend::open(options, error); runProgram(*window);
+// Usage: auto window = WindowBackend::open(options, error);
+//        window->onCloseRequest([&] { return window->askYesOrNo("End?"); });
+//        runProgram(*window);
 // Only sdl_window.cpp includes SDL headers.
 #pragma once
 
 #include "platform/console.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +29,13 @@ public:
   ~WindowBackend() override;
   WindowBackend(const WindowBackend &) = delete;
   WindowBackend &operator=(const WindowBackend &) = delete;
+
+  // The user asked to close the window: the program ends when `mayClose` gives true (without
+  // it, at once).
+  void onCloseRequest(std::function<bool()> mayClose);
+  // A question in a message box over the window, answered Yes (Return) or No (Escape); false
+  // when the box cannot be shown.
+  bool askYesOrNo(const std::string &question);
 
   double now() override;
   void pumpEvents(Console &console) override;

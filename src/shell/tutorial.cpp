@@ -1,15 +1,17 @@
 // The chart tutorial of help mode: six pages about charts, then a sample plot of the example
-// storm with simulated keys. The demonstration steers the viewing loop and the picker through
-// tutorialMode: "1" makes the first views return at once, "Y" makes the last view show the
-// legend below instead of waiting for keys.
-#include "charts/tutorial.h"
+// storm with simulated keys. The first view of the demonstration returns after its prompt, and
+// the last one is only drawn, for the legend below to be shown over it instead of waiting for
+// keys.
+#include "shell/tutorial.h"
 
+#include "charts/background.h"
+#include "charts/catalogue.h"
+#include "charts/chart_options.h"
 #include "charts/cities.h"
 #include "charts/selection.h"
 #include "charts/viewer.h"
-#include "shell/help.h"
 #include "platform/console.h"
-#include "shell/main_menu.h"
+#include "platform/page_text.h"
 #include "storm/file.h"
 #include "storm/track.h"
 
@@ -225,12 +227,11 @@ void showPages() {
 
 } // namespace
 
-void runChartTutorial() {
+void runChartTutorial(ChartOptions &options) {
   showPages();
 
   Console &con = console();
   StormTrack &track = stormTrack();
-  DisplaySettings &settings = displaySettings();
 
   // Read by name: when EXAMPLE.STM cannot be read the storm in memory keeps its own name, so
   // that a later save cannot write it over the example under the example's name.
@@ -238,28 +239,27 @@ void runChartTutorial() {
   track.name = "HUGO";
 
   // The storm on the entire western Atlantic chart; the viewing loop returns after its prompt.
-  tutorialMode() = "1";
-  settings.chartNotes = "OFF";
-  viewChart(1);
+  options.notes = false;
+  viewChart(track, FULL_CHART, options, ViewMode::ReturnAfterPrompt);
   con.locate(28, 8);
   con.printLine("AN <S> BEING PRESSED WILL BE SIMULATED WHEN ANY KEY IS PRESSED");
   con.beep();
   con.tone(1000, 5);
   con.waitForKey(0);
 
-  settings.chartNotes = "ON";
-  runChartPicker();
+  options.notes = true;
+  runChartPicker(projectionOfChart(FULL_CHART));
 
-  // The final plot on the chart chosen for the storm; the viewing loop shows the legend.
-  tutorialMode() = "Y";
-  settings.noteScale = 4;
-  showAutomaticChart();
+  // The final plot on the chart chosen for the storm, with the legend over it.
+  options.noteScale = 4;
+  if (const int shown = showAutomaticChart(track, options, ViewMode::DrawOnly); shown != 0)
+    showChartLegend(projectionOfChart(shown));
 
   // The observations stay, but without a name the menu sees no storm.
   track.name.clear();
 }
 
-void showChartLegend() {
+void showChartLegend(const ChartProjection &projection) {
   Console &con = console();
   con.setColour(5);
   bottomPrompt(7, "A <C> (city name display) WILL BE SIMULATED WHEN YOU HIT ANY KEY", 9);
@@ -267,7 +267,7 @@ void showChartLegend() {
   con.tone(100, 5);
   con.waitForKey(0);
 
-  letterCityNames();
+  letterCityNames(projection);
 
   con.setColour(5);
   bottomPrompt(20, "<ENTER> FOR MORE HELP INFORMATION", 27);

@@ -1,8 +1,7 @@
 // The chart tutorial end to end: from key 8 in help mode, through the pages, the sample plot,
 // the picker and the legend, back to the main menu with the example storm unnamed.
-#include "charts/tutorial.h"
+#include "shell/tutorial.h"
 
-#include "charts/selection.h"
 #include "platform/console.h"
 #include "shell/main_menu.h"
 #include "storm/track.h"
@@ -114,11 +113,10 @@ TEST(ChartTutorial, RunsFromKeyEightBackToTheMenuWithTheExampleUnnamed) {
     EXPECT_EQ(track.latest().date, "092289") << c.user;
     EXPECT_FLOAT_EQ(track.latest().latitude, 32.8f) << c.user;
     EXPECT_FALSE(track.unsavedChanges) << c.user;
-    const DisplaySettings &settings = displaySettings();
-    EXPECT_EQ(settings.chartNotes, "ON") << c.user;
-    EXPECT_EQ(settings.noteScale, 4) << c.user;
-    EXPECT_EQ(settings.helpMode, "ON") << c.user;
-    EXPECT_EQ(tutorialMode(), "N") << c.user;
+    const MenuSettings &settings = menuSettings();
+    EXPECT_TRUE(settings.chart.notes) << c.user;
+    EXPECT_EQ(settings.chart.noteScale, 4) << c.user;
+    EXPECT_TRUE(settings.helpMode) << c.user;
 
     Console &screen = sc.console();
     EXPECT_EQ(screen.rows(), 25) << c.user;
@@ -224,7 +222,7 @@ TEST(ChartTutorial, MissingExampleStormGoesThroughTheTrap) {
   EXPECT_EQ(headerShowing(trace, "      INVALID FILE NAME").rfind("--- text 40x25", 0), 0u);
   EXPECT_EQ(trace.find("--- tone 1000 Hz"), std::string::npos); // no sample plot
   // Back on the menu, still in help mode, with the user's storm as it was.
-  EXPECT_EQ(displaySettings().helpMode, "ON");
+  EXPECT_TRUE(menuSettings().helpMode);
   EXPECT_EQ(sc.console().rows(), 25);
   EXPECT_EQ(sc.console().cell(3, 25).attr, 0x0F);
   const StormTrack &track = stormTrack();
@@ -238,7 +236,7 @@ TEST(ChartTutorial, AfterTheTutorialTheMenuSeesNoStorm) {
   dir.copyShippedData();
   ScriptedConsole sc(BEFORE_TUTORIAL + PATIENT_USER + "H6");
   ASSERT_EQ(runProgramFromStart(sc), "keys");
-  EXPECT_EQ(displaySettings().helpMode, "OFF");
+  EXPECT_FALSE(menuSettings().helpMode);
   EXPECT_EQ(sc.console().rowText(12),
             std::string(18, ' ') + "INVALID OPTION -  NO STORM LOADED OR STARTED");
   EXPECT_EQ(stormTrack().count, 47);

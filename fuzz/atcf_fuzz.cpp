@@ -1,0 +1,24 @@
+// The ATCF deck reader on any bytes, and the import of a deck it accepted.
+#include "storm/atcf.h"
+#include "storm/forecast.h"
+#include "storm/nhc_import.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+using namespace galeplot;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char *>(data), size);
+  auto read = readAtcfDeck(text);
+  auto *deck = std::get_if<AtcfDeck>(&read);
+  if (!deck)
+    return 0;
+  auto imported = importDeck(*deck, "fuzz");
+  auto *result = std::get_if<NhcImport>(&imported);
+  if (result && result->forecast &&
+      !std::holds_alternative<Forecast>(readForecastFile(forecastFileText(*result->forecast))))
+    std::abort();
+  return 0;
+}

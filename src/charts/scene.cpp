@@ -1,0 +1,51 @@
+#include "charts/scene.h"
+
+#include "charts/cities.h"
+#include "overlay/notes.h"
+#include "overlay/trackplot.h"
+#include "platform/console.h"
+#include "storm/track.h"
+
+namespace galeplot {
+
+namespace {
+
+constexpr int NAME_ROW = 1;
+constexpr int NAME_COLUMN = 36;
+
+} // namespace
+
+ChartOptions optionsInEffect(int chart, const ChartOptions &options) {
+  ChartOptions effective = options;
+  if (chart == FULL_CHART)
+    effective.noteScale = FULL_CHART_NOTE_SCALE;
+  return effective;
+}
+
+DrawnChart drawChartScene(const ChartScene &scene) {
+  DrawnChart drawn;
+  drawn.projection.setChart(scene.chart);
+  drawn.chartScale = chartCatalogue().chart(scene.chart).scale;
+  drawn.options = optionsInEffect(scene.chart, scene.options);
+  drawChartBackground(drawn.projection);
+  if (!scene.track) {
+    drawCityMarkers(drawn.projection, drawn.options, nullptr);
+    return drawn;
+  }
+  const StormTrack &track = *scene.track;
+  Console &screen = console();
+  screen.locate(NAME_ROW, NAME_COLUMN);
+  screen.print(upperCase(track.name));
+  TrackPlotter plotter;
+  drawn.trackEnded = plotter.plotTrack(track, drawn.projection, drawn.chartScale, drawn.options);
+  if (!drawn.trackEnded)
+    drawCityMarkers(drawn.projection, drawn.options, track.count > 0 ? &track.latest() : nullptr);
+  return drawn;
+}
+
+void resetChartRecords() {
+  chartCatalogue() = ChartCatalogue{};
+  ChartNotes::skipNext = false;
+}
+
+} // namespace galeplot

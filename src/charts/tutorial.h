@@ -1,9 +1,0 @@
-// The chart tutorial of help mode.
-#pragma once
-
-namespace galeplot {
-
-void runChartTutorial();
-void showChartLegend();
-
-} // namespace galeplot

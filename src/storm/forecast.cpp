@@ -1,0 +1,268 @@
+#include "storm/forecast.h"
+
+#include "platform/files.h"
+#include "storm/file.h"
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+
+namespace galeplot {
+
+namespace {
+
+constexpr std::size_t COLUMNS = 21;
+constexpr std::size_t FIRST_RADIUS_COLUMN = 9;
+constexpr int MOST_WIND_MPH = 400; // beyond any real cyclone, so a typo is caught
+constexpr int MOST_RADIUS_MILES = 2000;
+
+std::optional<int> wholeNumber(std::string_view text) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+    return std::nullopt;
+  return value;
+}
+
+std::optional<float> decimalNumber(std::string_view text) {
+  float value = 0;
+  const auto [end, ec] =
+      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+    return std::nullopt;
+  return value;
+}
+
+std::string shortNumber(float value) {
+  char text[32];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, ec == std::errc() ? end : text);
+}
+
+// A cell as CSV writes it: quoted when it holds a comma, a quote or a line end.
+std::string csvCell(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+    return std::string(text);
+  std::string cell = "\"";
+  for (char c : text) {
+    if (c == '"')
+      cell += '"';
+    cell += c;
+  }
+  return cell + '"';
+}
+
+// The cells of one CSV line; nothing when a quoted cell is not closed or is followed by more.
+std::optional<std::vector<std::string>> csvCells(std::string_view line) {
+  std::vector<std::string> cells(1);
+  std::size_t i = 0;
+  while (i <= line.size()) {
+    std::string &cell = cells.back();
+    if (i < line.size() && line[i] == '"' && cell.empty()) {
+      for (++i;; ++i) {
+        if (i >= line.size())
+          return std::nullopt;
+        if (line[i] == '"' && i + 1 < line.size() && line[i + 1] == '"')
+          cell += line[++i];
+        else if (line[i] == '"')
+          break;
+        else
+          cell += line[i];
+      }
+      ++i;
+      if (i < line.size() && line[i] != ',')
+        return std::nullopt;
+    }
+    if (i >= line.size())
+      break;
+    if (line[i] == ',')
+      cells.emplace_back();
+    else
+      cell += line[i];
+    ++i;
+  }
+  return cells;
+}
+
+std::string optionalCell(const std::optional<int> &value) {
+  return value ? std::to_string(*value) : std::string();
+}
+
+} // namespace
+
+std::optional<UtcTime> makeUtcTime(int year, int month, int day, int hour, int minute) {
+  using namespace std::chrono;
+  const year_month_day date{std::chrono::year{year},
+                            std::chrono::month{static_cast<unsigned>(month)},
+                            std::chrono::day{static_cast<unsigned>(day)}};
+  // Four-digit years, as the files write them.
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || !date.ok() || hour < 0 ||
+      hour > 23 || minute < 0 || minute > 59)
+    return std::nullopt;
+  return UtcTime{year, month, day, hour, minute};
+}
+
+long long minutesSinceEpoch(const UtcTime &time) {
+  using namespace std::chrono;
+  const sys_days date{std::chrono::year{time.year} / time.month / time.day};
+  return static_cast<long long>(date.time_since_epoch().count()) * 24 * 60 + time.hour * 60 +
+         time.minute;
+}
+
+UtcTime utcTimeFromMinutes(long long minutes) {
+  using namespace std::chrono;
+  long long days = minutes / (24 * 60);
+  long long rest = minutes % (24 * 60);
+  if (rest < 0) {
+    rest += 24 * 60;
+    --days;
+  }
+  const year_month_day date{sys_days{std::chrono::days{days}}};
+  return UtcTime{static_cast<int>(date.year()),
+                 static_cast<int>(static_cast<unsigned>(date.month())),
+                 static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(rest / 60),
+                 static_cast<int>(rest % 60)};
+}
+
+std::string isoTimeText(const UtcTime &time) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02dZ", time.year, time.month, time.day,
+                time.hour, time.minute);
+  return text;
+}
+
+std::optional<UtcTime> parseIsoTime(std::string_view text) {
+  // 2018-10-11T09:00Z
+  if (text.size() != 17 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+      text[16] != 'Z')
+    return std::nullopt;
+  const auto year = wholeNumber(text.substr(0, 4));
+  const auto month = wholeNumber(text.substr(5, 2));
+  const auto day = wholeNumber(text.substr(8, 2));
+  const auto hour = wholeNumber(text.substr(11, 2));
+  const auto minute = wholeNumber(text.substr(14, 2));
+  if (!year || !month || !day || !hour || !minute || *year < 0)
+    return std::nullopt;
+  return makeUtcTime(*year, *month, *day, *hour, *minute);
+}
+
+std::string forecastFileText(const Forecast &forecast) {
+  std::string text(FORECAST_FILE_HEADER);
+  text += "\r\n";
+  for (const ForecastPoint &point : forecast.points) {
+    std::vector<std::string> cells = {
+        csvCell(forecast.stormId),
+        csvCell(forecast.advisory),
+        isoTimeText(forecast.issued),
+        std::to_string(point.hour),
+        isoTimeText(point.valid),
+        point.latitude ? shortNumber(*point.latitude) : std::string(),
+        point.longitude ? shortNumber(*point.longitude) : std::string(),
+        optionalCell(point.windMph),
+        csvCell(point.status),
+    };
+    for (const QuadrantMiles *radii :
+         {&point.radii34Miles, &point.radii50Miles, &point.radii64Miles})
+      for (const std::optional<int> &radius : *radii)
+        cells.push_back(optionalCell(radius));
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (i > 0)
+        text += ',';
+      text += cells[i];
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+std::variant<Forecast, ForecastFileError> readForecastFile(std::string_view text) {
+  Forecast forecast;
+  int lineNumber = 0;
+  std::size_t position = 0;
+  auto fail = [&](const std::string &message) { return ForecastFileError{lineNumber, message}; };
+  while (position < text.size()) {
+    std::size_t end = text.find('\n', position);
+    if (end == std::string_view::npos)
+      end = text.size();
+    std::string_view line = text.substr(position, end - position);
+    position = end + 1;
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r')
+      line.remove_suffix(1);
+    if (lineNumber == 1) {
+      if (line != FORECAST_FILE_HEADER)
+        return fail("the first line is not the forecast file's header (" +
+                    std::string(FORECAST_FILE_HEADER.substr(0, 30)) + "...)");
+      continue;
+    }
+    if (line.empty() && position >= text.size())
+      break;
+    const auto cells = csvCells(line);
+    if (!cells)
+      return fail("a quoted cell is not closed");
+    if (cells->size() != COLUMNS)
+      return fail("a row has " + std::to_string(COLUMNS) + " cells, this one " +
+                  std::to_string(cells->size()));
+    const std::vector<std::string> &c = *cells;
+    const auto issued = parseIsoTime(c[2]);
+    if (!issued)
+      return fail("issued time \"" + c[2] + "\" is not a time such as 2018-10-11T09:00Z");
+    if (forecast.points.empty()) {
+      forecast.stormId = c[0];
+      forecast.advisory = c[1];
+      forecast.issued = *issued;
+    } else if (c[0] != forecast.stormId || c[1] != forecast.advisory || *issued != forecast.issued)
+      return fail("the storm, advisory or issued time differs from the first row's");
+    ForecastPoint point;
+    const auto hour = wholeNumber(c[3]);
+    if (!hour || *hour < 0 || *hour > MOST_FORECAST_HOURS)
+      return fail("hour \"" + c[3] + "\" is not a whole number 0 to " +
+                  std::to_string(MOST_FORECAST_HOURS));
+    if (!forecast.points.empty() && *hour <= forecast.points.back().hour)
+      return fail("hour " + c[3] + " does not follow hour " +
+                  std::to_string(forecast.points.back().hour));
+    point.hour = *hour;
+    const auto valid = parseIsoTime(c[4]);
+    if (!valid)
+      return fail("valid time \"" + c[4] + "\" is not a time such as 2018-10-11T09:00Z");
+    point.valid = *valid;
+    if (c[5].empty() != c[6].empty())
+      return fail("a position needs both its latitude and its longitude");
+    if (!c[5].empty()) {
+      point.latitude = decimalNumber(c[5]);
+      point.longitude = decimalNumber(c[6]);
+      if (!point.latitude || *point.latitude < -90 || *point.latitude > 90)
+        return fail("latitude \"" + c[5] + "\" is not -90 to 90");
+      if (!point.longitude || *point.longitude < -180 || *point.longitude > 360)
+        return fail("longitude \"" + c[6] + "\" is not -180 to 360");
+    }
+    if (!c[7].empty()) {
+      point.windMph = wholeNumber(c[7]);
+      if (!point.windMph || *point.windMph < 0 || *point.windMph > MOST_WIND_MPH)
+        return fail("wind \"" + c[7] + "\" is not a whole number of miles per hour");
+    }
+    point.status = c[8];
+    std::size_t column = FIRST_RADIUS_COLUMN;
+    for (QuadrantMiles *radii : {&point.radii34Miles, &point.radii50Miles, &point.radii64Miles})
+      for (std::optional<int> &radius : *radii) {
+        const std::string &cell = c[column++];
+        if (cell.empty())
+          continue;
+        radius = wholeNumber(cell);
+        if (!radius || *radius < 0 || *radius > MOST_RADIUS_MILES)
+          return fail("radius \"" + cell + "\" is not a whole number of miles");
+      }
+    forecast.points.push_back(std::move(point));
+  }
+  if (lineNumber == 0)
+    return ForecastFileError{0, "the file is empty"};
+  if (forecast.points.empty())
+    return ForecastFileError{0, "the file has no forecast rows"};
+  return forecast;
+}
+
+void writeForecastFile(const std::string &path, const Forecast &forecast) {
+  writeFileReplacing(path, forecastFileText(forecast));
+}
+
+} // namespace galeplot

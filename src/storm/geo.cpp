@@ -1,0 +1,25 @@
+#include "storm/geo.h"
+
+#include <cmath>
+#include <limits>
+
+namespace galeplot {
+
+int distanceMiles(float latitude1, float longitude1, float latitude2, float longitude2) {
+  const double milesPerDegree = MILES_PER_DEGREE;
+  const float latitudeDegrees = static_cast<float>(std::fabs(double{latitude1} - latitude2));
+  const float longitudeDegrees = static_cast<float>(std::fabs(double{longitude1} - longitude2));
+  const float midLatitude = static_cast<float>((double{latitude1} + latitude2) / 2);
+  const float milesPerLongitude =
+      static_cast<float>(std::cos(degreesToRadians(midLatitude)) * milesPerDegree);
+  const float eastWestMiles = static_cast<float>(double{longitudeDegrees} * milesPerLongitude);
+  const float northSouthMiles = static_cast<float>(double{latitudeDegrees} * milesPerDegree);
+  const float miles = static_cast<float>(
+      std::sqrt(double{eastWestMiles} * eastWestMiles + double{northSouthMiles} * northSouthMiles));
+  // Only a position from a hand-edited file is farther than a whole number can say.
+  if (!(double{miles} < std::numeric_limits<int>::max()))
+    return std::numeric_limits<int>::max();
+  return static_cast<int>(std::trunc(double{miles}));
+}
+
+} // namespace galeplot

@@ -1,0 +1,25 @@
+// The earth as the program measures it. A degree of latitude is 69.057 statute miles and a degree
+// of longitude that times the cosine of the latitude; a distance is the straight line over the
+// two legs on that flat map. Named values are single precision, as the stored track is, and
+// formulas are evaluated in double from them.
+#pragma once
+
+namespace galeplot {
+
+constexpr float MILES_PER_DEGREE = 69.057f; // statute miles in a degree of latitude
+constexpr double PI = 3.141593;             // as the program has always taken it
+constexpr float PI_SINGLE = static_cast<float>(PI);
+// Radians in one degree in single precision, as course and speed multiply by it.
+constexpr float RADIANS_PER_DEGREE = static_cast<float>(PI / 180);
+constexpr double MPH_PER_KNOT = 1.15078; // also statute miles per nautical mile
+
+// An angle in degrees as radians, through pi in single precision as the chart geometry has it.
+constexpr double degreesToRadians(double degrees) {
+  return degrees * static_cast<double>(PI_SINGLE) / 180;
+}
+
+// Whole statute miles between two points (latitudes north, longitudes west positive): the
+// degrees between them on each axis, longitude taken at the mean latitude, truncated.
+int distanceMiles(float latitude1, float longitude1, float latitude2, float longitude2);
+
+} // namespace galeplot

@@ -1,0 +1,88 @@
+#include "storm/product_text.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace galeplot {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+} // namespace
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && isBlank(text.front()))
+    text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back()))
+    text.remove_suffix(1);
+  return text;
+}
+
+bool startsWith(std::string_view text, std::string_view lead) {
+  return text.substr(0, lead.size()) == lead;
+}
+
+bool allDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), isDigit);
+}
+
+std::optional<int> wholeNumber(std::string_view text) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (!allDigits(text) || ec != std::errc() || end != text.data() + text.size())
+    return std::nullopt;
+  return value;
+}
+
+std::vector<std::string_view> words(std::string_view text) {
+  std::vector<std::string_view> result;
+  for (;;) {
+    text = trimmed(text);
+    if (text.empty())
+      return result;
+    std::size_t end = 0;
+    while (end < text.size() && !isBlank(text[end]))
+      ++end;
+    result.push_back(text.substr(0, end));
+    text.remove_prefix(end);
+  }
+}
+
+std::vector<std::string_view> commaFields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  for (;;) {
+    const std::size_t comma = line.find(',');
+    fields.push_back(trimmed(line.substr(0, comma)));
+    if (comma == std::string_view::npos)
+      break;
+    line.remove_prefix(comma + 1);
+  }
+  if (fields.size() > 1 && fields.back().empty())
+    fields.pop_back();
+  return fields;
+}
+
+std::vector<std::string_view> textLinesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t position = 0;
+  while (position < text.size()) {
+    std::size_t end = text.find('\n', position);
+    if (end == std::string_view::npos)
+      end = text.size();
+    lines.push_back(text.substr(position, end - position));
+    position = end + 1;
+  }
+  return lines;
+}
+
+bool isStormId(std::string_view text) {
+  return text.size() == 8 && isLetter(text[0]) && isLetter(text[1]) && allDigits(text.substr(2));
+}
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+} // namespace galeplot

@@ -1,0 +1,28 @@
+// Small text steps shared by the readers of NHC's products and ATCF decks.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace galeplot {
+
+bool isBlank(char c); // blank, tab, CR, form feed or vertical tab
+std::string_view trimmed(std::string_view text);
+bool startsWith(std::string_view text, std::string_view lead);
+bool allDigits(std::string_view text);
+// A whole number of digits only (no sign, no blanks); nothing for anything else or an overflow.
+std::optional<int> wholeNumber(std::string_view text);
+// The words of a line, split at blanks.
+std::vector<std::string_view> words(std::string_view text);
+// The comma-separated fields of a line, blanks trimmed; the empty field after a closing comma is
+// dropped.
+std::vector<std::string_view> commaFields(std::string_view line);
+// The lines of a text, split at LF (a CR before it stays).
+std::vector<std::string_view> textLinesOf(std::string_view text);
+// "AL142018": two basin letters, the storm's number and the year.
+bool isStormId(std::string_view text);
+std::string quoted(std::string_view text);
+
+} // namespace galeplot

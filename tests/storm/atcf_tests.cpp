@@ -1,0 +1,89 @@
+#include "storm/atcf.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace galeplot {
+namespace {
+
+std::string fixture(const std::string &name) {
+  return testing::fileBytes(testing::sourceDir() / "tests/fixtures/nhc" / name);
+}
+
+AtcfDeck deckOf(const std::string &text) {
+  auto read = readAtcfDeck(text);
+  if (auto *problem = std::get_if<ProductError>(&read))
+    ADD_FAILURE() << "line " << problem->lineNumber << ": " << problem->message;
+  auto *deck = std::get_if<AtcfDeck>(&read);
+  return deck ? *deck : AtcfDeck{};
+}
+
+TEST(AtcfDeck, BestTrackRowsBecomeOneFixPerTime) {
+  const AtcfDeck deck = deckOf(fixture("bal172026.dat"));
+  EXPECT_EQ(deck.kind, AtcfDeck::Kind::BestTrack);
+  EXPECT_EQ(deck.stormId, "AL172026");
+  EXPECT_EQ(deck.stormName, "ZEBULON");
+  ASSERT_EQ(deck.bestTrack.size(), 7u);
+  const CycloneFix &first = deck.bestTrack[0];
+  EXPECT_FLOAT_EQ(*first.latitude, 31.0f);
+  EXPECT_FLOAT_EQ(*first.longitude, 43.0f);
+  EXPECT_EQ(first.windKnots, 15);
+  EXPECT_EQ(first.status, "DISTURBANCE");
+  EXPECT_EQ(first.radii34Nm, NO_RADII);                                    // RAD 0: no radii given
+  EXPECT_EQ(deck.bestTrack[3].radii34Nm, (QuadrantRadii{80, 80, 80, 80})); // AAA: all round
+  EXPECT_EQ(deck.bestTrack[3].radii50Nm, (QuadrantRadii{30, 20, 0, 0}));
+  EXPECT_EQ(deck.bestTrack[4].radii64Nm, (QuadrantRadii{20, 15, 10, 25}));
+  EXPECT_EQ(deck.bestTrack[5].time, (UtcTime{2026, 9, 29, 6, 30})); // minutes of a fix
+  // A radius of 0 is given (the wind is not reached); a wind without a row is not given.
+  EXPECT_EQ(deck.bestTrack[6].radii64Nm, (QuadrantRadii{0, 0, 0, 0}));
+  EXPECT_EQ(deck.bestTrack[6].radii50Nm, NO_RADII);
+  EXPECT_EQ(deck.bestTrack[6].status, "POST-TROP/EXTRATROP");
+}
+
+TEST(AtcfDeck, OfficialForecastsByCycle) {
+  const AtcfDeck deck = deckOf(fixture("aal172026.dat"));
+  EXPECT_EQ(deck.kind, AtcfDeck::Kind::OfficialForecast);
+  ASSERT_EQ(deck.cycles.size(), 2u);
+  const AtcfCycle &latest = deck.cycles.back();
+  EXPECT_EQ(latest.time, (UtcTime{2026, 9, 29, 0, 0}));
+  ASSERT_EQ(latest.points.size(), 4u);
+  EXPECT_EQ(latest.points[0].fix.radii50Nm, (QuadrantRadii{50, 40, 20, 40}));
+  EXPECT_EQ(latest.points[2].hour, 36);
+  EXPECT_EQ(latest.points[2].fix.time, (UtcTime{2026, 9, 30, 12, 0}));
+  EXPECT_EQ(latest.points[3].fix.status, "REMNANT LOW");
+  const Forecast forecast = forecastOfCycle(deck, latest);
+  EXPECT_EQ(forecast.advisory, "");
+  EXPECT_EQ(forecast.points[2].radii34Miles, (QuadrantMiles{173, 173, 173, 173}));
+}
+
+TEST(AtcfDeck, MalformedRowsNameTheLine) {
+  const std::string good = fixture("bal172026.dat");
+  auto replaced = [&](const std::string &from, const std::string &to) {
+    return testing::replacedOnce(good, from, to);
+  };
+  struct Case {
+    std::string text;
+    int line;
+    const char *words;
+  } cases[] = {
+      {replaced("322N", "322X"), 2, "latitude \"322X\""},
+      {replaced(" 410W", " 41.0W"), 2, "longitude"},
+      {replaced("2026092712", "2026093112"), 2, "date and time"},
+      {replaced("2026092712", "2026092612"), 2, "not in time order"},
+      {replaced("30, 1007", "3O, 1007"), 2, "wind (VMAX)"},
+      {replaced("34, AAA", "34, NNQ"), 4, "radius code"},
+      {replaced("50, NEQ,   30", "34, NEQ,   30"), 5, "a second row of 34-knot radii"},
+      {replaced("342N,  375W,  60,  990, TS,  50", "342N,  375W,  65,  990, TS,  50"), 5,
+       "differs from line 4"},
+      {replaced("AL, 17, 2026092712", "AL, 18, 2026092712"), 2, "storm AL18 in a deck of"},
+      {"AL, 17, 2026092712,   , BEST,   0, 322N,\n", 1, "at least 8 fields"},
+      {"AL, 17, 2026092712\n", 1, "this line has 3 fields"},
+      {"AL, 17, 2026092712, 00, AVNO, 12, 353N, 350W,\n", 0, "no BEST (b-deck) or OFCL"},
+  };
+  for (const Case &c : cases)
+    testing::expectRefused<ProductError>(readAtcfDeck(c.text), c.line, c.words);
+}
+
+} // namespace
+} // namespace galeplot
