@@ -10,6 +10,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
@@ -121,27 +123,96 @@ int zlibStrategy(PngPacking::Matching matching) {
   return Z_DEFAULT_STRATEGY;
 }
 
-// Compresses the filtered rows as one zlib stream; empty on failure.
-std::vector<std::uint8_t> deflateRows(const std::vector<std::uint8_t> &raw,
-                                      const PngPacking &packing) {
+// Rows go to zlib this many at a time, so that they stay in the cache on their way.
+constexpr std::size_t ROWS_A_BLOCK = 16;
+
+// Packs a row of pixels (one index a byte) two a byte, the left one in the high half.
+void packRow(const std::uint8_t *in, std::size_t columns, std::uint8_t *out) {
+  std::size_t x = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight pixels at a time: each 16-bit lane (left pixel in its low byte) becomes one byte.
+    constexpr std::uint64_t LOW_NIBBLES = 0x0F0F0F0F0F0F0F0FULL;
+    for (; x + 8 <= columns; x += 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, in + x, 8);
+      eight &= LOW_NIBBLES;
+      std::uint64_t packed = ((eight << 4) | (eight >> 8)) & 0x00FF00FF00FF00FFULL;
+      packed = (packed | (packed >> 8)) & 0x0000FFFF0000FFFFULL;
+      packed = (packed | (packed >> 16)) & 0xFFFFFFFFULL;
+      std::memcpy(out + x / 2, &packed, 4);
+    }
+  }
+  for (; x + 1 < columns; x += 2)
+    out[x / 2] = static_cast<std::uint8_t>(((in[x] & 15) << 4) | (in[x + 1] & 15));
+  if (columns % 2 != 0)
+    out[columns / 2] = static_cast<std::uint8_t>((in[columns - 1] & 15) << 4);
+}
+
+// Frees zlib's state when the scope is left.
+struct Deflater {
   z_stream stream{};
+  bool open = false;
+  ~Deflater() {
+    if (open)
+      deflateEnd(&stream);
+  }
+};
+
+// Appends the IDAT chunk: the rows packed two pixels a byte (the left one in the high half),
+// each after its filter type, compressed as one zlib stream straight into `out`. False when
+// zlib fails.
+bool appendPixelData(std::vector<std::uint8_t> &out, const std::uint8_t *indices,
+                     std::size_t columns, std::size_t rows, const PngPacking &packing) {
+  Deflater deflater;
+  z_stream &stream = deflater.stream;
   // zlib's usual window and memory level even for runs: with a smaller window zlib slides it
   // through the picture more often, with less memory it cuts the output into more blocks;
   // both are slower.
   if (deflateInit2(&stream, packing.level, Z_DEFLATED, 15, 8, zlibStrategy(packing.matching)) !=
       Z_OK)
-    return {};
-  std::vector<std::uint8_t> packed(deflateBound(&stream, static_cast<uLong>(raw.size())));
-  stream.next_in = const_cast<Bytef *>(raw.data());
-  stream.avail_in = static_cast<uInt>(raw.size());
-  stream.next_out = packed.data();
-  stream.avail_out = static_cast<uInt>(packed.size());
-  const int result = deflate(&stream, Z_FINISH);
-  packed.resize(stream.total_out);
-  deflateEnd(&stream);
-  if (result != Z_STREAM_END)
-    return {};
-  return packed;
+    return false;
+  deflater.open = true;
+  const std::size_t chunkAt = out.size();
+  out.resize(chunkAt + 8 + 32768); // room for the length and type, and most charts' data
+  putBigEndian32(&out[chunkAt], 0);
+  std::memcpy(&out[chunkAt + 4], "IDAT", 4);
+  std::size_t used = chunkAt + 8;
+
+  const std::size_t rowBytes = (columns + 1) / 2;
+  std::vector<std::uint8_t> block((rowBytes + 1) * ROWS_A_BLOCK);
+  std::vector<std::uint8_t> row(rowBytes);
+  std::vector<std::uint8_t> above(rowBytes, 0);
+  for (std::size_t first = 0; first < rows; first += ROWS_A_BLOCK) {
+    const std::size_t count = std::min(ROWS_A_BLOCK, rows - first);
+    for (std::size_t i = 0; i < count; ++i) {
+      packRow(indices + (first + i) * columns, columns, row.data());
+      std::uint8_t *filtered = &block[i * (rowBytes + 1)];
+      filtered[0] = static_cast<std::uint8_t>(packing.filter);
+      filterRow(packing.filter, row.data(), above.data(), rowBytes, filtered + 1);
+      row.swap(above);
+    }
+    const bool last = first + count == rows;
+    stream.next_in = block.data();
+    stream.avail_in = static_cast<uInt>(count * (rowBytes + 1));
+    for (;;) {
+      if (out.size() - used < 4096)
+        out.resize(out.size() * 2);
+      stream.next_out = &out[used];
+      stream.avail_out = static_cast<uInt>(out.size() - used);
+      const int result = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+      used = out.size() - stream.avail_out;
+      if (result == Z_STREAM_ERROR)
+        return false;
+      // With room left for the output zlib always moves on, so this ends.
+      if (last ? result == Z_STREAM_END : stream.avail_in == 0)
+        break;
+    }
+  }
+  const std::size_t length = used - chunkAt - 8;
+  out.resize(used + 4);
+  putBigEndian32(&out[chunkAt], static_cast<std::uint32_t>(length));
+  closeChunk(out, length);
+  return true;
 }
 
 // A text screen drawn in 640 x 400 as text colour numbers: 8 x 16 cells (40 columns doubled in
@@ -230,30 +301,7 @@ RgbImage renderScreen(const Console &console) {
 std::vector<std::uint8_t> encodeIndexedPng(const std::uint8_t *indices, int width, int height,
                                            std::span<const Rgb8> palette, PngPacking packing) {
   assert(width > 0 && height > 0 && !palette.empty() && palette.size() <= 16);
-  const auto columns = static_cast<std::size_t>(width);
-  const auto rows = static_cast<std::size_t>(height);
-  const std::size_t rowBytes = (columns + 1) / 2;
-  // Each row is its filter type, then two pixels a byte, the left one in the high half.
-  std::vector<std::uint8_t> raw((rowBytes + 1) * rows);
-  std::vector<std::uint8_t> row(rowBytes);
-  std::vector<std::uint8_t> above(rowBytes, 0);
-  for (std::size_t y = 0; y < rows; ++y) {
-    const std::uint8_t *in = indices + y * columns;
-    for (std::size_t x = 0; x + 1 < columns; x += 2)
-      row[x / 2] = static_cast<std::uint8_t>(((in[x] & 15) << 4) | (in[x + 1] & 15));
-    if (columns % 2 != 0)
-      row[rowBytes - 1] = static_cast<std::uint8_t>((in[columns - 1] & 15) << 4);
-    std::uint8_t *out = &raw[y * (rowBytes + 1)];
-    out[0] = static_cast<std::uint8_t>(packing.filter);
-    filterRow(packing.filter, row.data(), above.data(), rowBytes, out + 1);
-    row.swap(above);
-  }
-  const std::vector<std::uint8_t> packed = deflateRows(raw, packing);
-  if (packed.empty())
-    return {};
-
   std::vector<std::uint8_t> out(PNG_SIGNATURE, PNG_SIGNATURE + 8);
-  out.reserve(8 + 25 + 12 + palette.size() * 3 + 12 + packed.size() + 12);
   std::uint8_t header[13] = {};
   putBigEndian32(header, static_cast<std::uint32_t>(width));
   putBigEndian32(header + 4, static_cast<std::uint32_t>(height));
@@ -266,7 +314,9 @@ std::vector<std::uint8_t> encodeIndexedPng(const std::uint8_t *indices, int widt
     colours += 3;
   }
   closeChunk(out, palette.size() * 3);
-  putChunk(out, "IDAT", packed.data(), packed.size());
+  if (!appendPixelData(out, indices, static_cast<std::size_t>(width),
+                       static_cast<std::size_t>(height), packing))
+    return {};
   putChunk(out, "IEND", nullptr, 0);
   return out;
 }
