@@ -165,11 +165,14 @@ bool appendPixelData(std::vector<std::uint8_t> &out, const std::uint8_t *indices
                      std::size_t columns, std::size_t rows, const PngPacking &packing) {
   Deflater deflater;
   z_stream &stream = deflater.stream;
-  // zlib's usual window and memory level even for runs: with a smaller window zlib slides it
-  // through the picture more often, with less memory it cuts the output into more blocks;
-  // both are slower.
-  if (deflateInit2(&stream, packing.level, Z_DEFLATED, 15, 8, zlibStrategy(packing.matching)) !=
-      Z_OK)
+  // A 16 kB window and memory level 6 rather than zlib's usual 32 kB and 8: runs need no
+  // longer window, and the smaller tables cost fewer fresh pages and shorter sweeps each time
+  // the window slides on. Smaller still is slower (the window slides too often, or the output
+  // is cut into too many blocks).
+  constexpr int WINDOW_BITS = 14;
+  constexpr int MEMORY_LEVEL = 6;
+  if (deflateInit2(&stream, packing.level, Z_DEFLATED, WINDOW_BITS, MEMORY_LEVEL,
+                   zlibStrategy(packing.matching)) != Z_OK)
     return false;
   deflater.open = true;
   const std::size_t chunkAt = out.size();
