@@ -51,6 +51,7 @@ max_len() {
   outline_fuzz) echo 20000 ;;
   storm_file_fuzz) echo 12000 ;;
   station_fuzz) echo 8192 ;;
+  hurdat2_import_fuzz | history_fuzz) echo 8192 ;;
   advisory_fuzz | atcf_fuzz) echo 16384 ;;
   key_script_fuzz) echo 2048 ;;
   strokefont_fuzz) echo 512 ;;

@@ -23,6 +23,9 @@ expect 0 "import" "$galeplot" import-hurdat2 "$source_dir/tests/fixtures/hurdat2
 [ "$(wc -l < HUGO.STM)" = 5 ] || { echo "FAIL: import wrote $(wc -l < HUGO.STM) lines"; failures=$((failures + 1)); }
 expect 0 "plot" "$galeplot" plot HUGO.STM --auto --out hugo.png
 [ -s hugo.png ] || { echo "FAIL: no picture"; failures=$((failures + 1)); }
+expect 0 "history" "$galeplot" history "$source_dir/tests/fixtures/history_archive.txt" --near wilmington --within 5000 --format csv
+[ "$(wc -l < out.txt)" = 6 ] || { echo "FAIL: history listed $(wc -l < out.txt) lines"; failures=$((failures + 1)); }
+expect 1 "history of a missing archive" "$galeplot" history NONE.txt --near 30,-80
 expect 0 "import advisory" "$galeplot" import-advisory "$source_dir/tests/fixtures/nhc/zebulon-12.txt"
 [ -s ZEBULO26.STM ] && [ -s ZEBULO26.FCT ] || { echo "FAIL: import-advisory wrote no files"; failures=$((failures + 1)); }
 expect 1 "public advisory" "$galeplot" import-advisory "$source_dir/tests/fixtures/nhc/zebulon-12a-public.txt"

@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/number_text.h"
 #include "platform/png.h"
+#include "shell/history_command.h"
 #include "shell/nhc_commands.h"
 #include "storm/file.h"
 #include "storm/geo.h"
@@ -45,7 +46,8 @@ struct Subcommand {
   std::string_view description;
   std::vector<OptionSpec> options;
   std::size_t positionals;
-  bool morePositionals = false; // the last positional may be repeated
+  bool morePositionals = false;                 // the last positional may be repeated
+  const char *onePositional = "one storm file"; // what the one positional argument is
 };
 
 // How the subcommands are called, as their --help shows it.
@@ -135,6 +137,38 @@ const std::vector<Subcommand> &subcommands() {
        "ends before an observation with latitude 999, as on the chart.\n",
        {{"--all", false}},
        1},
+      {"history",
+       "galeplot history ARCHIVE --near PLACE [--within MILES] [--since YEAR] [--until YEAR]\n"
+       "                        [--min-wind MPH] [--months M-M] [--sort date|distance|wind]\n"
+       "                        [--format text|csv]",
+       "Lists the storms of the NHC best-track archive ARCHIVE (HURDAT2, 1851 to the latest\n"
+       "season, older and newer rows) whose track came within MILES statute miles (65 when not\n"
+       "given) of PLACE: a city of STATION.DAT in the working directory (letter case ignored)\n"
+       "or LAT,LON in decimal degrees, north and east positive (34.2,-77.9; N, S, E, W letters\n"
+       "also do). The closest approach is measured against each leg between consecutive fixes,\n"
+       "as distances does, so a storm passing between two fixes is found. For each storm: ID,\n"
+       "name, year (the season of its ID), the closest approach in whole miles and its 16-point\n"
+       "bearing from the place, its time in UTC and the wind there (both interpolated along\n"
+       "the leg) in miles per hour with its Saffir-Simpson class by the wind alone (TD, TS, 1\n"
+       "to 5), and the storm's peak wind; then a summary line. --since and --until keep the\n"
+       "seasons between (both included), --min-wind the storms with at least MPH at their\n"
+       "closest approach, --months those whose closest approach falls in months M to M (11-2\n"
+       "wraps the year). --sort orders by the date of the closest approach (the default), by\n"
+       "distance, or by the wind there, strongest first. --format csv writes the same rows as\n"
+       "CSV with a header (latitude and longitude of the closest approach north and east\n"
+       "positive, empty fields where a value is unknown). The archive is read once, streamed;\n"
+       "a malformed line stops the run with its line number.\n",
+       {{"--near", true},
+        {"--within", true},
+        {"--since", true},
+        {"--until", true},
+        {"--min-wind", true},
+        {"--months", true},
+        {"--sort", true},
+        {"--format", true}},
+       1,
+       false,
+       "one HURDAT2 archive"},
   };
   return table;
 }
@@ -175,7 +209,7 @@ std::optional<std::string> parseArguments(const Subcommand &command,
     return std::string("one or more files are wanted");
   if (!command.morePositionals && arguments.positional.size() != command.positionals)
     return command.positionals == 1
-               ? std::string("one storm file is wanted")
+               ? std::string(command.onePositional) + " is wanted"
                : "wants " + std::to_string(command.positionals) + " arguments, got " +
                      std::to_string(arguments.positional.size());
   return std::nullopt;
@@ -343,6 +377,17 @@ int distances(const Context &context, const Arguments &arguments) {
   return EXIT_SUCCESS;
 }
 
+// ---- history -------------------------------------------------------------------------------
+
+int history(const Context &context, const Arguments &arguments) {
+  auto request = historyRequest(arguments.positional[0], arguments.options);
+  if (auto *problem = std::get_if<std::string>(&request))
+    return context.usage(*problem);
+  if (auto problem = runHistory(std::get<HistoryRequest>(std::move(request)), context.out))
+    return context.failed(*problem);
+  return EXIT_SUCCESS;
+}
+
 // ---- plot ----------------------------------------------------------------------------------
 
 struct PlotRequest {
@@ -464,6 +509,8 @@ int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std:
     return plot(context, arguments);
   if (command->name == "report")
     return report(context, arguments);
+  if (command->name == "history")
+    return history(context, arguments);
   return distances(context, arguments);
 }
 

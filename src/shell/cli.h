@@ -27,7 +27,10 @@ inline constexpr const char *SUBCOMMANDS_USAGE =
     "  galeplot plot STORM.STM [--chart N | --auto] [--notes on|off] [--skip on|off]\n"
     "                [--scale 3..7] [--distances on|off] [--names] --out FILE.png\n"
     "  galeplot report STORM.STM\n"
-    "  galeplot distances STORM.STM [--all]\n";
+    "  galeplot distances STORM.STM [--all]\n"
+    "  galeplot history ARCHIVE --near PLACE [--within MILES] [--since YEAR] [--until YEAR]\n"
+    "                [--min-wind MPH] [--months M-M] [--sort date|distance|wind]\n"
+    "                [--format text|csv]\n";
 
 // Runs the subcommand named by words[0] (the words after the program's name), writing to `out`
 // and `err`; its exit status, or NOT_A_SUBCOMMAND when words[0] names none.

@@ -8,8 +8,18 @@
 
 namespace galeplot {
 
-bool isBlank(char c); // blank, tab, CR, form feed or vertical tab
-std::string_view trimmed(std::string_view text);
+// Blank, tab, CR, form feed or vertical tab. Inline with trimmed: the HURDAT2 reader trims every
+// field of an archive's rows.
+inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+
+inline std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && isBlank(text.front()))
+    text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back()))
+    text.remove_suffix(1);
+  return text;
+}
+
 bool startsWith(std::string_view text, std::string_view lead);
 bool allDigits(std::string_view text);
 // A whole number of digits only (no sign, no blanks); nothing for anything else or an overflow.

@@ -92,55 +92,66 @@ std::string minutesText(double minutes) {
   return text;
 }
 
-ClosestApproach closestApproach(const std::vector<Observation> &track, float cityLatitude,
-                                float cityLongitude) {
-  // The flat map centred on the city, in miles: x east, y north.
-  const double milesPerDegreeLongitude =
-      std::cos(degreesToRadians(cityLatitude)) *
-      static_cast<double>(MILES_PER_DEGREE);
-  auto mapX = [&](const Observation &o) {
-    return (static_cast<double>(cityLongitude) - o.longitude) * milesPerDegreeLongitude;
-  };
-  auto mapY = [&](const Observation &o) {
-    return (static_cast<double>(o.latitude) - cityLatitude) * MILES_PER_DEGREE;
-  };
+PlaceMap::PlaceMap(float placeLatitude, float placeLongitude)
+    : latitude_(placeLatitude), longitude_(placeLongitude),
+      milesPerDegreeLongitude_(std::cos(degreesToRadians(placeLatitude)) *
+                               static_cast<double>(MILES_PER_DEGREE)) {}
 
+PlaceMap::LegNearest PlaceMap::nearestOnLeg(const TrackPoint &from, const TrackPoint &to) const {
+  auto mapX = [&](const TrackPoint &p) {
+    return (static_cast<double>(longitude_) - p.longitude) * milesPerDegreeLongitude_;
+  };
+  auto mapY = [&](const TrackPoint &p) {
+    return (static_cast<double>(p.latitude) - latitude_) * MILES_PER_DEGREE;
+  };
+  const double ax = mapX(from), ay = mapY(from);
+  const double dx = mapX(to) - ax, dy = mapY(to) - ay;
+  const double lengthSquared = dx * dx + dy * dy;
+  double t = lengthSquared > 0 ? -(ax * dx + ay * dy) / lengthSquared : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  const double px = ax + t * dx, py = ay + t * dy;
+  return {t, px * px + py * py};
+}
+
+ClosestApproach closestApproach(std::span<const TrackPoint> track, const PlaceMap &place) {
   ClosestApproach best;
   double bestSquared = INFINITY;
-  // A track of one observation is one leg of no length.
+  // A track of one fix is one leg of no length.
   const std::size_t legs = track.size() > 1 ? track.size() - 1 : 1;
   for (std::size_t i = 0; i < legs; ++i) {
-    const Observation &from = track[i];
-    const Observation &to = track[std::min(i + 1, track.size() - 1)];
-    const double ax = mapX(from), ay = mapY(from);
-    const double dx = mapX(to) - ax, dy = mapY(to) - ay;
-    const double lengthSquared = dx * dx + dy * dy;
-    double t = lengthSquared > 0 ? -(ax * dx + ay * dy) / lengthSquared : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    const double px = ax + t * dx, py = ay + t * dy;
-    const double squared = px * px + py * py;
-    if (squared < bestSquared) {
-      bestSquared = squared;
+    const TrackPoint &from = track[i];
+    const TrackPoint &to = track[std::min(i + 1, track.size() - 1)];
+    const PlaceMap::LegNearest nearest = place.nearestOnLeg(from, to);
+    if (nearest.squaredMiles < bestSquared) {
+      bestSquared = nearest.squaredMiles;
       best.leg = static_cast<int>(i) + 1;
-      best.fraction = t;
+      best.fraction = nearest.fraction;
+      const double t = nearest.fraction;
       // The map is linear in latitude and longitude, so the point is the same fraction of the
       // leg; at its ends it is the fix itself, exactly as the chart has it.
-      const Observation *fix = t == 0 ? &from : t == 1 ? &to : nullptr;
+      const TrackPoint *fix = t == 0 ? &from : t == 1 ? &to : nullptr;
       best.latitude = fix ? fix->latitude
                           : static_cast<float>(from.latitude + t * (to.latitude - from.latitude));
       best.longitude =
           fix ? fix->longitude
               : static_cast<float>(from.longitude + t * (to.longitude - from.longitude));
-      const auto start = observationMinutes(from);
-      const auto end = observationMinutes(to);
       best.minutes.reset();
-      if (start && end)
-        best.minutes = *start + t * (*end - *start);
+      if (from.minutes && to.minutes)
+        best.minutes = *from.minutes + t * (*to.minutes - *from.minutes);
     }
   }
-  best.miles =
-      distanceMiles(best.latitude, best.longitude, cityLatitude, cityLongitude);
+  best.miles = distanceMiles(best.latitude, best.longitude, place.latitude(), place.longitude());
   return best;
+}
+
+ClosestApproach closestApproach(const std::vector<Observation> &track, float cityLatitude,
+                                float cityLongitude) {
+  std::vector<TrackPoint> points;
+  points.reserve(track.size());
+  for (const Observation &observation : track)
+    points.push_back(
+        {observation.latitude, observation.longitude, observationMinutes(observation)});
+  return closestApproach(points, PlaceMap(cityLatitude, cityLongitude));
 }
 
 } // namespace galeplot

@@ -12,6 +12,7 @@
 #include "storm/track.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,9 +42,40 @@ struct ClosestApproach {
   std::optional<double> minutes; // its time, when the leg's dates can be read
 };
 
+// A fix as the leg method reads it: latitude north, longitude west positive, and its time in
+// minutes since an epoch when known.
+struct TrackPoint {
+  float latitude = 0;
+  float longitude = 0;
+  std::optional<double> minutes;
+};
+
+// The flat map centred on a place, in miles (x east, y north), on which legs are measured.
+class PlaceMap {
+public:
+  PlaceMap(float placeLatitude, float placeLongitude);
+
+  struct LegNearest {
+    double fraction = 0;     // 0 at the leg's first fix, 1 at its second
+    double squaredMiles = 0; // on the flat map, for comparing legs
+  };
+  // The point of the leg from `from` to `to` nearest the place.
+  LegNearest nearestOnLeg(const TrackPoint &from, const TrackPoint &to) const;
+
+  float latitude() const { return latitude_; }
+  float longitude() const { return longitude_; }
+
+private:
+  float latitude_;
+  float longitude_;
+  double milesPerDegreeLongitude_;
+};
+
 // The closest approach of the track (observations in order, at least one) to a city; the
 // earliest of equal approaches.
 ClosestApproach closestApproach(const std::vector<Observation> &track, float cityLatitude,
                                 float cityLongitude);
+// The same on plain points (at least one).
+ClosestApproach closestApproach(std::span<const TrackPoint> track, const PlaceMap &place);
 
 } // namespace galeplot

@@ -89,6 +89,9 @@ TEST(Hurdat2Import, MalformedFilesNameTheLine) {
       {replaced("81.7W", "81.7"), 6, "longitude"},
       {replaced("19890922, 0600", "19890922, 0660"), 5, "time \"0660\""},
       {replaced("19890922, 0600", "19891322, 0600"), 5, "date"},
+      {replaced("19890922, 0600", "19890231, 0600"), 5, "date \"19890231\""},
+      {replaced("19890922, 0600", "19000229, 0600"), 5, "date \"19000229\""}, // not a leap year
+      {replaced("19890922, 0600", "19890431, 0600"), 5, "date \"19890431\""},
       {replaced(",  85,", ", 8x5,"), 5, "wind"},
       {replaced(" -999,\n19890922, 1200", "\n19890922, 1200"), 5, "at least 20 fields"},
       {"19890921, 1800,  , HU, 30.2N,  77.5W, 120,  944,\n" + good, 1, "before the first"},
@@ -107,6 +110,65 @@ TEST(Hurdat2Import, MalformedFilesNameTheLine) {
   // Rows of other storms are checked for their shape only.
   EXPECT_TRUE(std::holds_alternative<BestTrackStorm>(
       findBestTrackStorm(replaced("15.0N", "15.0Q"), "AL111989")));
+}
+
+TEST(Hurdat2Import, LinesEndInLfCrLfOrCr) {
+  const std::string lf = excerpt();
+  auto withLineEnds = [&](const std::string &end) {
+    std::string text;
+    for (char c : lf)
+      text += c == '\n' ? end : std::string(1, c);
+    return text;
+  };
+  for (const char *end : {"\r\n", "\r"}) {
+    const std::string text = withLineEnds(end);
+    EXPECT_EQ(importedBytes(text, "AL111989", false), HUGO_MPH);
+    EXPECT_EQ(importedBytes(text, "AL992099", false), SAMPLE_MPH);
+    // Line numbers count the same lines whatever their ends.
+    std::string bad = text;
+    bad.replace(bad.find("35.9N"), 5, "35.9X");
+    EXPECT_EQ(importedBytes(bad, "AL111989", false).rfind("error line 6:", 0), 0u)
+        << importedBytes(bad, "AL111989", false);
+  }
+}
+
+// A message shows at most 60 characters of a bad line or field, control bytes as '?', so a
+// damaged file can neither flood the terminal nor send it escape sequences.
+TEST(Hurdat2Import, MessagesShowAShortPrintableExcerpt) {
+  const std::string good = excerpt();
+  const std::string firstRow =
+      good.substr(good.find("19890921"), good.find("\n19890922") - good.find("19890921"));
+  auto withFirstRow = [&](const std::string &row) {
+    std::string text = good;
+    text.replace(text.find(firstRow), firstRow.size(), row);
+    return text;
+  };
+  const std::string escape = "\x1b]0;owned\x07\x1b[2J";
+  const std::string longRow = "19890921, 1800,  , HU, 30.2N, 77.5W, 120, " +
+                              std::string(5000000, '9') + ", -999," + std::string(5000, '-');
+  struct Case {
+    std::string text;
+    int line;
+    std::string words;
+  } cases[] = {
+      {escape + " HUGO\n" + good, 1,
+       "neither a storm header nor a data line: \"?]0;owned??[2J HUGO\""},
+      {"AL111989, " + escape + ", 5, 6\n" + good, 1, "found \"AL111989, ?]0;owned??[2J, 5, 6\""},
+      {withFirstRow(longRow), 2,
+       "a line of more than 1000 characters: \"" + longRow.substr(0, 60) + "\"..."},
+      {withFirstRow("19890921, 1800,  , HU, 30.2N, 77.5W, 120, 944, " + std::string(300, '1') +
+                    ", -999, -999, -999, -999, -999, -999, -999, -999, -999, -999, -999,"),
+       2, "wind radius \"" + std::string(60, '1') + "\"... is not valid"},
+  };
+  for (const Case &c : cases) {
+    const auto found = findBestTrackStorm(c.text, "AL111989");
+    testing::expectRefused<Hurdat2Error>(found, c.line, c.words);
+    if (const auto *problem = std::get_if<Hurdat2Error>(&found)) {
+      EXPECT_LT(problem->message.size(), 160u) << problem->message;
+      for (char byte : problem->message)
+        EXPECT_TRUE(byte >= ' ' && byte <= '~') << problem->message;
+    }
+  }
 }
 
 TEST(Hurdat2Import, LongStormKeepsItsLast150Rows) {

@@ -1,0 +1,48 @@
+// `galeplot history ARCHIVE --near PLACE ...`: the storms of a HURDAT2 archive that came near a
+// place, as a table with a summary line or as CSV.
+//
+// Usage (from the subcommand table):
+//   auto request = historyRequest(archivePath, options);       // or a usage message
+//   if (auto problem = runHistory(request, std::cout)) ...     // a message: exit status 1
+#pragma once
+
+#include "storm/history.h"
+
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace galeplot {
+
+struct HistoryRequest {
+  std::string archivePath;
+  std::string place;               // a city of STATION.DAT, or empty when given as LAT,LON
+  bool placeIsCoordinates = false; // the query's latitude and longitude are the place
+  HistoryQuery query;
+  bool csv = false;
+};
+
+// The request from the subcommand's options (name to value, flags ""); a message for the
+// usage when an option is missing or wrong.
+std::variant<HistoryRequest, std::string>
+historyRequest(const std::string &archivePath,
+               const std::map<std::string, std::string, std::less<>> &options);
+
+// "LAT,LON" in decimal degrees, north and east positive (or with N/S and E/W letters): the
+// latitude and the west-positive longitude; nothing when the text is not such a pair.
+std::optional<std::pair<float, float>> parseCoordinates(std::string_view text);
+
+// Finds the place, reads the archive and writes the listing to `out`; a message when it
+// cannot be done (an unknown or ambiguous city with its candidates, an unreadable or
+// malformed archive with the line).
+std::optional<std::string> runHistory(HistoryRequest request, std::ostream &out);
+
+// The listing of found storms as text (a table and a summary line) or as CSV with a header.
+std::string historyTable(const std::vector<HistoryStorm> &storms, const HistoryRequest &request);
+std::string historyCsv(const std::vector<HistoryStorm> &storms);
+
+} // namespace galeplot

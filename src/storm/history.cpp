@@ -1,0 +1,165 @@
+#include "storm/history.h"
+
+#include "storm/geo.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+
+namespace galeplot {
+
+namespace {
+
+constexpr double MINUTES_PER_DAY = 24 * 60;
+
+// The lowest wind in knots of each class, strongest first.
+struct WindClass {
+  int knots;
+  std::string_view name;
+};
+constexpr std::array<WindClass, 7> WIND_CLASSES = {{
+    {137, "5"},
+    {113, "4"},
+    {96, "3"},
+    {83, "2"},
+    {HURRICANE_WIND_KNOTS, "1"},
+    {34, "TS"},
+    {0, "TD"},
+}};
+
+int monthOf(double minutes) {
+  using namespace std::chrono;
+  const auto day = static_cast<int>(std::floor(minutes / MINUTES_PER_DAY));
+  const year_month_day date{sys_days{days{day}}};
+  return static_cast<int>(static_cast<unsigned>(date.month()));
+}
+
+bool inMonths(int month, int first, int last) {
+  return first <= last ? first <= month && month <= last : month >= first || month <= last;
+}
+
+// The wind at a fraction of a leg: a fix's own at its ends, else interpolated when both are
+// known.
+std::optional<int> windAlongLeg(int fromKnots, int toKnots, double fraction) {
+  if (fraction == 0 || fromKnots == toKnots)
+    return fromKnots < 0 ? std::nullopt : std::optional<int>(fromKnots);
+  if (fraction == 1)
+    return toKnots < 0 ? std::nullopt : std::optional<int>(toKnots);
+  if (fromKnots < 0 || toKnots < 0)
+    return std::nullopt;
+  return static_cast<int>(std::lround(fromKnots + fraction * (toKnots - fromKnots)));
+}
+
+} // namespace
+
+int mphFromKnots(int knots) { return static_cast<int>(std::lround(knots * MPH_PER_KNOT)); }
+
+std::string_view saffirSimpsonClass(int knots) {
+  for (const WindClass &windClass : WIND_CLASSES)
+    if (knots >= windClass.knots)
+      return windClass.name;
+  return WIND_CLASSES.back().name;
+}
+
+HistorySearch::HistorySearch(const HistoryQuery &query)
+    : query_(query), place_(query.latitude, query.longitude) {}
+
+void HistorySearch::take(const BestTrackStorm &storm) {
+  const int season = stormSeason(storm);
+  if ((query_.sinceSeason && season < *query_.sinceSeason) ||
+      (query_.untilSeason && season > *query_.untilSeason) || storm.rows.empty())
+    return;
+
+  HistoryStorm &candidate = current_;
+  candidate.track.clear();
+  candidate.windsKnots.clear();
+  candidate.peakWindKnots = -1;
+  for (const BestTrackRow &row : storm.rows) {
+    candidate.track.push_back({row.latitude, row.longitude, bestTrackMinutes(row)});
+    candidate.windsKnots.push_back(row.windKnots);
+    candidate.peakWindKnots = std::max(candidate.peakWindKnots, row.windKnots);
+  }
+  candidate.closest = closestApproach(candidate.track, place_);
+  const ClosestApproach &closest = candidate.closest;
+  if (closest.miles > query_.withinMiles)
+    return;
+  if (query_.firstMonth && query_.lastMonth &&
+      !inMonths(monthOf(*closest.minutes), *query_.firstMonth, *query_.lastMonth))
+    return;
+  const auto from = static_cast<std::size_t>(closest.leg - 1);
+  const std::size_t to = std::min(from + 1, candidate.windsKnots.size() - 1);
+  candidate.windKnotsAtClosest =
+      windAlongLeg(candidate.windsKnots[from], candidate.windsKnots[to], closest.fraction);
+  if (query_.minWindMph && (!candidate.windKnotsAtClosest ||
+                            mphFromKnots(*candidate.windKnotsAtClosest) < *query_.minWindMph))
+    return;
+
+  candidate.id = storm.id;
+  candidate.name = storm.name;
+  candidate.season = season;
+  candidate.headerLine = storm.headerLine;
+  candidate.bearingDegrees =
+      bearingDegrees(query_.latitude, query_.longitude, closest.latitude, closest.longitude);
+  found_.push_back(candidate);
+}
+
+std::vector<HistoryStorm> HistorySearch::results() && {
+  auto byDate = [](const HistoryStorm &a, const HistoryStorm &b) {
+    return *a.closest.minutes < *b.closest.minutes;
+  };
+  switch (query_.sort) {
+  case HistorySort::Date:
+    std::stable_sort(found_.begin(), found_.end(), byDate);
+    break;
+  case HistorySort::Distance:
+    std::stable_sort(found_.begin(), found_.end(), [&](const auto &a, const auto &b) {
+      return a.closest.miles != b.closest.miles ? a.closest.miles < b.closest.miles : byDate(a, b);
+    });
+    break;
+  case HistorySort::Wind:
+    // Strongest first, an unknown wind last; nearest first among equals.
+    std::stable_sort(found_.begin(), found_.end(), [&](const auto &a, const auto &b) {
+      const int windA = a.windKnotsAtClosest.value_or(-1);
+      const int windB = b.windKnotsAtClosest.value_or(-1);
+      if (windA != windB)
+        return windA > windB;
+      return a.closest.miles != b.closest.miles ? a.closest.miles < b.closest.miles : byDate(a, b);
+    });
+    break;
+  }
+  return std::move(found_);
+}
+
+namespace {
+
+Hurdat2Reader searchingReader(HistorySearch &search) {
+  return Hurdat2Reader([](const BestTrackStorm &) { return true; },
+                       [&search](BestTrackStorm &storm) {
+                         search.take(storm);
+                         return true;
+                       });
+}
+
+} // namespace
+
+HistoryResult searchArchiveText(std::string_view text, const HistoryQuery &query) {
+  HistorySearch search(query);
+  Hurdat2Reader reader = searchingReader(search);
+  std::optional<Hurdat2Error> problem = reader.feed(text);
+  if (!problem)
+    problem = reader.finish();
+  if (problem)
+    return *problem;
+  return std::move(search).results();
+}
+
+HistoryResult searchArchiveFile(const std::string &path, const HistoryQuery &query) {
+  HistorySearch search(query);
+  Hurdat2Reader reader = searchingReader(search);
+  if (auto problem = readHurdat2File(path, reader))
+    return *problem;
+  return std::move(search).results();
+}
+
+} // namespace galeplot

@@ -1,0 +1,84 @@
+// Which storms of a HURDAT2 archive came near a place.
+//
+// Each storm's closest approach is measured leg by leg with the program's leg method (the one
+// `distances` uses), on times with full years, so that a fast storm passing between two fixes
+// is found. The archive is read once; only the storms that pass the query are kept, each with
+// its whole track, so that a chart can draw them afterwards.
+//
+// Usage:
+//   HistoryQuery query; query.latitude = 34.2f; query.longitude = 77.94f;
+//   auto found = searchArchiveFile("hurdat2.txt", query); // vector<HistoryStorm> or the error
+#pragma once
+
+#include "storm/track_distances.h"
+#include "storm/hurdat2_archive.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace galeplot {
+
+constexpr int DEFAULT_HISTORY_MILES = 65;
+constexpr int HURRICANE_WIND_KNOTS = 64;
+
+enum class HistorySort { Date, Distance, Wind };
+
+struct HistoryQuery {
+  float latitude = 0;  // the place, degrees north
+  float longitude = 0; // degrees west, positive
+  int withinMiles = DEFAULT_HISTORY_MILES;
+  std::optional<int> sinceSeason; // the years the storms' IDs carry, both ends included
+  std::optional<int> untilSeason;
+  std::optional<int> minWindMph; // at the closest approach
+  // Months (1-12) of the closest approach, both ends included; from 11 to 2 wraps the year.
+  std::optional<int> firstMonth;
+  std::optional<int> lastMonth;
+  HistorySort sort = HistorySort::Date;
+};
+
+struct HistoryStorm {
+  std::string id;   // "AL061996"
+  std::string name; // printable
+  int season = 0;
+  int headerLine = 0;
+  std::vector<TrackPoint> track;         // every fix in order; minutes since 1 January 1970 UTC
+  std::vector<int> windsKnots;           // at each fix; negative when missing
+  int peakWindKnots = -1;                // the highest of them; negative when none is known
+  ClosestApproach closest;               // leg, fraction, point, time and whole miles
+  std::optional<double> bearingDegrees;  // of the closest point from the place
+  std::optional<int> windKnotsAtClosest; // interpolated along the leg, whole knots
+};
+
+// Whole miles per hour of a wind in knots (1.15078 per knot, rounded).
+int mphFromKnots(int knots);
+// The Saffir-Simpson class of a wind in whole knots: "TD" below 34, "TS" below 64, then the
+// hurricane categories "1" (64-82), "2" (83-95), "3" (96-112), "4" (113-136) and "5".
+std::string_view saffirSimpsonClass(int knots);
+
+// Collects the storms that pass a query, one storm of the archive at a time.
+class HistorySearch {
+public:
+  explicit HistorySearch(const HistoryQuery &query);
+  // One storm with all its rows; kept when it passes the query.
+  void take(const BestTrackStorm &storm);
+  // The storms kept, in the query's order (archive order among equals).
+  std::vector<HistoryStorm> results() &&;
+
+private:
+  HistoryQuery query_;
+  PlaceMap place_;
+  std::vector<HistoryStorm> found_;
+  HistoryStorm current_; // buffers reused from storm to storm
+};
+
+using HistoryResult = std::variant<std::vector<HistoryStorm>, Hurdat2Error>;
+
+// The search over an archive's bytes.
+HistoryResult searchArchiveText(std::string_view text, const HistoryQuery &query);
+// The search over an archive file, streamed; a file that cannot be read raises RuntimeError.
+HistoryResult searchArchiveFile(const std::string &path, const HistoryQuery &query);
+
+} // namespace galeplot
