@@ -211,7 +211,9 @@ void Graphics::floodFill(double x, double y, int fillAttribute, int borderAttrib
   auto allVisited8 = [&](int at) { return (word(at) & (ONES * VISITED)) == ONES * VISITED; };
 
   fillQueue_.clear();
-  fillSpans_.clear();
+  // The first pixels of the top and bottom rows the fill reached.
+  int firstRow = GRAPHICS_WIDTH * GRAPHICS_HEIGHT;
+  int lastRow = 0;
   fillQueue_.push_back(seedY * GRAPHICS_WIDTH + seedX);
   for (std::size_t next = 0; next < fillQueue_.size(); ++next) {
     const int at = fillQueue_[next];
@@ -230,7 +232,8 @@ void Graphics::floodFill(double x, double y, int fillAttribute, int borderAttrib
     while (right < rowEnd && open(right + 1))
       ++right;
     std::fill(px + left, px + right + 1, filled);
-    fillSpans_.push_back({left, right});
+    firstRow = std::min(firstRow, rowStart);
+    lastRow = std::max(lastRow, rowStart);
     // Seed the first pixel of every open run just above and below the span.
     for (int offset : {-GRAPHICS_WIDTH, GRAPHICS_WIDTH}) {
       const int neighbourRow = rowStart + offset;
@@ -254,16 +257,11 @@ void Graphics::floodFill(double x, double y, int fillAttribute, int borderAttrib
       }
     }
   }
-  // Only the spans this fill marked carry the mark: a chart's many small fills would
-  // otherwise each pay for the whole screen.
-  for (const auto &[left, right] : fillSpans_) {
-    // Both ends taken first: the stores below could alias them, which would keep the loop
-    // from being vectorised.
-    std::uint8_t *value = px + left;
-    std::uint8_t *const end = px + right + 1;
-    for (; value != end; ++value)
+  // Only the rows this fill reached carry the mark: a chart's many small fills would otherwise
+  // each pay for the whole screen. Whole rows, which the compiler sweeps many pixels at a time.
+  if (firstRow <= lastRow)
+    for (std::uint8_t *value = px + firstRow; value != px + lastRow + GRAPHICS_WIDTH; ++value)
       *value &= 15;
-  }
 }
 
 void Graphics::putPixelBlock(std::span<const std::uint8_t> block, int x, int y) {

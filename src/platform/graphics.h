@@ -8,7 +8,6 @@
 #include <array>
 #include <cstdint>
 #include <span>
-#include <utility>
 #include <vector>
 
 namespace galeplot {
@@ -66,10 +65,8 @@ private:
   std::array<std::uint8_t, GRAPHICS_WIDTH * GRAPHICS_HEIGHT> pixels_{};
   std::array<std::array<std::uint8_t, 3>, 16> palette_{};
   std::uint64_t revision_ = 0;
-  // Scratch space of the flood fill, kept to spare an allocation per fill: the seeds still to
-  // visit, and the spans (first and last pixel) filled so far.
+  // Scratch space of the flood fill, kept to spare an allocation per fill.
   std::vector<int> fillQueue_;
-  std::vector<std::pair<int, int>> fillSpans_;
 };
 
 } // namespace galeplot
