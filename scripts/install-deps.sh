@@ -17,9 +17,18 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xfonts-base xdotool imagemagick x11-apps
 )
-if [ "${1:-}" = "--with-clang" ]; then
-  packages+=(clang libclang-rt-14-dev)
-fi
+# Optional sets:
+#   --with-clang    clang and its fuzzing runtime, for fuzz/run_all.sh
+#   --with-bench    the whole-process benchmarks in bench/: Python 3 runs the paired rounds, GNU
+#                   time reads peak memory, GMT with the high-resolution shorelines and
+#                   Ghostscript (which gmt psconvert runs) draw the comparison chart
+for option in "$@"; do
+  case "$option" in
+  --with-clang) packages+=(clang libclang-rt-14-dev) ;;
+  --with-bench) packages+=(python3 time gmt gmt-gshhg-high ghostscript) ;;
+  *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for package in "${packages[@]}"; do
