@@ -1,19 +1,23 @@
 // galeplot: picks the window or the headless backend from the command line and runs the
 // program on it.
-#include "shell/cli.h"
 #include "platform/backends/headless.h"
+#include "platform/end_signals.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "shell/arguments.h"
+#include "shell/cli.h"
 #include "shell/main_menu.h"
 #include "storm/track.h"
 #ifdef GALEPLOT_HAVE_WINDOW
 #include "platform/backends/sdl_window.h"
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
+#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,51 +46,36 @@ int usageError(const std::string &message) {
   return 2;
 }
 
+// --last-screen FILE is for the window test: a PNG of the last screen the trace recorded.
+constexpr galeplot::OptionSpec OPTIONS[] = {
+    {"--headless", false}, {"--printer-offline", false},
+    {"--keys", true},      {"--trace", true},
+    {"--shots", true},     {"--clock", true},
+    {"--printer", true},   {"--last-screen", true},
+};
+// Options that only a headless run takes.
+constexpr std::string_view HEADLESS_ONLY[] = {"--printer-offline", "--keys",    "--trace",
+                                              "--shots",           "--printer", "--last-screen"};
+
 // Reads the options into `arguments`; a message when they are wrong.
-std::optional<std::string> parseArguments(const std::vector<std::string_view> &words,
+std::optional<std::string> parseArguments(const std::vector<std::string> &words,
                                           Arguments &arguments) {
-  struct ValueOption {
-    std::string_view name;
-    std::optional<std::string> Arguments::*field;
-    bool headlessOnly;
-  };
-  // --last-screen FILE is for the window test: a PNG of the last screen the trace recorded.
-  const ValueOption valueOptions[] = {
-      {"--keys", &Arguments::keysPath, true},
-      {"--trace", &Arguments::tracePath, true},
-      {"--shots", &Arguments::shotsDir, true},
-      {"--clock", &Arguments::clock, false},
-      {"--printer", &Arguments::printerPath, true},
-      {"--last-screen", &Arguments::lastScreenPath, true},
-  };
-  std::vector<std::string_view> headlessOnlyGiven;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    std::string_view word = words[i];
-    if (word == "--headless") {
-      arguments.headless = true;
-      continue;
-    }
-    if (word == "--printer-offline") {
-      arguments.printerOffline = true;
-      headlessOnlyGiven.push_back(word);
-      continue;
-    }
-    const ValueOption *option = nullptr;
-    for (const auto &candidate : valueOptions)
-      if (candidate.name == word)
-        option = &candidate;
-    if (!option)
-      return "unknown argument " + std::string(word);
-    if (i + 1 == words.size())
-      return std::string(word) + " needs a value";
-    if (arguments.*(option->field))
-      return std::string(word) + " is given twice";
-    arguments.*(option->field) = std::string(words[++i]);
-    if (option->headlessOnly)
-      headlessOnlyGiven.push_back(word);
-  }
-  if (!arguments.headless && !headlessOnlyGiven.empty())
-    return std::string(headlessOnlyGiven.front()) + " needs --headless";
+  galeplot::ParsedArguments parsed;
+  if (auto problem = galeplot::parseArguments(OPTIONS, words, parsed,
+                                              {.unknownWord = "argument", .positionals = false}))
+    return problem;
+  arguments.headless = parsed.has("--headless");
+  arguments.printerOffline = parsed.has("--printer-offline");
+  arguments.keysPath = parsed.value("--keys");
+  arguments.tracePath = parsed.value("--trace");
+  arguments.shotsDir = parsed.value("--shots");
+  arguments.clock = parsed.value("--clock");
+  arguments.printerPath = parsed.value("--printer");
+  arguments.lastScreenPath = parsed.value("--last-screen");
+  for (const std::string &name : parsed.given)
+    if (!arguments.headless && std::find(std::begin(HEADLESS_ONLY), std::end(HEADLESS_ONLY),
+                                         name) != std::end(HEADLESS_ONLY))
+      return name + " needs --headless";
   if (arguments.headless && !arguments.keysPath)
     return "--headless needs --keys FILE";
   return std::nullopt;
@@ -94,14 +83,14 @@ std::optional<std::string> parseArguments(const std::vector<std::string_view> &w
 
 int runHeadless(const Arguments &arguments) {
   using namespace galeplot;
-  std::ifstream keysFile(*arguments.keysPath, std::ios::binary);
-  if (!keysFile) {
+  std::string keysText;
+  try {
+    keysText = readFileBytes(*arguments.keysPath);
+  } catch (const RuntimeError &) {
     std::fprintf(stderr, "galeplot: cannot read the key script %s\n", arguments.keysPath->c_str());
     return 2;
   }
-  std::ostringstream keysText;
-  keysText << keysFile.rdbuf();
-  auto script = parseKeyScript(keysText.str());
+  auto script = parseKeyScript(keysText);
   if (auto *problem = std::get_if<std::string>(&script)) {
     std::fprintf(stderr, "galeplot: key script %s, %s\n", arguments.keysPath->c_str(),
                  problem->c_str());
@@ -136,7 +125,7 @@ int runHeadless(const Arguments &arguments) {
   try {
     HeadlessBackend backend(std::get<std::vector<ScriptItem>>(std::move(script)), options);
     int status = runProgram(backend);
-    backend.finish(backend.keysRanOut() ? EndReason::KeysExhausted : EndReason::Normal);
+    backend.finish(lastEndReason());
     return status;
   } catch (const std::exception &failure) {
     std::fprintf(stderr, "galeplot: %s\n", failure.what());
@@ -153,19 +142,21 @@ int runWindow(const Arguments &arguments) {
     if (!options.startTime)
       return usageError("--clock wants \"MM-DD-YYYY HH:MM:SS\", not \"" + *arguments.clock + "\"");
   }
-  std::string error;
-  auto window = WindowBackend::open(options, error);
+  WindowBackend::OpenFailure failure;
+  auto window = WindowBackend::open(options, failure);
   if (!window) {
-    std::fprintf(stderr,
-                 "galeplot: %s\n"
-                 "There seems to be no display. Run the program without a window with\n"
-                 "  galeplot --headless --keys FILE --trace FILE\n"
-                 "or give it a virtual display with xvfb-run galeplot.\n",
-                 error.c_str());
+    std::fprintf(stderr, "galeplot: %s\n", failure.message.c_str());
+    if (!failure.libraryMissing)
+      std::fputs("There seems to be no display. ", stderr);
+    std::fputs("Run the program without a window with\n"
+               "  galeplot --headless --keys FILE --trace FILE\n",
+               stderr);
+    if (!failure.libraryMissing)
+      std::fputs("or give it a virtual display with xvfb-run galeplot.\n", stderr);
     return 1;
   }
-  // Closing the window loses no storm data unasked; a question box that cannot be shown counts
-  // as no.
+  // Closing the window loses no storm data unasked. When the question box cannot be shown, a
+  // second close ends the program, and the storm is kept in a recovery file (runProgram).
   window->onCloseRequest([&window] {
     return !stormTrack().unsavedChanges ||
            window->askYesOrNo("Storm data not saved. End without saving?");
@@ -183,7 +174,7 @@ int runWindow(const Arguments &arguments) {
 int main(int argc, char **argv) {
   if (int status = galeplot::runSubcommand(argc, argv); status != galeplot::NOT_A_SUBCOMMAND)
     return status;
-  std::vector<std::string_view> words(argv + 1, argv + argc);
+  std::vector<std::string> words(argv + 1, argv + argc);
   if (words.size() == 1 && words[0] == "--help") {
     std::fputs(USAGE, stdout);
     std::fputs(galeplot::SUBCOMMANDS_USAGE, stdout);
@@ -196,5 +187,11 @@ int main(int argc, char **argv) {
   Arguments arguments;
   if (auto problem = parseArguments(words, arguments))
     return usageError(*problem);
-  return arguments.headless ? runHeadless(arguments) : runWindow(arguments);
+  // A signal ends the program where it waits for keys, after an unsaved storm has been kept;
+  // the process then ends by that signal, as its parent expects.
+  galeplot::catchEndSignals();
+  const int status = arguments.headless ? runHeadless(arguments) : runWindow(arguments);
+  if (int signal = galeplot::endSignal())
+    galeplot::endBySignal(signal);
+  return status;
 }

@@ -97,7 +97,8 @@ bool readGzip(const std::string &path, std::vector<std::uint8_t> &out) {
 }
 
 std::uint32_t le32(const std::vector<std::uint8_t> &b, std::size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
+         (static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
 
 // Decodes one UTF-8 sequence at `at`; returns false on a malformed one.
@@ -206,7 +207,8 @@ bool parsePsf(const std::vector<std::uint8_t> &b, Font &font, std::string &error
   return true;
 }
 
-const std::vector<std::uint8_t> *glyphFor(const std::vector<Font> &fonts, std::uint32_t cp, int depth = 0) {
+const std::vector<std::uint8_t> *glyphFor(const std::vector<Font> &fonts, std::uint32_t cp,
+                                          int depth = 0) {
   for (const Font &font : fonts) {
     auto found = font.byCodePoint.find(cp);
     if (found != font.byCodePoint.end())
@@ -238,7 +240,8 @@ bool loadFont(const std::string &path, Font &font) {
   return true;
 }
 
-void writeTable(std::ofstream &out, const std::vector<Font> &fonts, const char *name, std::string &missing) {
+void writeTable(std::ofstream &out, const std::vector<Font> &fonts, const char *name,
+                std::string &missing) {
   const int height = fonts.front().height;
   out << "constexpr std::uint8_t " << name << "[256][" << height << "] = {\n";
   const std::vector<std::uint8_t> blank(static_cast<std::size_t>(height), 0);

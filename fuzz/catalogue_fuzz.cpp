@@ -29,8 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   Console &screen = fuzz::fuzzConsole();
   fuzz::enterFuzzWorkDir();
   static const bool once = [] {
-    fuzz::writeFile("STATION.DAT", "MIAMI                              X          25.8  -80.30\r\n"
-                                   "CHARLESTON                         X          32.8  -79.90\r\n");
+    fuzz::writeFile("STATION.DAT",
+                    "MIAMI                              X          25.8  -80.30\r\n"
+                    "CHARLESTON                         X          32.8  -79.90\r\n");
     makeStorm();
     return true;
   }();

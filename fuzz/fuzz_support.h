@@ -3,9 +3,9 @@
 // errors that are the readers' proper answer to a bad file.
 #pragma once
 
-#include "platform/errors.h"
 #include "platform/backends/headless.h"
 #include "platform/console.h"
+#include "platform/errors.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +20,8 @@ namespace galeplot::fuzz {
 
 // One console for the whole run; readers reach it through console().
 inline Console &fuzzConsole() {
-  static HeadlessBackend backend({}, HeadlessOptions{.startTime = 620654400, .keepTraceInMemory = false});
+  static HeadlessBackend backend(
+      {}, HeadlessOptions{.startTime = 620654400, .keepTraceInMemory = false});
   static Console screen(backend);
   static ConsoleScope scope(screen);
   return screen;
@@ -30,7 +31,8 @@ inline Console &fuzzConsole() {
 // given to such a target must be absolute).
 inline void enterFuzzWorkDir() {
   static bool entered = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "galeplot-fuzz-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "galeplot-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr || ::chdir(pattern.c_str()) != 0)
       std::abort();
     return true;

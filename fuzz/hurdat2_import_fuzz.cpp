@@ -4,8 +4,8 @@
 // many observations, and every message must be short and printable.
 #include "fuzz_support.h"
 
-#include "storm/hurdat2.h"
 #include "storm/file.h"
+#include "storm/hurdat2.h"
 #include "storm/track.h"
 
 #include <cctype>

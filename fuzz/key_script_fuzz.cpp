@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   for (const ScriptItem &item : *items)
     if (item.key.empty() && !(item.waitSeconds >= 0))
       std::abort(); // a wait that runs the clock backwards, or NaN
-  HeadlessBackend backend(*items, HeadlessOptions{.startTime = 620654400, .keepTraceInMemory = false});
+  HeadlessBackend backend(*items,
+                          HeadlessOptions{.startTime = 620654400, .keepTraceInMemory = false});
   Console screen(backend);
   try {
     for (;;) {

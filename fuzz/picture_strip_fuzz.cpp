@@ -15,7 +15,11 @@ namespace {
 
 // A valid strip whose block is all zeros: placing it changes nothing.
 std::string emptyStrip() {
-  std::string strip = {static_cast<char>(PICTURE_MARK), 0, 0, 0, 0,
+  std::string strip = {static_cast<char>(PICTURE_MARK),
+                       0,
+                       0,
+                       0,
+                       0,
                        static_cast<char>(PICTURE_BLOCK_BYTES & 0xFF),
                        static_cast<char>(PICTURE_BLOCK_BYTES >> 8)};
   std::string block(PICTURE_BLOCK_BYTES, '\0');

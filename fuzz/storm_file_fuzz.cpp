@@ -33,8 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   static Console &screen = fuzz::fuzzConsole();
   static const bool cities = [] {
     fuzz::enterFuzzWorkDir();
-    fuzz::writeFile("STATION.DAT", "MIAMI                              X          25.8  -80.30\r\n"
-                                   "BERMUDA                            X          32.3  -64.70\r\n");
+    fuzz::writeFile("STATION.DAT",
+                    "MIAMI                              X          25.8  -80.30\r\n"
+                    "BERMUDA                            X          32.3  -64.70\r\n");
     return true;
   }();
   (void)cities;
@@ -47,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   std::string saved = stormFileText(*track);
   auto reloaded = std::make_unique<StormTrack>();
   if (auto error = parseStormFile(saved, *reloaded)) {
-    std::fprintf(stderr, "saved storm does not load: error %d, %s\n", error->number, error->detail.c_str());
+    std::fprintf(stderr, "saved storm does not load: error %d, %s\n", error->number,
+                 error->detail.c_str());
     std::abort();
   }
   if (reloaded->count != track->count)

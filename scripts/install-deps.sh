@@ -10,21 +10,28 @@ set -euo pipefail
 #   xvfb xauth                          a virtual display for the window tests (xvfb-run needs xauth)
 #   xfonts-base                         X core fonts: SDL's question box on closing is drawn with them
 #   xdotool imagemagick x11-apps        typing into the window and taking its screenshots
+#   x11-utils                           xwininfo: where the window is on the screen
+#   evilwm                              a small window manager: the window tests' frame and F11
+#   libx11-dev                          the window tests' close button (a WM_DELETE_WINDOW sender)
+#   gdal-bin                            ogrinfo, the GIS reader the export tests read GeoJSON and
+#                                       KML back with
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev zlib1g-dev
   console-setup-linux
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xfonts-base xdotool imagemagick x11-apps
+  xvfb xauth xfonts-base xdotool imagemagick x11-apps x11-utils evilwm libx11-dev
+  gdal-bin
 )
 # Optional sets:
-#   --with-clang    clang and its fuzzing runtime, for fuzz/run_all.sh
+#   --with-clang    for CI: clang and its fuzzer runtime (the Clang build and the fuzz
+#                   targets) and clang-format (the format check)
 #   --with-bench    the whole-process benchmarks in bench/: Python 3 runs the paired rounds, GNU
 #                   time reads peak memory, GMT with the high-resolution shorelines and
 #                   Ghostscript (which gmt psconvert runs) draw the comparison chart
 for option in "$@"; do
   case "$option" in
-  --with-clang) packages+=(clang libclang-rt-14-dev) ;;
+  --with-clang) packages+=(clang libclang-rt-14-dev clang-format) ;;
   --with-bench) packages+=(python3 time gmt gmt-gshhg-high ghostscript) ;;
   *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
   esac

@@ -1,8 +1,5 @@
 #include "test_support.h"
 
-#include "shell/cli.h"
-#include "shell/main_menu.h"
-
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -13,7 +10,7 @@ namespace galeplot::testing {
 double testStartTime() { return *parseClockText("09-01-1989 12:00:00"); }
 
 ScriptedConsole::ScriptedConsole(const std::string &script, HeadlessOptions options) {
-  resetProgramState();
+  resetRecordsBetweenTests();
   auto parsed = parseKeyScript(script);
   if (auto *message = std::get_if<std::string>(&parsed))
     throw std::invalid_argument("bad key script: " + *message);
@@ -83,18 +80,20 @@ void TempWorkDir::copyShippedData() const {
 
 std::filesystem::path sourceDir() { return GALEPLOT_SOURCE_DIR; }
 
+std::vector<std::string> traceLines(const std::string &trace) {
+  std::vector<std::string> lines;
+  std::istringstream in(trace);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
 std::string replacedOnce(std::string text, const std::string &from, const std::string &to) {
   const std::size_t at = text.find(from);
   EXPECT_NE(at, std::string::npos) << from;
   if (at != std::string::npos)
     text.replace(at, from.size(), to);
   return text;
-}
-
-SubcommandRun runSubcommandWords(const std::vector<std::string> &words) {
-  std::ostringstream out, err;
-  const int status = runSubcommand(words, out, err);
-  return {status, out.str(), err.str()};
 }
 
 std::string fileBytes(const std::filesystem::path &path) {

@@ -1,5 +1,6 @@
 // Shared test fixture: a fresh program state, a console on the headless backend fed by a key
-// script, and helpers to run a command until the script is used up.
+// script, and helpers to run a command until the script is used up. Only the platform is used
+// here, so that the platform's own tests link without the floors above it.
 #pragma once
 
 #include "platform/backends/headless.h"
@@ -20,6 +21,13 @@ namespace galeplot::testing {
 
 // Virtual clock of every test run: 09-01-1989 12:00:00.
 double testStartTime();
+
+// Gives the records of the floors a test binary links their values at program start; each test
+// binary defines it (the platform keeps none but the current console).
+void resetRecordsBetweenTests();
+
+// The lines of a trace, without their line ends.
+std::vector<std::string> traceLines(const std::string &trace);
 
 class ScriptedConsole {
 public:
@@ -74,6 +82,7 @@ struct SubcommandRun {
   std::string out;
   std::string err;
 };
+// (Defined with the program's test steps, in program_support.cpp.)
 SubcommandRun runSubcommandWords(const std::vector<std::string> &words);
 
 // The bytes of a file (empty when it cannot be read).

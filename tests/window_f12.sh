@@ -1,66 +1,26 @@
 #!/usr/bin/env bash
 # F12 in the real window under Xvfb saves the screen as GALE0001.PNG, GALE0002.PNG, ... in the
-# working directory, the same picture the headless run of the same keys shows, and the program
-# never sees the key: the menu after F12 is the menu before it.
+# working directory, the same picture the headless run of the same keys shows, and says so in
+# the title for 3 seconds; the program never sees the key: the menu after F12 is the menu before.
 #
 #   bash tests/window_f12.sh <galeplot binary> <source dir>
-set -u
+source "$(dirname "$0")/support/xvfb_window.bash" "$@"
+[[ -n $XVFB_SERVER ]] || { under_xvfb "-screen 0 1280x1024x24"; exit; }
 
-binary=$(realpath "${1:?usage: window_f12.sh <galeplot binary> <source dir>}")
-source_dir=$(realpath "${2:?usage: window_f12.sh <galeplot binary> <source dir>}")
-
-for tool in xvfb-run xdotool compare convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is not installed"
-    exit 0
-  fi
-done
-if [[ -z "${GALEPLOT_UNDER_XVFB:-}" ]]; then
-  exec timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" \
-    env GALEPLOT_UNDER_XVFB=1 bash "$0" "$binary" "$source_dir"
-fi
-
-clock="09-01-1989 12:00:00"
-time_mask="576,0 639,15" # the clock on the menu runs on in the window
-work=$(mktemp -d)
-window_pid=""
-cleanup() {
-  if [[ -n "$window_pid" ]] && kill -0 "$window_pid" 2>/dev/null; then
-    kill "$window_pid" 2>/dev/null
-    sleep 0.5
-    kill -9 "$window_pid" 2>/dev/null
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  [[ -f "$work/window.log" ]] && cat "$work/window.log"
-  exit 1
-}
-cp -r "$source_dir/data/." "$work/"
-cd "$work" || exit 1
-
-printf 'D' >keys.txt
-timeout 60 "$binary" --headless --keys keys.txt --clock "$clock" --trace trace.txt \
-  --last-screen menu.png || fail "the headless run failed"
-
-export SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
-"$binary" --clock "$clock" >window.log 2>&1 &
-window_pid=$!
-window_id=$(timeout 20 xdotool search --sync --onlyvisible --name '^GALEPLOT$' | head -n 1)
-[[ -n "$window_id" ]] || fail "no window appeared"
-xdotool windowfocus --sync "$window_id" 2>/dev/null || xdotool windowfocus "$window_id"
-sleep 2
+headless_picture D menu
+start_window
 xdotool key D
 sleep 1
+title() { xdotool getwindowname "$window_id"; }
 xdotool key F12
 sleep 1
+[[ $(title) == "GALEPLOT - saved GALE0001.PNG" ]] || fail "the title after F12 is $(title)"
 xdotool key F12
-sleep 1.5
+sleep 1
+[[ $(title) == "GALEPLOT - saved GALE0002.PNG" ]] || fail "the title after F12 again is $(title)"
+sleep 2.5
+[[ $(title) == "GALEPLOT" ]] || fail "3 seconds after F12 the title is still $(title)"
 [[ -f GALE0001.PNG && -f GALE0002.PNG ]] || fail "F12 twice did not save GALE0001.PNG and GALE0002.PNG"
-mask() { convert "$1" -fill black -draw "rectangle $time_mask" "$2"; }
-mask menu.png menu-masked.png
 for shot in GALE0001 GALE0002; do
   mask "$shot.PNG" "$shot-masked.png"
   differing=$(compare -metric AE "$shot-masked.png" menu-masked.png null: 2>&1 | cut -d' ' -f1)

@@ -21,9 +21,9 @@
 #include "charts/background.h"
 #include "charts/catalogue.h"
 #include "platform/backends/null_backend.h"
+#include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/png.h"
-#include "platform/console.h"
 
 #include <algorithm>
 #include <array>
@@ -46,8 +46,8 @@ namespace {
 // ---- the chart plan ------------------------------------------------------------------------
 
 struct ChartPlan {
-  const char *stem;       // at most 7 characters: stem + "A.IMG" fits 8.3
-  float westLongitude;    // degrees west, positive
+  const char *stem;    // at most 7 characters: stem + "A.IMG" fits 8.3
+  float westLongitude; // degrees west, positive
   float northLatitude;
   float widthDegrees;     // east = west - width; the bottom follows from the projection
   char resolution;        // GSHHG resolution: l, i, h, f
@@ -96,7 +96,8 @@ ChartEntry entryFor(const ChartPlan &plan) {
   // 480 rows of pixelsPerDegree / 1.1 rows a degree.
   entry.southLatitude = tidy(plan.northLatitude - 480.0 * 1.1 * plan.widthDegrees / 640.0);
   entry.centreLatitude = tidy((entry.northLatitude + static_cast<double>(entry.southLatitude)) / 2);
-  entry.centreLongitude = tidy((entry.westLongitude + static_cast<double>(entry.eastLongitude)) / 2);
+  entry.centreLongitude =
+      tidy((entry.westLongitude + static_cast<double>(entry.eastLongitude)) / 2);
   entry.fileStem = plan.stem;
   return entry;
 }
@@ -121,12 +122,14 @@ int printPlan() {
     const ChartPlan &plan = CHART_PLAN[n - 1];
     ChartEntry entry = entryFor(plan);
     double margin = plan.widthDegrees / 20.0;
-    std::cout << n << " " << plan.stem << " " << plan.resolution << " " << (plan.stateBorders ? 1 : 0)
-              << " "
+    std::cout << n << " " << plan.stem << " " << plan.resolution << " "
+              << (plan.stateBorders ? 1 : 0) << " "
               << regionText(entry.westLongitude + margin, entry.eastLongitude - margin,
-                            std::max(-89.0, entry.southLatitude - margin), std::min(89.0, entry.northLatitude + margin))
+                            std::max(-89.0, entry.southLatitude - margin),
+                            std::min(89.0, entry.northLatitude + margin))
               << " "
-              << regionText(entry.westLongitude, entry.eastLongitude, entry.southLatitude, entry.northLatitude)
+              << regionText(entry.westLongitude, entry.eastLongitude, entry.southLatitude,
+                            entry.northLatitude)
               << "\n";
   }
   return 0;
@@ -136,10 +139,11 @@ int writeCatalogue(const std::string &path) {
   std::ofstream out(path, std::ios::binary);
   for (const ChartPlan &plan : CHART_PLAN) {
     ChartEntry e = entryFor(plan);
-    out << floatText(e.scale) << "," << floatText(e.reserved) << "," << floatText(e.northLatitude) << ","
-        << floatText(e.westLongitude) << "," << floatText(e.southLatitude) << "," << floatText(e.eastLongitude)
-        << "," << floatText(e.centreLatitude) << "," << floatText(e.centreLongitude) << ","
-        << floatText(e.widthDegrees) << "," << e.fileStem << "\n";
+    out << floatText(e.scale) << "," << floatText(e.reserved) << "," << floatText(e.northLatitude)
+        << "," << floatText(e.westLongitude) << "," << floatText(e.southLatitude) << ","
+        << floatText(e.eastLongitude) << "," << floatText(e.centreLatitude) << ","
+        << floatText(e.centreLongitude) << "," << floatText(e.widthDegrees) << "," << e.fileStem
+        << "\n";
   }
   return out ? 0 : 1;
 }
@@ -193,7 +197,8 @@ Point toPixels(const ChartProjection &p, double lonEast, double lat) {
 double distanceToSegment(const Point &p, const Point &a, const Point &b) {
   double dx = b.x - a.x, dy = b.y - a.y;
   double length2 = dx * dx + dy * dy;
-  double t = length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
+  double t =
+      length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
   double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
   return std::sqrt(ex * ex + ey * ey);
 }
@@ -248,8 +253,8 @@ struct Outline {
 };
 
 // Projects, simplifies to the chart's pixels and truncates as the program's projection does.
-void addPolylines(const std::vector<Polyline> &segments, const ChartProjection &projection, bool shore,
-                  Outline &outline) {
+void addPolylines(const std::vector<Polyline> &segments, const ChartProjection &projection,
+                  bool shore, Outline &outline) {
   for (const Polyline &polyline : segments) {
     const std::vector<Point> &segment = polyline.points;
     std::vector<Point> pixels;
@@ -310,8 +315,8 @@ constexpr Glyph LABEL_FONT[] = {
     {'5', {4, 0, 0, 0, 0, 2, 3, 2, 4, 3, 4, 5, 3, 6, 0, 6, -2}},
     {'6', {3, 0, 1, 0, 0, 1, 0, 5, 1, 6, 3, 6, 4, 5, 4, 4, 3, 3, 0, 3, -2}},
     {'7', {0, 0, 4, 0, 4, 1, 1, 6, -2}},
-    {'8', {1, 0, 3, 0, 4, 1, 4, 2, 3, 3, 1, 3, 0, 2, 0, 1, 1, 0, -1, -1, 1, 3, 0, 4, 0, 5, 1, 6, 3, 6, 4, 5, 4, 4, 3,
-           3, -2}},
+    {'8', {1,  0, 3, 0, 4, 1, 4, 2, 3, 3, 1, 3, 0, 2, 0, 1, 1, 0, -1,
+           -1, 1, 3, 0, 4, 0, 5, 1, 6, 3, 6, 4, 5, 4, 4, 3, 3, -2}},
     {'9', {4, 3, 1, 3, 0, 2, 0, 1, 1, 0, 3, 0, 4, 1, 4, 5, 3, 6, 1, 6, -2}},
     {'N', {0, 6, 0, 0, 4, 6, 4, 0, -2}},
     {'W', {0, 0, 1, 6, 2, 3, 3, 6, 4, 0, -2}},
@@ -377,7 +382,8 @@ Box placeLabel(const Console &c, const std::vector<Box> &taken, const std::strin
     if (box.x0 < 1 || box.x1 > 638 || box.y0 < 1 || box.y1 > 461)
       continue;
     if (std::any_of(taken.begin(), taken.end(), [&](const Box &t) {
-          return box.x0 <= t.x1 + 3 && t.x0 <= box.x1 + 3 && box.y0 <= t.y1 + 3 && t.y0 <= box.y1 + 3;
+          return box.x0 <= t.x1 + 3 && t.x0 <= box.x1 + 3 && box.y0 <= t.y1 + 3 &&
+                 t.y0 <= box.y1 + 3;
         }))
       continue;
     int count = linePixelsNear(c, box);
@@ -393,8 +399,9 @@ Box placeLabel(const Console &c, const std::vector<Box> &taken, const std::strin
 
 // Dashed meridians and parallels at the plan's spacing with their labels along the top and left
 // edges, each label beside its line where the drawn coasts leave room; dashes keep clear of them.
-void addGraticule(const ChartPlan &plan, const ChartProjection &p, const Console &lines, std::vector<Record> &dashes,
-                  std::vector<Record> &labels, std::vector<Box> &boxes) {
+void addGraticule(const ChartPlan &plan, const ChartProjection &p, const Console &lines,
+                  std::vector<Record> &dashes, std::vector<Record> &labels,
+                  std::vector<Box> &boxes) {
   std::vector<int> meridians, parallels;
   double step = plan.graticuleDegrees;
   for (double lon = std::ceil(p.east / step) * step; lon < p.west; lon += step) {
@@ -406,14 +413,16 @@ void addGraticule(const ChartPlan &plan, const ChartProjection &p, const Console
     int w = textWidth(text);
     if (x < 26)
       continue;
-    Box box = placeLabel(lines, boxes, text, {{x + 3, 3}, {x - 2 - w, 3}, {x + 3, 13}, {x - 2 - w, 13}});
+    Box box =
+        placeLabel(lines, boxes, text, {{x + 3, 3}, {x - 2 - w, 3}, {x + 3, 13}, {x - 2 - w, 13}});
     if (box.x1 == 0)
       continue;
     letter(text, box.x0, box.y0, labels);
     boxes.push_back(box);
   }
   for (double lat = std::ceil(p.south / step) * step; lat < p.north; lat += step) {
-    int y = static_cast<int>(std::trunc((static_cast<double>(p.north) - lat) * p.pixelsPerDegree / p.yDivisor));
+    int y = static_cast<int>(
+        std::trunc((static_cast<double>(p.north) - lat) * p.pixelsPerDegree / p.yDivisor));
     if (y < 2 || y > 461) // rows under the prompt line are hidden
       continue;
     parallels.push_back(y);
@@ -422,15 +431,20 @@ void addGraticule(const ChartPlan &plan, const ChartProjection &p, const Console
     if (y < 22)
       continue;
     Box box = placeLabel(lines, boxes, text,
-                         {{3, y - GLYPH_HEIGHT - 2}, {3, y + 3}, {13, y - GLYPH_HEIGHT - 2}, {13, y + 3},
-                          {636 - w, y - GLYPH_HEIGHT - 2}, {636 - w, y + 3}});
+                         {{3, y - GLYPH_HEIGHT - 2},
+                          {3, y + 3},
+                          {13, y - GLYPH_HEIGHT - 2},
+                          {13, y + 3},
+                          {636 - w, y - GLYPH_HEIGHT - 2},
+                          {636 - w, y + 3}});
     if (box.x1 == 0)
       continue;
     letter(text, box.x0, box.y0, labels);
     boxes.push_back(box);
   }
   auto clear = [&](int x, int y) {
-    return std::none_of(boxes.begin(), boxes.end(), [&](const Box &b) { return b.overlaps(x, y, 2); });
+    return std::none_of(boxes.begin(), boxes.end(),
+                        [&](const Box &b) { return b.overlaps(x, y, 2); });
   };
   constexpr int DASH = 3, PERIOD = 8;
   for (int x : meridians)
@@ -498,7 +512,7 @@ FillResult findWaterSeeds(Console &c, const std::vector<std::uint8_t> &mask) {
         if (std::memcmp(now + row * 640, before.data() + row * 640, 640) == 0)
           continue;
         for (int i = row * 640; i < row * 640 + 640; ++i)
-          if (now[i] != before[i])
+          if (now[i] != before[static_cast<std::size_t>(i)])
             changed.push_back(i);
       }
       if (changed.empty()) { // the fill refused the point: mark it and go on
@@ -529,7 +543,8 @@ FillResult findWaterSeeds(Console &c, const std::vector<std::uint8_t> &mask) {
 
 // Compares the filled chart with GMT's mask: over all pixels that are not lines, and how many
 // disagree further than two pixels from any line.
-void reportAgreement(int n, const Console &c, const std::vector<std::uint8_t> &mask, const FillResult &fills) {
+void reportAgreement(int n, const Console &c, const std::vector<std::uint8_t> &mask,
+                     const FillResult &fills) {
   const std::uint8_t *px = c.pixels();
   std::vector<std::uint8_t> nearLine(640 * 480, 0);
   for (int y = 0; y < 480; ++y)
@@ -553,21 +568,23 @@ void reportAgreement(int n, const Console &c, const std::vector<std::uint8_t> &m
     else if (!nearLine[static_cast<std::size_t>(i)])
       ++far;
   }
-  std::printf("chart %2d %-8s land/water agree with grdlandmask on %.3f%% of %ld pixels, %ld differ more "
-              "than 2 px from a line; %d water areas filled, %d land areas; water %.1f%%\n",
-              n, CHART_PLAN[n - 1].stem, 100.0 * static_cast<double>(agree) / static_cast<double>(compared),
-              compared, far, fills.waterAreas, fills.landAreas,
-              100.0 * static_cast<double>(waterPixels) / static_cast<double>(compared));
+  std::printf(
+      "chart %2d %-8s land/water agree with grdlandmask on %.3f%% of %ld pixels, %ld differ more "
+      "than 2 px from a line; %d water areas filled, %d land areas; water %.1f%%\n",
+      n, CHART_PLAN[n - 1].stem, 100.0 * static_cast<double>(agree) / static_cast<double>(compared),
+      compared, far, fills.waterAreas, fills.landAreas,
+      100.0 * static_cast<double>(waterPixels) / static_cast<double>(compared));
 }
 
 std::string recordText(const Record &r) {
   auto num = [](double v) { return floatText(static_cast<float>(v)); };
-  return "0," + std::to_string(r.code) + "," + num(r.x1) + "," + num(r.y1) + "," + num(r.x2) + "," + num(r.y2) + "\n";
+  return "0," + std::to_string(r.code) + "," + num(r.x1) + "," + num(r.y1) + "," + num(r.x2) + "," +
+         num(r.y2) + "\n";
 }
 
 // Four strips of 160 x 480 in the program's strip format, from the screen's pixels.
-void writeStrips(const std::uint8_t *pixels, const std::filesystem::path &dir, const std::string &prefix,
-                 const std::array<std::string, 4> &suffixes) {
+void writeStrips(const std::uint8_t *pixels, const std::filesystem::path &dir,
+                 const std::string &prefix, const std::array<std::string, 4> &suffixes) {
   for (int s = 0; s < 4; ++s) {
     std::vector<std::uint8_t> file;
     file.reserve(PICTURE_HEADER_BYTES + PICTURE_BLOCK_BYTES);
@@ -593,7 +610,8 @@ void writeStrips(const std::uint8_t *pixels, const std::filesystem::path &dir, c
           file.push_back(bits);
         }
     std::ofstream out(dir / (prefix + suffixes[static_cast<std::size_t>(s)]), std::ios::binary);
-    out.write(reinterpret_cast<const char *>(file.data()), static_cast<std::streamsize>(file.size()));
+    out.write(reinterpret_cast<const char *>(file.data()),
+              static_cast<std::streamsize>(file.size()));
   }
 }
 
@@ -620,7 +638,8 @@ ChartDrawing buildChart(int n, const std::filesystem::path &work, bool report) {
   std::erase_if(outline.dots, [&](const Record &dot) {
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx)
-        if (scratch.console.pixel(static_cast<int>(dot.x2) + dx, static_cast<int>(dot.y2) + dy) == 10)
+        if (scratch.console.pixel(static_cast<int>(dot.x2) + dx, static_cast<int>(dot.y2) + dy) ==
+            10)
           return true;
     return false;
   });
@@ -635,8 +654,9 @@ ChartDrawing buildChart(int n, const std::filesystem::path &work, bool report) {
   addGraticule(plan, projection, scratch.console, drawing.dashes, drawing.labels, labelBoxes);
   // Dots under a label would blot it.
   std::erase_if(outline.dots, [&](const Record &dot) {
-    return std::any_of(labelBoxes.begin(), labelBoxes.end(),
-                       [&](const Box &b) { return b.overlaps(static_cast<int>(dot.x2), static_cast<int>(dot.y2), 1); });
+    return std::any_of(labelBoxes.begin(), labelBoxes.end(), [&](const Box &b) {
+      return b.overlaps(static_cast<int>(dot.x2), static_cast<int>(dot.y2), 1);
+    });
   });
   drawing.dots = std::move(outline.dots);
   return drawing;
@@ -646,7 +666,8 @@ int buildChartFiles(int n, const std::filesystem::path &work, const std::filesys
   ChartDrawing drawing = buildChart(n, work, true);
   const ChartPlan &plan = CHART_PLAN[n - 1];
   std::string llc;
-  for (const auto *part : {&drawing.lines, &drawing.seeds, &drawing.dashes, &drawing.dots, &drawing.labels})
+  for (const auto *part :
+       {&drawing.lines, &drawing.seeds, &drawing.dashes, &drawing.dots, &drawing.labels})
     for (const Record &r : *part)
       llc += recordText(r);
   std::filesystem::path llcPath = out / (std::string(plan.stem) + ".LLC");
@@ -666,10 +687,11 @@ int buildChartFiles(int n, const std::filesystem::path &work, const std::filesys
   writeStrips(screen.console.pixels(), out, plan.stem,
               {std::string("A") + suffix, std::string("B") + suffix, std::string("C") + suffix,
                std::string("D") + suffix});
-  std::printf("chart %2d %-8s %zu line records, %zu fills, %zu graticule dashes, %zu island dots, %zu label "
+  std::printf("chart %2d %-8s %zu line records, %zu fills, %zu graticule dashes, %zu island dots, "
+              "%zu label "
               "strokes, %zu bytes\n",
-              n, plan.stem, drawing.lines.size(), drawing.seeds.size(), drawing.dashes.size(), drawing.dots.size(),
-              drawing.labels.size(), llc.size());
+              n, plan.stem, drawing.lines.size(), drawing.seeds.size(), drawing.dashes.size(),
+              drawing.dots.size(), drawing.labels.size(), llc.size());
   return 0;
 }
 
@@ -695,7 +717,8 @@ int buildIntro(const std::filesystem::path &work, const std::filesystem::path &o
   return 0;
 }
 
-int renderChart(const std::filesystem::path &data, int n, const std::string &png, bool forceOutline) {
+int renderChart(const std::filesystem::path &data, int n, const std::string &png,
+                bool forceOutline) {
   Screen screen;
   std::filesystem::path target = std::filesystem::absolute(png);
   std::filesystem::current_path(data);
@@ -729,7 +752,8 @@ int main(int argc, char **argv) {
     if (args.size() == 3 && args[0] == "intro")
       return buildIntro(args[1], args[2]);
     if ((args.size() == 4 || args.size() == 5) && args[0] == "render")
-      return renderChart(args[1], std::stoi(args[2]), args[3], args.size() == 5 && args[4] == "outline");
+      return renderChart(args[1], std::stoi(args[2]), args[3],
+                         args.size() == 5 && args[4] == "outline");
   } catch (const RuntimeError &error) {
     std::fprintf(stderr, "chart_builder: %s\n", error.what());
     return 1;
@@ -737,7 +761,8 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "chart_builder: %s\n", error.what());
     return 1;
   }
-  std::fprintf(stderr, "usage: chart_builder plan | catalogue FILE | chart N WORK OUT | intro WORK OUT | "
-                       "render DATA N PNG [outline]\n");
+  std::fprintf(stderr,
+               "usage: chart_builder plan | catalogue FILE | chart N WORK OUT | intro WORK OUT | "
+               "render DATA N PNG [outline]\n");
   return 2;
 }

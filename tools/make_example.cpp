@@ -45,8 +45,8 @@ constexpr const char *LATEST_HURRICANE_FIELD = "140NE060SW";
 constexpr const char *LATEST_STORM_FIELD = "250NE150SW";
 
 struct BestTrackRow {
-  long date = 0;         // YYYYMMDD
-  long minutes = 0;      // since the start of 1 January 1970, UTC
+  long date = 0;    // YYYYMMDD
+  long minutes = 0; // since the start of 1 January 1970, UTC
   long latitudeTenths = 0;
   long longitudeTenths = 0; // west positive
   long windKnots = 0;
@@ -140,8 +140,9 @@ std::optional<std::vector<BestTrackRow>> readBestTrack(const std::string &path,
 // a + (b - a) * part / whole, rounded half up, in whole units.
 long interpolateRounded(long a, long b, long part, long whole) {
   const long numerator = a * whole + (b - a) * part; // the value times whole
-  return static_cast<long>(std::floor((2.0 * static_cast<double>(numerator) + whole) /
-                                      (2.0 * static_cast<double>(whole))));
+  return static_cast<long>(
+      std::floor((2.0 * static_cast<double>(numerator) + static_cast<double>(whole)) /
+                 (2.0 * static_cast<double>(whole))));
 }
 
 Observation reportAt(const std::vector<BestTrackRow> &rows, long minutes) {
@@ -167,8 +168,8 @@ Observation reportAt(const std::vector<BestTrackRow> &rows, long minutes) {
       static_cast<float>(interpolateRounded(a.longitudeTenths, b.longitudeTenths, part, whole)) /
       10.0f;
   const double knots =
-      static_cast<double>(a.windKnots) +
-      static_cast<double>(b.windKnots - a.windKnots) * static_cast<double>(part) / whole;
+      static_cast<double>(a.windKnots) + static_cast<double>(b.windKnots - a.windKnots) *
+                                             static_cast<double>(part) / static_cast<double>(whole);
   obs.windSpeed = static_cast<float>(std::floor(knots * galeplot::MPH_PER_KNOT + 0.5));
   if (a.pressure > 0 && b.pressure > 0)
     obs.pressure = static_cast<float>(interpolateRounded(a.pressure, b.pressure, part, whole));

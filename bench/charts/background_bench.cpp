@@ -1,9 +1,9 @@
 // Drawing each shipped chart's background from its picture strips and from its outline.
 #include "charts/background.h"
 #include "charts/catalogue.h"
+#include "charts/scene.h"
 #include "platform/backends/null_backend.h"
 #include "platform/console.h"
-#include "charts/scene.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,9 +5,9 @@
 #include "charts/catalogue.h"
 #include "charts/scene.h"
 #include "charts/viewer.h"
-#include "platform/errors.h"
 #include "platform/backends/null_backend.h"
 #include "platform/console.h"
+#include "platform/errors.h"
 #include "storm/track.h"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 // Speed of the graphics primitives the charts are drawn with, and of the conversion of the
 // indexed screen to the RGB picture a window shows.
-#include "platform/png.h"
 #include "platform/backends/null_backend.h"
 #include "platform/console.h"
+#include "platform/png.h"
 
 #include <benchmark/benchmark.h>
 

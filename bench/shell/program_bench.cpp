@@ -9,9 +9,9 @@
 #include "charts/background.h"
 #include "charts/catalogue.h"
 #include "charts/viewer.h"
-#include "platform/errors.h"
 #include "platform/backends/headless.h"
 #include "platform/console.h"
+#include "platform/errors.h"
 #include "shell/main_menu.h"
 #include "storm/file.h"
 
@@ -33,9 +33,10 @@ namespace fs = std::filesystem;
 
 // Help mode's three introduction pages, then the tutorial for a user who lets every timed pause
 // run out, back to the main menu.
-constexpr const char *TUTORIAL_KEYS = "H{ENTER}{ENTER}{ENTER}"
-                                      "8{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{WAIT 3}{ENTER}"
-                                      "{ENTER}{ENTER}{WAIT 14}{ENTER}{ENTER}{ENTER}{WAIT 18}{ENTER}";
+constexpr const char *TUTORIAL_KEYS =
+    "H{ENTER}{ENTER}{ENTER}"
+    "8{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{WAIT 3}{ENTER}"
+    "{ENTER}{ENTER}{WAIT 14}{ENTER}{ENTER}{ENTER}{WAIT 18}{ENTER}";
 
 // The shipped data files copied into a fresh working directory, made current.
 class ShippedDataDir {
@@ -91,7 +92,8 @@ BENCHMARK(BM_ProgramWholeTutorial)->Unit(benchmark::kMillisecond);
 int mostDetailedChart() {
   int best = 0;
   for (int number = 2; number <= chartCatalogue().count; ++number)
-    if (best == 0 || chartCatalogue().chart(number).widthDegrees < chartCatalogue().chart(best).widthDegrees)
+    if (best == 0 ||
+        chartCatalogue().chart(number).widthDegrees < chartCatalogue().chart(best).widthDegrees)
       best = number;
   return best;
 }
@@ -111,7 +113,8 @@ void BM_ProgramPlotRequest(benchmark::State &state) {
   const int chart = state.range(0) == 0 ? 1 : mostDetailedChart();
   if (state.range(0) == 2)
     picturesPresent() = false;
-  state.SetLabel("chart " + std::to_string(chart) + (state.range(0) == 2 ? " outline" : " pictures"));
+  state.SetLabel("chart " + std::to_string(chart) +
+                 (state.range(0) == 2 ? " outline" : " pictures"));
   try {
     for (auto _ : state) {
       HeadlessBackend backend(items, benchOptions());
@@ -131,7 +134,9 @@ BENCHMARK(BM_ProgramPlotRequest)->DenseRange(0, 2)->Unit(benchmark::kMillisecond
 void runBinary(benchmark::State &state, const char *keys) {
   char self[PATH_MAX] = {};
   const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  const fs::path binary = fs::path(std::string(self, length > 0 ? static_cast<std::size_t>(length) : 0)).parent_path() / "galeplot";
+  const fs::path binary =
+      fs::path(std::string(self, length > 0 ? static_cast<std::size_t>(length) : 0)).parent_path() /
+      "galeplot";
   if (!fs::exists(binary)) {
     state.SkipWithError("the galeplot binary is not beside the benchmarks");
     return;

@@ -15,8 +15,8 @@ StormTrack fullTrack() {
     int i = ++track.count;
     track.slot(i) = Observation{"090189",
                                 static_cast<float>(i * 6 % 2400),
-                                12 + i * 0.2f,
-                                30 + i * 0.3f,
+                                12 + static_cast<float>(i) * 0.2f,
+                                30 + static_cast<float>(i) * 0.3f,
                                 95,
                                 976,
                                 "060NE040SW",

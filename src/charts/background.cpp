@@ -3,10 +3,10 @@
 #include "charts/background.h"
 
 #include "charts/catalogue.h"
+#include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/item_reader.h"
-#include "platform/console.h"
 #include "storm/geo.h"
 
 #include <array>
@@ -28,18 +28,14 @@ struct PaletteEntry {
 
 // In the order the entries are set.
 constexpr PaletteEntry CHART_PALETTE[] = {
-    {0, 50, 40, 15},  // cleared screen, land
-    {10, 0, 0, 0},    // foreground: outline lines and text
-    {11, 27, 38, 32}, // water
-    {5, 47, 0, 0},    // rim of outline dots
-    {1, 25, 25, 25},  {2, 15, 15, 15},
-    {3, 63, 63, 25},  // city names
-    {4, 15, 35, 15},
-    {6, 47, 16, 10},  // fill of outline dots
-    {7, 40, 60, 40},  {8, 63, 10, 10}, {9, 0, 0, 1},
-    {12, 20, 30, 20}, // picker borders
-    {13, 55, 55, 55}, {14, 63, 63, 63},
-    {15, 50, 63, 50}, // highlighted border, legend labels
+    {0, 50, 40, 15},                                     // cleared screen, land
+    {10, 0, 0, 0},                                       // foreground: outline lines and text
+    {11, 27, 38, 32},                                    // water
+    {5, 47, 0, 0},                                       // rim of outline dots
+    {1, 25, 25, 25},  {2, 15, 15, 15},  {3, 63, 63, 25}, // city names
+    {4, 15, 35, 15},  {6, 47, 16, 10},                   // fill of outline dots
+    {7, 40, 60, 40},  {8, 63, 10, 10},  {9, 0, 0, 1},     {12, 20, 30, 20}, // picker borders
+    {13, 55, 55, 55}, {14, 63, 63, 63}, {15, 50, 63, 50}, // highlighted border, legend labels
 };
 
 constexpr std::array<int, 4> STRIP_X = {0, 160, 320, 480};
@@ -61,7 +57,8 @@ std::size_t loadStrip(const std::string &name, std::vector<std::uint8_t> &buffer
   in.read(reinterpret_cast<char *>(header.data()), static_cast<std::streamsize>(header.size()));
   if (in.gcount() != static_cast<std::streamsize>(header.size()) || header[0] != PICTURE_MARK)
     throw RuntimeError(ERR_BAD_FILE_MODE, name + " is not a picture strip");
-  std::size_t blockBytes = static_cast<std::size_t>(header[5]) | (static_cast<std::size_t>(header[6]) << 8);
+  std::size_t blockBytes =
+      static_cast<std::size_t>(header[5]) | (static_cast<std::size_t>(header[6]) << 8);
   if (blockBytes > buffer.size())
     throw RuntimeError(ERR_BAD_FILE_MODE, name + " holds a block larger than a strip");
   in.read(reinterpret_cast<char *>(buffer.data()), static_cast<std::streamsize>(blockBytes));
@@ -129,7 +126,8 @@ void drawPictureStrips(int picture) {
     name += prefix == "INTRO" ? static_cast<char>('1' + strip) : STRIP_LETTERS[strip];
     name += suffix;
     std::size_t blockBytes = loadStrip(name, buffer);
-    console().putPixelBlock(std::span<const std::uint8_t>(buffer.data(), blockBytes), STRIP_X[strip], 0);
+    console().putPixelBlock(std::span<const std::uint8_t>(buffer.data(), blockBytes),
+                            STRIP_X[strip], 0);
   }
 }
 

@@ -26,7 +26,8 @@ void ChartProjection::setChart(int number) {
     throw RuntimeError(ERR_ILLEGAL_ARGUMENT, "chart " + std::to_string(number) + " has no width");
   // A width so near 0 that the marks would outgrow any screen (only a damaged MAPS.DAT has
   // one) is refused as width 0 is.
-  const double radius = static_cast<double>(SCREEN_WIDTH_PIXELS / entry.widthDegrees) * 5.0 / 60.0;
+  const double radius = static_cast<double>(SCREEN_WIDTH_PIXELS / entry.widthDegrees) *
+                        MARK_RADIUS_ARC_MINUTES / 60.0;
   if (!(std::fabs(radius) <= 1 << 20))
     throw RuntimeError(ERR_ILLEGAL_ARGUMENT, "chart " + std::to_string(number) + " is too narrow");
   chart = number;
@@ -36,8 +37,9 @@ void ChartProjection::setChart(int number) {
   south = entry.southLatitude;
   widthDegrees = entry.widthDegrees;
   pixelsPerDegree = SCREEN_WIDTH_PIXELS / widthDegrees;
-  yDivisor = 1.1f;
-  markRadius = static_cast<int>(static_cast<double>(pixelsPerDegree) * 5.0 / 60.0);
+  yDivisor = Y_DIVISOR;
+  markRadius =
+      static_cast<int>(static_cast<double>(pixelsPerDegree) * MARK_RADIUS_ARC_MINUTES / 60.0);
 }
 
 // Evaluated in double precision from the single-precision fields, then truncated toward zero.

@@ -2,13 +2,19 @@
 // the screen.
 #pragma once
 
+#include "platform/graphics.h"
+
 #include <array>
 #include <string>
 
 namespace galeplot {
 
 constexpr int MAX_CHARTS = 20;
-constexpr float SCREEN_WIDTH_PIXELS = 640;
+constexpr float SCREEN_WIDTH_PIXELS = GRAPHICS_WIDTH;
+// A chart's marks (island dots, city markers) are five minutes of arc across the radius.
+constexpr double MARK_RADIUS_ARC_MINUTES = 5;
+// Pixels down the screen are this much taller than pixels across in degrees of latitude.
+constexpr float Y_DIVISOR = 1.1f;
 
 struct ChartEntry {
   float scale = 0;    // pixels per degree as the catalogue states it; sizes the eye and marks
@@ -47,7 +53,7 @@ public:
   float west = 0, east = 0, north = 0, south = 0;
   float widthDegrees = 0;
   float pixelsPerDegree = 0;
-  float yDivisor = 1.1f;
+  float yDivisor = Y_DIVISOR;
   int markRadius = 0;
 
   // Makes this the projection of chart n of the catalogue. A chart of width 0 raises error 5

@@ -6,9 +6,9 @@
 #include "charts/chart_options.h"
 #include "overlay/notes.h"
 #include "overlay/strokefont.h"
+#include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "platform/console.h"
 #include "platform/number_text.h"
 #include "storm/track.h"
 

@@ -28,18 +28,19 @@ DrawnChart drawChartScene(const ChartScene &scene) {
   drawn.chartScale = chartCatalogue().chart(scene.chart).scale;
   drawn.options = optionsInEffect(scene.chart, scene.options);
   drawChartBackground(drawn.projection);
-  if (!scene.track) {
-    drawCityMarkers(drawn.projection, drawn.options, nullptr);
-    return drawn;
+  const Observation *latest = nullptr;
+  if (const StormTrack *track = scene.track) {
+    Console &screen = console();
+    screen.locate(NAME_ROW, NAME_COLUMN);
+    screen.print(upperCase(track->name));
+    TrackPlotter plotter;
+    drawn.trackEnded = plotter.plotTrack(*track, drawn.projection, drawn.chartScale, drawn.options);
+    latest = track->count > 0 ? &track->latest() : nullptr;
   }
-  const StormTrack &track = *scene.track;
-  Console &screen = console();
-  screen.locate(NAME_ROW, NAME_COLUMN);
-  screen.print(upperCase(track.name));
-  TrackPlotter plotter;
-  drawn.trackEnded = plotter.plotTrack(track, drawn.projection, drawn.chartScale, drawn.options);
   if (!drawn.trackEnded)
-    drawCityMarkers(drawn.projection, drawn.options, track.count > 0 ? &track.latest() : nullptr);
+    drawCityMarkers(drawn.projection, drawn.options, latest);
+  for (const ChartLayer &layer : scene.layers)
+    layer(drawn);
   return drawn;
 }
 

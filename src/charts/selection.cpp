@@ -3,8 +3,8 @@
 #include "charts/selection.h"
 
 #include "charts/catalogue.h"
-#include "charts/viewer.h"
 #include "charts/chart_options.h"
+#include "charts/viewer.h"
 #include "platform/console.h"
 #include "platform/number_text.h"
 #include "storm/track.h"

@@ -39,13 +39,14 @@ void showChartNotAvailable() {
   screen.waitForKey(1);
 }
 
-int viewChart(const StormTrack &track, int chartNumber, ChartOptions &options, ViewMode mode) {
+int viewChart(const StormTrack &track, int chartNumber, ChartOptions &options, ViewMode mode,
+              const std::vector<ChartLayer> &layers) {
   if (chartNumber == 0) {
     showChartNotAvailable();
     return 0;
   }
   for (;;) {
-    const DrawnChart drawn = drawChartScene({chartNumber, &track, options});
+    const DrawnChart drawn = drawChartScene({chartNumber, &track, options, layers});
     if (mode == ViewMode::DrawOnly)
       return chartNumber;
     for (bool redraw = false; !redraw;) {

@@ -1,6 +1,10 @@
 // The chart viewing loop: one chart with the storm on it, then the viewing keys.
 #pragma once
 
+#include "charts/scene.h"
+
+#include <vector>
+
 namespace galeplot {
 
 struct ChartOptions;
@@ -12,11 +16,11 @@ enum class ViewMode {
   DrawOnly,          // the drawing alone
 };
 
-// Shows chart n with the storm. D switches the options' notes for the next drawing, B replots
-// on the entire western Atlantic chart, C letters the city names. Gives the chart shown last,
-// 0 when it was not available.
+// Shows chart n with the storm and the layers over it. D switches the options' notes for the
+// next drawing, B replots on the entire western Atlantic chart, C letters the city names. Gives
+// the chart shown last, 0 when it was not available.
 int viewChart(const StormTrack &track, int chartNumber, ChartOptions &options,
-              ViewMode mode = ViewMode::Interactive);
+              ViewMode mode = ViewMode::Interactive, const std::vector<ChartLayer> &layers = {});
 
 // The prompt line of the viewing loop; its last word names what D would switch the notes to.
 void printViewingPrompt(int chartNumber, bool notes);

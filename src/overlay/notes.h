@@ -20,8 +20,8 @@ public:
 
   // The note beside one plotted position at (x, y), at the options' note scale; true when a
   // note was lettered.
-  static bool letterNote(const ChartOptions &options, const Observation &observation, int x,
-                         int y, float wallRadius);
+  static bool letterNote(const ChartOptions &options, const Observation &observation, int x, int y,
+                         float wallRadius);
 };
 
 class CityDistances {

@@ -20,10 +20,13 @@ namespace galeplot {
 
 namespace {
 
-constexpr int WEAK_COLOUR = 9;        // black: up to the hurricane wind
-constexpr int HURRICANE_COLOUR = 5;   // dark red: above it
-constexpr int INTENSE_COLOUR = 15;    // near-white: above INTENSE_WIND_MPH
+constexpr int WEAK_COLOUR = 9;      // black: up to the hurricane wind
+constexpr int HURRICANE_COLOUR = 5; // dark red: above it
+constexpr int INTENSE_COLOUR = 15;  // near-white: above INTENSE_WIND_MPH
 constexpr int INTENSE_WIND_MPH = 154;
+// The eye of the model hurricane and the outer edge of its eye wall.
+constexpr double EYE_RADIUS_MILES = 10;
+constexpr double EYE_WALL_RADIUS_MILES = 20;
 constexpr int RING_COLOUR = 6;        // red: markers, eye, eye wall, hurricane-force field
 constexpr int STORM_FIELD_COLOUR = 3; // yellow
 constexpr int MORNING_FILL = 14;      // marker at 1000
@@ -66,8 +69,8 @@ bool TrackPlotter::plotTrack(const StormTrack &track, const ChartProjection &pro
   projection_ = &projection;
   options_ = &options;
   const double milesPerDegree = MILES_PER_DEGREE;
-  eyeRadius = fix(double{chartScale} / milesPerDegree * 10);
-  wallRadius = fix(double{chartScale} / milesPerDegree * 20);
+  eyeRadius = fix(double{chartScale} / milesPerDegree * EYE_RADIUS_MILES);
+  wallRadius = fix(double{chartScale} / milesPerDegree * EYE_WALL_RADIUS_MILES);
   markerRadius = static_cast<float>(double{wallRadius} / 4);
   firstPosition = true;
   for (int number = 1; number <= track.count; ++number) {
@@ -106,13 +109,13 @@ void TrackPlotter::plotPosition(int number) {
     screen.circle(x, y, wallRadius, RING_COLOUR);
     screen.floodFill(double{x} + wallRadius - 1, y, RING_COLOUR, RING_COLOUR);
   }
-  milesPerDegreeLongitude = static_cast<float>(
-      std::cos(degreesToRadians(observation.latitude)) * double{MILES_PER_DEGREE});
+  milesPerDegreeLongitude = static_cast<float>(std::cos(degreesToRadians(observation.latitude)) *
+                                               double{MILES_PER_DEGREE});
   if (latest)
     drawWindFields(observation, x, y);
 
-  const bool noted = ChartNotes::letterNote(*options_, observation, wholePixel(x), wholePixel(y),
-                                            wallRadius);
+  const bool noted =
+      ChartNotes::letterNote(*options_, observation, wholePixel(x), wholePixel(y), wallRadius);
   if (!(latest && noted)) {
     screen.circle(x, y, markerRadius, RING_COLOUR);
     if (observation.time == 1000)
@@ -153,8 +156,9 @@ void TrackPlotter::drawWindFields(const Observation &observation, float x, float
         continue;
       const double share = shift.across != 0 && shift.up != 0 ? double{diagonal} : 1.0;
       if (shift.across != 0)
-        cx = static_cast<float>(x + shift.across * fix(double{offsetMiles} * pixelsPerDegree *
-                                                       share / milesPerLongitude));
+        cx = static_cast<float>(
+            x + static_cast<float>(shift.across) *
+                    fix(double{offsetMiles} * pixelsPerDegree * share / milesPerLongitude));
       if (shift.up != 0)
         cy = static_cast<float>(
             y - fix(double{offsetMiles} * pixelsPerDegree * share / milesPerDegree));

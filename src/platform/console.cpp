@@ -41,7 +41,8 @@ bool matchesPattern(std::string_view pattern, std::string_view name) {
   std::size_t starP = std::string_view::npos;
   std::size_t starN = 0;
   auto same = [](char a, char b) {
-    return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+    return std::toupper(static_cast<unsigned char>(a)) ==
+           std::toupper(static_cast<unsigned char>(b));
   };
   while (n < name.size()) {
     if (p < pattern.size() && (pattern[p] == '?' || same(pattern[p], name[n]))) {
@@ -78,7 +79,9 @@ std::string listingName(const std::string &name) {
 
 } // namespace
 
-std::string extendedKey(unsigned char scanCode) { return std::string("\0", 1) + static_cast<char>(scanCode); }
+std::string extendedKey(unsigned char scanCode) {
+  return std::string("\0", 1) + static_cast<char>(scanCode);
+}
 
 std::string namedKeyText(const NamedKey &named) {
   return named.key ? std::string(1, named.key) : extendedKey(named.scanCode);
@@ -115,9 +118,7 @@ void Console::selectTextScreen(int columns, int rows) {
   clearScreen();
 }
 
-void Console::setColour(int foreground) {
-  foreground_ = foreground & 31;
-}
+void Console::setColour(int foreground) { foreground_ = foreground & 31; }
 
 void Console::setColour(int foreground, int background) {
   foreground_ = foreground & 31;
@@ -127,7 +128,8 @@ void Console::setColour(int foreground, int background) {
 unsigned char Console::currentAttribute() const {
   if (mode_ == ScreenMode::Graphics)
     return static_cast<unsigned char>(foreground_ & 15);
-  return static_cast<unsigned char>(((foreground_ & 16) << 3) | (background_ << 4) | (foreground_ & 15));
+  return static_cast<unsigned char>(((foreground_ & 16) << 3) | (background_ << 4) |
+                                    (foreground_ & 15));
 }
 
 unsigned char Console::blankAttribute() const {
@@ -192,7 +194,8 @@ std::string Console::rowText(int row) const {
 void Console::putChar(unsigned char ch) {
   if (wrapPending_)
     newLine();
-  cells_[static_cast<std::size_t>((row_ - 1) * columns_ + (column_ - 1))] = TextCell{ch, currentAttribute()};
+  cells_[static_cast<std::size_t>((row_ - 1) * columns_ + (column_ - 1))] =
+      TextCell{ch, currentAttribute()};
   if (mode_ == ScreenMode::Graphics)
     drawCellGlyph(row_, column_);
   if (column_ == columns_)
@@ -217,7 +220,8 @@ void Console::scrollUp() {
     constexpr int band = GRAPHICS_WIDTH * (GRAPHICS_HEIGHT / GRAPHICS_ROWS);
     std::uint8_t *px = pixelData();
     std::move(px + band, px + GRAPHICS_WIDTH * GRAPHICS_HEIGHT, px);
-    std::fill(px + GRAPHICS_WIDTH * GRAPHICS_HEIGHT - band, px + GRAPHICS_WIDTH * GRAPHICS_HEIGHT, 0);
+    std::fill(px + GRAPHICS_WIDTH * GRAPHICS_HEIGHT - band, px + GRAPHICS_WIDTH * GRAPHICS_HEIGHT,
+              0);
   }
   touch();
 }
@@ -291,7 +295,8 @@ void Console::eraseLastEcho() {
   } else {
     return;
   }
-  cells_[static_cast<std::size_t>((row_ - 1) * columns_ + (column_ - 1))] = TextCell{' ', currentAttribute()};
+  cells_[static_cast<std::size_t>((row_ - 1) * columns_ + (column_ - 1))] =
+      TextCell{' ', currentAttribute()};
   if (mode_ == ScreenMode::Graphics)
     drawCellGlyph(row_, column_);
   touch();
@@ -370,7 +375,8 @@ std::tm localClock(double secondsSinceEpoch) {
 std::string Console::dateText() {
   std::tm parts = localClock(backend_->now());
   char text[48];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d", parts.tm_mon + 1, parts.tm_mday, parts.tm_year + 1900);
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", parts.tm_mon + 1, parts.tm_mday,
+                parts.tm_year + 1900);
   return text;
 }
 

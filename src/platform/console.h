@@ -64,20 +64,34 @@ struct NamedKey {
   char key; // 0 for an extended key
   unsigned char scanCode;
 };
+// script name, window name, key, scan code
 inline constexpr NamedKey NAMED_KEYS[] = {
-    {"ENTER", "Return", KEY_ENTER, 0},   {"ESC", "Escape", KEY_ESCAPE, 0},
-    {"BKSP", "Backspace", KEY_BACKSPACE, 0}, {"TAB", "Tab", KEY_TAB, 0},
-    {"UP", "Up", 0, SCAN_UP},            {"DOWN", "Down", 0, SCAN_DOWN},
-    {"LEFT", "Left", 0, SCAN_LEFT},      {"RIGHT", "Right", 0, SCAN_RIGHT},
-    {"HOME", "Home", 0, SCAN_HOME},      {"END", "End", 0, SCAN_END},
-    {"PGUP", "PageUp", 0, SCAN_PGUP},    {"PGDN", "PageDown", 0, SCAN_PGDN},
-    {"INS", "Insert", 0, SCAN_INS},      {"DEL", "Delete", 0, SCAN_DEL},
-    {"F1", "F1", 0, SCAN_F1},            {"F2", "F2", 0, SCAN_F1 + 1},
-    {"F3", "F3", 0, SCAN_F1 + 2},        {"F4", "F4", 0, SCAN_F1 + 3},
-    {"F5", "F5", 0, SCAN_F1 + 4},        {"F6", "F6", 0, SCAN_F1 + 5},
-    {"F7", "F7", 0, SCAN_F1 + 6},        {"F8", "F8", 0, SCAN_F1 + 7},
-    {"F9", "F9", 0, SCAN_F1 + 8},        {"F10", "F10", 0, SCAN_F10},
-    {"F11", "F11", 0, SCAN_F11},         {"F12", "F12", 0, SCAN_F12},
+    {"ENTER", "Return", KEY_ENTER, 0},
+    {"ESC", "Escape", KEY_ESCAPE, 0},
+    {"BKSP", "Backspace", KEY_BACKSPACE, 0},
+    {"TAB", "Tab", KEY_TAB, 0},
+    {"UP", "Up", 0, SCAN_UP},
+    {"DOWN", "Down", 0, SCAN_DOWN},
+    {"LEFT", "Left", 0, SCAN_LEFT},
+    {"RIGHT", "Right", 0, SCAN_RIGHT},
+    {"HOME", "Home", 0, SCAN_HOME},
+    {"END", "End", 0, SCAN_END},
+    {"PGUP", "PageUp", 0, SCAN_PGUP},
+    {"PGDN", "PageDown", 0, SCAN_PGDN},
+    {"INS", "Insert", 0, SCAN_INS},
+    {"DEL", "Delete", 0, SCAN_DEL},
+    {"F1", "F1", 0, SCAN_F1},
+    {"F2", "F2", 0, SCAN_F1 + 1},
+    {"F3", "F3", 0, SCAN_F1 + 2},
+    {"F4", "F4", 0, SCAN_F1 + 3},
+    {"F5", "F5", 0, SCAN_F1 + 4},
+    {"F6", "F6", 0, SCAN_F1 + 5},
+    {"F7", "F7", 0, SCAN_F1 + 6},
+    {"F8", "F8", 0, SCAN_F1 + 7},
+    {"F9", "F9", 0, SCAN_F1 + 8},
+    {"F10", "F10", 0, SCAN_F10},
+    {"F11", "F11", 0, SCAN_F11},
+    {"F12", "F12", 0, SCAN_F12},
 };
 // The key as readKey gives it.
 std::string namedKeyText(const NamedKey &named);

@@ -3,8 +3,8 @@
 // A failure that must abandon the command in progress throws RuntimeError with the program's
 // error number; only the trap of the main menu catches it (subcommands catch it at their own
 // boundary). ProgramEnd is not an error: it unwinds everything when the program ends (the E
-// command, a closed window, or a headless run whose key script is used up) and is caught only
-// by runProgram.
+// command, a closed window, a headless run whose key script is used up, a signal) and is caught
+// only by runProgram.
 #pragma once
 
 #include <stdexcept>
@@ -48,8 +48,10 @@ private:
   std::string detail_;
 };
 
-// Why the program ended.
-enum class EndReason { Normal, WindowClosed, KeysExhausted };
+// Why the program ended: the E command, the window closed after the user agreed, a used-up key
+// script, a signal (SIGTERM, SIGINT, SIGHUP), or the window closed without the user having seen
+// the question (its box could not be shown and a second close request forced it).
+enum class EndReason { Normal, WindowClosed, KeysExhausted, Signal, ForcedClose };
 
 struct ProgramEnd {
   EndReason reason = EndReason::Normal;

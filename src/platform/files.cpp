@@ -66,7 +66,16 @@ std::string readFileBytes(const std::string &path) {
   return contents;
 }
 
-void writeFileReplacing(const std::string &path, std::string_view bytes) {
+namespace {
+
+// How a whole temporary file takes its name: renamed over any file there, or linked under a
+// name that must be new.
+enum class Publish { Replacing, New };
+
+// Writes the bytes to a temporary file beside `path`, flushed to disk, and gives it the name;
+// false when it had to be new and a file of that name exists. Raises the error of a failed step,
+// and leaves no temporary file behind.
+bool writeWholeFile(const std::string &path, std::string_view bytes, Publish publish) {
   namespace fs = std::filesystem;
   fs::path target(path);
   fs::path directory = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -108,12 +117,33 @@ void writeFileReplacing(const std::string &path, std::string_view bytes) {
     fail();
   if (temp.close() != 0)
     fail();
-  if (::rename(tempPath.c_str(), path.c_str()) != 0)
+  if (publish == Publish::Replacing && ::rename(tempPath.c_str(), path.c_str()) != 0)
     fail();
-  // Make the rename itself durable; a directory that cannot be synced changes nothing above.
+  if (publish == Publish::New) {
+    // link gives the name to the whole file at once, and fails rather than replace a file.
+    if (::link(tempPath.c_str(), path.c_str()) != 0) {
+      if (errno != EEXIST)
+        fail();
+      ::unlink(tempPath.c_str());
+      return false;
+    }
+    ::unlink(tempPath.c_str());
+  }
+  // Make the new name itself durable; a directory that cannot be synced changes nothing above.
   FileDescriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0)
     ::fsync(dir.get());
+  return true;
+}
+
+} // namespace
+
+void writeFileReplacing(const std::string &path, std::string_view bytes) {
+  writeWholeFile(path, bytes, Publish::Replacing);
+}
+
+bool writeNewFile(const std::string &path, std::string_view bytes) {
+  return writeWholeFile(path, bytes, Publish::New);
 }
 
 std::optional<std::filesystem::path> findFileIgnoringCase(std::string_view name) {

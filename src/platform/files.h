@@ -18,6 +18,9 @@ std::string readFileBytes(const std::string &path);
 // old file whole and no temporary file behind. Raises the error of the failed step (disk full
 // 61, permission 70, ...).
 void writeFileReplacing(const std::string &path, std::string_view bytes);
+// Writes `bytes` as a new file at `path` in the same way, but never over a file: false, and
+// nothing written, when a file of that name exists.
+bool writeNewFile(const std::string &path, std::string_view bytes);
 
 // The working directory's regular file of that name: the name itself, else the first (by name)
 // that matches it without regard to letter case; nothing when there is none. Names come from

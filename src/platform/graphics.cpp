@@ -16,10 +16,22 @@ namespace {
 // The standard sixteen colours as 0-63 levels: the text colours and the graphics screen's
 // palette when it is selected. Colour 6 is brown (half green), not dark yellow.
 constexpr std::array<std::array<std::uint8_t, 3>, 16> STANDARD_COLOURS = {{
-    {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},   // black blue green cyan
-    {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},  // red magenta brown white
-    {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},  // grey, light blue green cyan
-    {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},  // light red magenta, yellow, white
+    {0, 0, 0},
+    {0, 0, 42},
+    {0, 42, 0},
+    {0, 42, 42}, // black blue green cyan
+    {42, 0, 0},
+    {42, 0, 42},
+    {42, 21, 0},
+    {42, 42, 42}, // red magenta brown white
+    {21, 21, 21},
+    {21, 21, 63},
+    {21, 63, 21},
+    {21, 63, 63}, // grey, light blue green cyan
+    {63, 21, 21},
+    {63, 21, 63},
+    {63, 63, 21},
+    {63, 63, 63}, // light red magenta, yellow, white
 }};
 
 // Pixel coordinates beyond this are all equally off the screen; clamping keeps loops short and
@@ -75,7 +87,8 @@ void Graphics::line(double x1, double y1, double x2, double y2, int attribute) {
   const int yEnd = toPixel(y2);
   touch();
   // A line wholly beyond one edge has no pixel on the screen.
-  if ((x < 0 && xEnd < 0) || (y < 0 && yEnd < 0) || (x >= GRAPHICS_WIDTH && xEnd >= GRAPHICS_WIDTH) ||
+  if ((x < 0 && xEnd < 0) || (y < 0 && yEnd < 0) ||
+      (x >= GRAPHICS_WIDTH && xEnd >= GRAPHICS_WIDTH) ||
       (y >= GRAPHICS_HEIGHT && yEnd >= GRAPHICS_HEIGHT))
     return;
   const int dx = std::abs(xEnd - x);
@@ -150,7 +163,7 @@ void Graphics::circle(double cx, double cy, double radius, int attribute) {
 }
 
 void Graphics::arc(double cx, double cy, double radius, int attribute, double startRadians,
-                  double endRadians) {
+                   double endRadians) {
   constexpr double fullTurn = 2 * std::numbers::pi;
   const int x0 = toPixel(cx);
   const int y0 = toPixel(cy);
@@ -170,7 +183,8 @@ void Graphics::arc(double cx, double cy, double radius, int attribute, double st
   const double end = normalised(endRadians);
   walkCircle(r, [&](int dx, int dy) {
     double angle = (dx == 0 && dy == 0) ? start : normalised(std::atan2(-dy, dx));
-    bool inside = start <= end ? (angle >= start && angle <= end) : (angle >= start || angle <= end);
+    bool inside =
+        start <= end ? (angle >= start && angle <= end) : (angle >= start || angle <= end);
     if (inside)
       plot(x0 + dx, y0 + dy, attribute);
   });
@@ -293,7 +307,8 @@ void Graphics::putPixelBlock(std::span<const std::uint8_t> block, int x, int y) 
   for (int row = 0; row < height; ++row, rowData += rowBytes) {
     std::uint8_t *out = &pixels_[static_cast<std::size_t>((y + row) * GRAPHICS_WIDTH + x)];
     for (std::size_t byte = 0; byte < bytesPerPlane; ++byte) {
-      const std::uint64_t colours = spread[rowData[byte]] | (spread[rowData[bytesPerPlane + byte]] << 1) |
+      const std::uint64_t colours = spread[rowData[byte]] |
+                                    (spread[rowData[bytesPerPlane + byte]] << 1) |
                                     (spread[rowData[2 * bytesPerPlane + byte]] << 2) |
                                     (spread[rowData[3 * bytesPerPlane + byte]] << 3);
       const int firstPixel = static_cast<int>(byte * 8);

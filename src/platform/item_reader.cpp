@@ -14,9 +14,8 @@ bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 } // namespace
 
 bool ItemReader::atEnd() const {
-  return std::all_of(text_.begin() + static_cast<std::ptrdiff_t>(pos_), text_.end(), [](char c) {
-    return isBlank(c) || isLineEnd(c) || c == END_OF_FILE_BYTE;
-  });
+  return std::all_of(text_.begin() + static_cast<std::ptrdiff_t>(pos_), text_.end(),
+                     [](char c) { return isBlank(c) || isLineEnd(c) || c == END_OF_FILE_BYTE; });
 }
 
 void ItemReader::skipBlanks() {

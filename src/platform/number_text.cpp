@@ -37,7 +37,8 @@ std::size_t scanNumber(std::string_view text, bool &hasExponent) {
   }
   if (digits == 0)
     return 0;
-  if (at < text.size() && (text[at] == 'E' || text[at] == 'e' || text[at] == 'D' || text[at] == 'd')) {
+  if (at < text.size() &&
+      (text[at] == 'E' || text[at] == 'e' || text[at] == 'D' || text[at] == 'd')) {
     std::size_t exponent = at + 1;
     if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-'))
       ++exponent;
@@ -66,7 +67,8 @@ void roundDecimal(double value, int decimals, std::string &whole, std::string &f
   std::snprintf(buffer, sizeof buffer, "%.*f", decimals + 40, std::fabs(value));
   std::string text = buffer;
   std::size_t point = text.find('.');
-  std::string digits = text.substr(0, point) + text.substr(point + 1, static_cast<std::size_t>(decimals));
+  std::string digits =
+      text.substr(0, point) + text.substr(point + 1, static_cast<std::size_t>(decimals));
   bool roundUp = text[point + 1 + static_cast<std::size_t>(decimals)] >= '5';
   if (roundUp) {
     int at = static_cast<int>(digits.size()) - 1;
@@ -102,7 +104,6 @@ std::string formatNumberField(double value, int integerDigits, bool point, int d
     return "%" + sign + whole + tail;
   return std::string(static_cast<std::size_t>(integerDigits) - head.size(), ' ') + head + tail;
 }
-
 
 } // namespace
 
@@ -165,7 +166,8 @@ std::string numberText(double value) {
   if (count > 1)
     mantissa += "." + digits.substr(1);
   char exponentText[16];
-  std::snprintf(exponentText, sizeof exponentText, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+  std::snprintf(exponentText, sizeof exponentText, "E%c%02d", exponent < 0 ? '-' : '+',
+                std::abs(exponent));
   return sign + mantissa + exponentText;
 }
 

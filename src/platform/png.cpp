@@ -258,8 +258,8 @@ std::array<Rgb8, 16> graphicsPalette(const Console &console) {
 
 } // namespace
 
-void pixelsToRgb(const std::uint8_t *pixels, const std::array<std::array<std::uint8_t, 3>, 16> &levels,
-                 std::uint8_t *rgbOut) {
+void pixelsToRgb(const std::uint8_t *pixels,
+                 const std::array<std::array<std::uint8_t, 3>, 16> &levels, std::uint8_t *rgbOut) {
   // Two pixels at a time through a table of all 256 pairs: one eight-byte store for six bytes
   // of picture, the next store overwriting the two spare bytes. The last pair is cut to size.
   std::uint8_t single[16][3];
@@ -338,7 +338,8 @@ void writeScreenPng(const std::string &path, const Console &console) {
   const std::vector<std::uint8_t> bytes = encodeScreenPng(console);
   if (bytes.empty())
     throw RuntimeError(ERR_OUT_OF_MEMORY, "PNG encoding failed");
-  writeFileReplacing(path, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
+  writeFileReplacing(path,
+                     std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
 }
 
 RgbImage decodePng(const std::vector<std::uint8_t> &bytes) {

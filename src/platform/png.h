@@ -29,8 +29,8 @@ using Rgb8 = std::array<std::uint8_t, 3>;
 RgbImage renderScreen(const Console &console);
 
 // Converts the 640 x 480 attribute pixels through a palette of 0-63 levels into 8-bit RGB.
-void pixelsToRgb(const std::uint8_t *pixels, const std::array<std::array<std::uint8_t, 3>, 16> &levels,
-                 std::uint8_t *rgbOut);
+void pixelsToRgb(const std::uint8_t *pixels,
+                 const std::array<std::array<std::uint8_t, 3>, 16> &levels, std::uint8_t *rgbOut);
 
 // How the pixel rows are filtered and compressed. The defaults are the fastest for the
 // program's screens and make the smallest files of the fast settings: rows unfiltered, zlib

@@ -9,12 +9,15 @@
 #include "charts/scene.h"
 #include "charts/selection.h"
 #include "charts/viewer.h"
+#include "overlay/forecast_layer.h"
 #include "platform/backends/null_backend.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/number_text.h"
 #include "platform/png.h"
+#include "shell/arguments.h"
+#include "shell/export_command.h"
 #include "shell/history_command.h"
 #include "shell/nhc_commands.h"
 #include "storm/file.h"
@@ -28,17 +31,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <optional>
 
 namespace galeplot {
 
 namespace {
-
-struct OptionSpec {
-  std::string_view name;
-  bool takesValue;
-};
 
 struct Subcommand {
   std::string_view name;
@@ -95,7 +92,8 @@ const std::vector<Subcommand> &subcommands() {
        1},
       {"plot",
        "galeplot plot STORM.STM [--chart N | --auto] [--notes on|off] [--skip on|off]\n"
-       "                     [--scale 3..7] [--distances on|off] [--names] --out FILE.png",
+       "                     [--scale 3..7] [--distances on|off] [--names]\n"
+       "                     [--forecast NAME.FCT [--cone-radii FILE]] --out FILE.png",
        "Draws the storm on a chart exactly as the chart display shows it (background, name,\n"
        "track, notes, city markers, distances and the prompt line) and writes the screen as a\n"
        "640 x 480 PNG in the chart palette. The chart is chart N of MAPS.DAT (1, the entire\n"
@@ -105,7 +103,16 @@ const std::vector<Subcommand> &subcommands() {
        "given; chart 1 always uses 3);"
        " --names letters the city names as the C key does. The data\n"
        "files (MAPS.DAT, the chart pictures or outlines, STATION.DAT) are those of the working\n"
-       "directory.\n",
+       "directory.\n"
+       "With --forecast (a NAME.FCT as the imports write it) the forecast is drawn over the\n"
+       "chart: the cone of uncertainty outlined in white for days 1 to 3 and in dark grey for "
+       "days\n"
+       "4 and 5, the current 34-knot (yellow) and 64-knot (red) wind radii as quarter-circle\n"
+       "wedges, the forecast track dashed from the current position, and each forecast point\n"
+       "lettered D (depression, under 39 mph), S (storm), H (hurricane), M (major, from 111\n"
+       "mph) or L (post-tropical or remnant low). The cone's radii are NHC's Atlantic table of\n"
+       "2023 unless --cone-radii names another. --auto then takes the most detailed chart that\n"
+       "holds the current position and the forecast points up to 72 hours, else the usual one.\n",
        {{"--chart", true},
         {"--auto", false},
         {"--notes", true},
@@ -113,7 +120,23 @@ const std::vector<Subcommand> &subcommands() {
         {"--scale", true},
         {"--distances", true},
         {"--names", false},
+        {"--forecast", true},
+        {"--cone-radii", true},
         {"--out", true}},
+       1},
+      {"export",
+       "galeplot export STORM.STM [--forecast NAME.FCT] [--cone-radii FILE]\n"
+       "                       --format geojson|kml --out FILE",
+       "Writes the storm for GIS tools, as GeoJSON (RFC 7946: longitude east and latitude,\n"
+       "WGS 84) or KML 2.2: the track as a line; each observation as a point with its time\n"
+       "(ISO 8601, UTC), wind in miles per hour and knots, pressure and Saffir-Simpson\n"
+       "category; its wind fields as circles. With --forecast (a NAME.FCT as the imports write\n"
+       "it) also the forecast track, its points (hour, time, wind, status and the letter D, S,\n"
+       "H, M or L), the cone of uncertainty for days 1 to 3 and days 1 to 5, and the wind\n"
+       "radii of every forecast point as quarter-circle wedges. The cone's radii are NHC's\n"
+       "Atlantic table of 2023 unless --cone-radii names another (lines \"hour,radius_nmi\").\n"
+       "Every feature's \"layer\" property says what it is; KML puts each layer in a folder.\n",
+       {{"--forecast", true}, {"--cone-radii", true}, {"--format", true}, {"--out", true}},
        1},
       {"report",
        "galeplot report STORM.STM",
@@ -173,38 +196,14 @@ const std::vector<Subcommand> &subcommands() {
   return table;
 }
 
-struct Arguments {
-  std::vector<std::string> positional;
-  std::map<std::string, std::string, std::less<>> options; // flags hold ""
-  bool has(std::string_view name) const { return options.find(name) != options.end(); }
-  std::optional<std::string> value(std::string_view name) const {
-    auto it = options.find(name);
-    return it == options.end() ? std::nullopt : std::optional<std::string>(it->second);
-  }
-};
+using Arguments = ParsedArguments;
 
 // The words after the subcommand's name; a message when they do not fit its table.
-std::optional<std::string> parseArguments(const Subcommand &command,
-                                          const std::vector<std::string> &words,
-                                          Arguments &arguments) {
-  for (std::size_t i = 1; i < words.size(); ++i) {
-    const std::string &word = words[i];
-    if (word.size() > 1 && word[0] == '-') {
-      const OptionSpec *spec = nullptr;
-      for (const OptionSpec &candidate : command.options)
-        if (candidate.name == word)
-          spec = &candidate;
-      if (!spec)
-        return "unknown option " + word;
-      if (arguments.has(word))
-        return word + " is given twice";
-      if (spec->takesValue && i + 1 == words.size())
-        return word + " needs a value";
-      arguments.options[word] = spec->takesValue ? words[++i] : std::string();
-      continue;
-    }
-    arguments.positional.push_back(word);
-  }
+std::optional<std::string> parseSubcommandArguments(const Subcommand &command,
+                                                    const std::vector<std::string> &words,
+                                                    Arguments &arguments) {
+  if (auto problem = parseArguments(command.options, std::span(words).subspan(1), arguments))
+    return problem;
   if (command.morePositionals && arguments.positional.size() < command.positionals)
     return std::string("one or more files are wanted");
   if (!command.morePositionals && arguments.positional.size() != command.positionals)
@@ -251,23 +250,6 @@ std::optional<int> wholeNumberArgument(const std::string &text) {
   if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
     return std::nullopt;
   return std::stoi(text);
-}
-
-// Reads a storm file named by a path into `track`, under the file's stem as its name.
-std::optional<std::string> loadStormPath(const std::string &path, StormTrack &track) {
-  std::string bytes;
-  try {
-    bytes = readFileBytes(path);
-  } catch (const RuntimeError &error) {
-    return path + ": " + errorCondition(error.number());
-  }
-  StormTrack loaded;
-  if (auto problem = parseStormFile(std::move(bytes), loaded))
-    return path + ": " + errorCondition(problem->number) +
-           (problem->detail.empty() ? "" : " (" + problem->detail + ")");
-  loaded.name = std::filesystem::path(path).stem().string();
-  track = std::move(loaded);
-  return std::nullopt;
 }
 
 // ---- import-hurdat2 ------------------------------------------------------------------------
@@ -358,12 +340,11 @@ int distances(const Context &context, const Arguments &arguments) {
     forEachStation([&](const Station &station) {
       if (station.name.empty() || (!all && !station.marked))
         return;
-      const int miles = distanceMiles(latest.latitude, latest.longitude, station.latitude,
-                                      station.longitude);
+      const int miles =
+          distanceMiles(latest.latitude, latest.longitude, station.latitude, station.longitude);
       const auto bearing =
           bearingDegrees(latest.latitude, latest.longitude, station.latitude, station.longitude);
-      const ClosestApproach closest =
-          closestApproach(plotted, station.latitude, station.longitude);
+      const ClosestApproach closest = closestApproach(plotted, station.latitude, station.longitude);
       const std::string when = closest.minutes ? minutesText(*closest.minutes) : "date unknown";
       std::snprintf(line, sizeof line, "%-25s %6d  %-7s %8d  %s\n", station.name.c_str(), miles,
                     bearing ? std::string(compassPoint(*bearing)).c_str() : "-", closest.miles,
@@ -398,6 +379,7 @@ struct PlotRequest {
   bool distances = true;
   bool names = false;
   std::string outPath;
+  std::optional<ForecastLayer> forecast; // with --forecast
 };
 
 int plot(const Context &context, const Arguments &arguments) {
@@ -436,6 +418,20 @@ int plot(const Context &context, const Arguments &arguments) {
   if (!arguments.value("--out") || arguments.value("--out")->empty())
     return context.usage("--out FILE.png is wanted");
   request.outPath = *arguments.value("--out");
+  if (arguments.has("--cone-radii") && !arguments.has("--forecast"))
+    return context.usage("--cone-radii draws the cone of a --forecast");
+  if (auto path = arguments.value("--forecast")) {
+    auto forecast = loadForecastPath(*path);
+    if (auto *problem = std::get_if<std::string>(&forecast))
+      return context.failed(*problem);
+    auto radii = loadConeRadiiPath(arguments.value("--cone-radii"));
+    if (auto *problem = std::get_if<std::string>(&radii))
+      return context.failed(*problem);
+    request.forecast = ForecastLayer::of(std::get<Forecast>(forecast), std::get<ConeRadii>(radii));
+    if (request.forecast->track.empty())
+      return context.failed(*path + ": the forecast has no current position (an hour 0 with a "
+                                    "latitude and longitude)");
+  }
 
   StormTrack track;
   if (auto problem = loadStormPath(arguments.positional[0], track))
@@ -451,7 +447,11 @@ int plot(const Context &context, const Arguments &arguments) {
   try {
     probePictureFiles();
     loadChartCatalogue();
-    chart = request.chart ? *request.chart : chooseChartAutomatically(track);
+    chart = request.chart.value_or(0);
+    if (!request.chart && request.forecast)
+      chart = chooseChartForForecast(request.forecast->track);
+    if (chart == 0)
+      chart = chooseChartAutomatically(track);
     if (chart == 0)
       return context.failed("no chart holds the storm's latest position");
     if (chart > chartCatalogue().count)
@@ -464,6 +464,8 @@ int plot(const Context &context, const Arguments &arguments) {
       letterCityNames(drawn.projection);
       printViewingPrompt(chart, options.notes);
     }
+    if (request.forecast)
+      drawForecastLayer(drawn.projection, *request.forecast);
   } catch (const RuntimeError &error) {
     return context.failed("drawing the chart", error);
   }
@@ -476,7 +478,50 @@ int plot(const Context &context, const Arguments &arguments) {
   return EXIT_SUCCESS;
 }
 
+// ---- export --------------------------------------------------------------------------------
+
+int exportStorm(const Context &context, const Arguments &arguments) {
+  ExportRequest request;
+  request.stormPath = arguments.positional[0];
+  const auto format = arguments.value("--format");
+  if (!format)
+    return context.usage("--format geojson or --format kml is wanted");
+  if (upperCase(*format) == "GEOJSON")
+    request.format = GisFormat::GeoJson;
+  else if (upperCase(*format) == "KML")
+    request.format = GisFormat::Kml;
+  else
+    return context.usage("--format wants geojson or kml, not " + *format);
+  for (const char *option : {"--out", "--forecast", "--cone-radii"})
+    if (arguments.value(option) && arguments.value(option)->empty())
+      return context.usage(std::string(option) + " needs a file name");
+  if (!arguments.value("--out"))
+    return context.usage("--out FILE is wanted");
+  if (arguments.has("--cone-radii") && !arguments.has("--forecast"))
+    return context.usage("--cone-radii draws the cone of a --forecast");
+  request.outPath = *arguments.value("--out");
+  request.forecastPath = arguments.value("--forecast");
+  request.coneRadiiPath = arguments.value("--cone-radii");
+  return exportCommand(request, context.out, context.err);
+}
+
 } // namespace
+
+std::optional<std::string> loadStormPath(const std::string &path, StormTrack &track) {
+  std::string bytes;
+  try {
+    bytes = readFileBytes(path);
+  } catch (const RuntimeError &error) {
+    return path + ": " + errorCondition(error.number());
+  }
+  StormTrack loaded;
+  if (auto problem = parseStormFile(std::move(bytes), loaded))
+    return path + ": " + errorCondition(problem->number) +
+           (problem->detail.empty() ? "" : " (" + problem->detail + ")");
+  loaded.name = std::filesystem::path(path).stem().string();
+  track = std::move(loaded);
+  return std::nullopt;
+}
 
 int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std::ostream &err) {
   if (words.empty())
@@ -493,7 +538,7 @@ int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std:
     return EXIT_SUCCESS;
   }
   Arguments arguments;
-  if (auto problem = parseArguments(*command, words, arguments))
+  if (auto problem = parseSubcommandArguments(*command, words, arguments))
     return context.usage(*problem);
   if (command->name == "import-hurdat2")
     return importHurdat2(context, arguments);
@@ -507,6 +552,8 @@ int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std:
     return importAtcfCommand(arguments.positional[0], arguments.value("--out"), out, err);
   if (command->name == "plot")
     return plot(context, arguments);
+  if (command->name == "export")
+    return exportStorm(context, arguments);
   if (command->name == "report")
     return report(context, arguments);
   if (command->name == "history")

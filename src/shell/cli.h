@@ -7,6 +7,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,12 +26,21 @@ inline constexpr const char *SUBCOMMANDS_USAGE =
     "  galeplot import-advisory FILE... [--out NAME.STM] [--append]\n"
     "  galeplot import-atcf FILE [--out NAME.STM]\n"
     "  galeplot plot STORM.STM [--chart N | --auto] [--notes on|off] [--skip on|off]\n"
-    "                [--scale 3..7] [--distances on|off] [--names] --out FILE.png\n"
+    "                [--scale 3..7] [--distances on|off] [--names]\n"
+    "                [--forecast NAME.FCT [--cone-radii FILE]] --out FILE.png\n"
+    "  galeplot export STORM.STM [--forecast NAME.FCT] [--cone-radii FILE]\n"
+    "                --format geojson|kml --out FILE\n"
     "  galeplot report STORM.STM\n"
     "  galeplot distances STORM.STM [--all]\n"
     "  galeplot history ARCHIVE --near PLACE [--within MILES] [--since YEAR] [--until YEAR]\n"
     "                [--min-wind MPH] [--months M-M] [--sort date|distance|wind]\n"
     "                [--format text|csv]\n";
+
+struct StormTrack;
+
+// Reads a storm file named by a path into `track`, under the file's stem as its name; the
+// message to print when it cannot.
+std::optional<std::string> loadStormPath(const std::string &path, StormTrack &track);
 
 // Runs the subcommand named by words[0] (the words after the program's name), writing to `out`
 // and `err`; its exit status, or NOT_A_SUBCOMMAND when words[0] names none.

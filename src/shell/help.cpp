@@ -21,11 +21,11 @@ namespace {
 constexpr int CENTRED = -1; // title blanks: centre the title on the 80 columns
 
 struct HelpPage {
-  char key;                // the menu key; a key with two entries has two pages
-  int rows;                // text size 80 x rows
-  int titleColour;         // also the colour the screen is cleared in
-  int titleBlanks;         // blanks in front of the title, or CENTRED
-  std::string_view title;  // empty on the second page of a key: no title line
+  char key;               // the menu key; a key with two entries has two pages
+  int rows;               // text size 80 x rows
+  int titleColour;        // also the colour the screen is cleared in
+  int titleBlanks;        // blanks in front of the title, or CENTRED
+  std::string_view title; // empty on the second page of a key: no title line
   std::span<const PageLine> body;
   std::span<const PageLine> closing; // the prompt, ended by a wait for a key
 };
@@ -218,8 +218,7 @@ constexpr PageLine ADD[] = {
     {KEEP, 0, ""},
     {FIELD, 0, "DATE -       must be entered in MMDD (MONTH DAY) format and be a later", 1},
     {KEEP, 13, "date than the data entered before, or the same date."},
-    {KEEP, 0, "TIME -       HHMM (HOUR MINUTE) format (typically GMT); must be a later time",
-     1},
+    {KEEP, 0, "TIME -       HHMM (HOUR MINUTE) format (typically GMT); must be a later time", 1},
     {KEEP, 13, "than prior data on the same date."},
     {KEEP, 0, "LATITUDE -   XX.X (0 - 80.0)", 1},
     {KEEP, 0, "LONGITUDE -  XX.X (0 - 110.0)", 1},
@@ -381,9 +380,8 @@ void showPage(const HelpPage &page, bool firstOfKey) {
   con.setColour(page.titleColour);
   con.clearScreen();
   if (!page.title.empty()) {
-    const int blanks = page.titleBlanks == CENTRED
-                           ? (80 - static_cast<int>(page.title.size())) / 2
-                           : page.titleBlanks;
+    const int blanks = page.titleBlanks == CENTRED ? (80 - static_cast<int>(page.title.size())) / 2
+                                                   : page.titleBlanks;
     con.printLine(std::string(static_cast<std::size_t>(blanks), ' ') + std::string(page.title));
     con.printLine();
   }

@@ -1,8 +1,8 @@
 #include "shell/history_command.h"
 
 #include "charts/cities.h"
-#include "platform/errors.h"
 #include "platform/console.h"
+#include "platform/errors.h"
 
 #include <algorithm>
 #include <cctype>

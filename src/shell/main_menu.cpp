@@ -16,11 +16,26 @@
 #include "storm/review.h"
 #include "storm/track.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 namespace galeplot {
 
 namespace {
+
+EndReason lastEnd = EndReason::Normal;
+bool programRunning = false;
+
+// A library may end the process with exit() in the middle of the run: Xlib does when the
+// connection to the X server is lost (a window killed by the desktop, the server gone). The
+// unsaved storm is kept then too.
+void keepStormAtUnexpectedExit() {
+  if (!programRunning)
+    return;
+  programRunning = false;
+  keepUnsavedStorm();
+}
 
 constexpr int MENU_TITLE_COLOUR = 14;
 constexpr int SETTING_LABEL_COLOUR = 2;
@@ -35,7 +50,7 @@ struct MenuRow {
   std::string_view text; // without its leading blanks
   int column;            // where the text starts (printed from column 1 with blanks in front)
   RowColour kind;
-  int colour;            // for Fixed rows; the label colour of setting rows
+  int colour; // for Fixed rows; the label colour of setting rows
   MenuValue value;
   bool lineEnd;
 };
@@ -52,8 +67,7 @@ constexpr MenuRow MENU_ROWS[] = {
     {"7- PRINT STORM DATA", 25, RowColour::Storm, 0, MenuValue::None, true},
     {"", 1, RowColour::Fixed, 15, MenuValue::None, true},
     {"8- PLOT STORM TRACK (user select chart)", 25, RowColour::Storm, 0, MenuValue::None, true},
-    {"Q- FULL WESTERN ATLANTIC CHART (quick path)", 25, RowColour::Storm, 0, MenuValue::None,
-     true},
+    {"Q- FULL WESTERN ATLANTIC CHART (quick path)", 25, RowColour::Storm, 0, MenuValue::None, true},
     {"", 1, RowColour::Fixed, 15, MenuValue::None, true},
     {"E- END", 25, RowColour::Fixed, 15, MenuValue::None, true},
     {"D- PLOT STORM DATA ON CHART, PRESENTLY SET ", 25, RowColour::Fixed, SETTING_LABEL_COLOUR,
@@ -138,16 +152,43 @@ void resetProgramState() {
 
 std::string_view switchText(bool on) { return on ? "ON" : "OFF"; }
 
+EndReason lastEndReason() { return lastEnd; }
+
 int runProgram(Backend &backend) {
   Console screen(backend);
   ConsoleScope scope(screen);
   resetProgramState();
+  static const bool exitHookSet = std::atexit(keepStormAtUnexpectedExit) == 0;
+  (void)exitHookSet;
+  programRunning = true;
   try {
     runStartup();
-  } catch (const ProgramEnd &) {
-    // E, a closed window or a used-up key script: the program has ended.
+  } catch (const ProgramEnd &end) {
+    // E, a closed window, a used-up key script or a signal: the program has ended.
+    lastEnd = end.reason;
+  } catch (...) {
+    programRunning = false;
+    throw;
   }
+  programRunning = false;
+  if (lastEnd == EndReason::Signal || lastEnd == EndReason::ForcedClose)
+    keepUnsavedStorm();
   return 0;
+}
+
+void keepUnsavedStorm() {
+  const StormTrack &track = stormTrack();
+  if (!track.unsavedChanges)
+    return;
+  try {
+    const std::string name = writeRecoveryFile(track);
+    std::fprintf(stderr,
+                 "galeplot: storm %s was not saved; it is kept in %s (menu 3 loads it as %s)\n",
+                 track.name.c_str(), name.c_str(), name.substr(0, name.size() - 4).c_str());
+  } catch (const RuntimeError &error) {
+    std::fprintf(stderr, "galeplot: storm %s was not saved and could not be kept: %s (%s)\n",
+                 track.name.c_str(), errorCondition(error.number()), error.detail().c_str());
+  }
 }
 
 void runStartup() {
@@ -177,7 +218,9 @@ void drawMainMenu() {
   const int stormColour = !help && !isStormPresent(stormTrack()) ? 7 : 15;
   for (const MenuRow &row : MENU_ROWS) {
     screen.setColour(row.kind == RowColour::Storm ? stormColour : row.colour);
-    std::string text = row.text.empty() ? std::string() : std::string(static_cast<std::size_t>(row.column - 1), ' ');
+    std::string text = row.text.empty()
+                           ? std::string()
+                           : std::string(static_cast<std::size_t>(row.column - 1), ' ');
     text += row.text;
     screen.print(text);
     printMenuValue(row.value);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "charts/chart_options.h"
+#include "platform/errors.h"
 
 #include <string>
 #include <string_view>
@@ -12,7 +13,7 @@ class Backend;
 
 // The switches and the scale the main menu shows and changes.
 struct MenuSettings {
-  ChartOptions chart; // D, S, K and L
+  ChartOptions chart;    // D, S, K and L
   bool helpMode = false; // H
 };
 
@@ -29,8 +30,15 @@ RunValues &runValues();
 // the storm, the charts' records) its value at program start; runProgram calls it first.
 void resetProgramState();
 
-// Runs the whole program on a backend until it ends; gives the exit status.
+// Runs the whole program on a backend until it ends; gives the exit status. When a signal or a
+// forced close of the window ended it, or a library ends the process with exit() while it runs,
+// an unsaved storm is kept first (keepUnsavedStorm).
 int runProgram(Backend &backend);
+// Writes the storm, when it has unsaved changes, as a new recovery storm file (RECOVER.STM, ...)
+// and says on standard error where it went, or why it could not be kept.
+void keepUnsavedStorm();
+// How the last runProgram ended (E, a closed window, a used-up key script, a signal).
+EndReason lastEndReason();
 
 // The start-up sequence, then the main menu; leaves only by ProgramEnd.
 [[noreturn]] void runStartup();

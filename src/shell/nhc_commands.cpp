@@ -1,11 +1,11 @@
 #include "shell/nhc_commands.h"
 
-#include "shell/cli.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "storm/hurdat2.h"
+#include "shell/cli.h"
 #include "storm/file.h"
 #include "storm/forecast.h"
+#include "storm/hurdat2.h"
 #include "storm/nhc_import.h"
 
 #include <filesystem>

@@ -171,8 +171,8 @@ struct TutorialPage {
 };
 
 constexpr TutorialPage PAGES[] = {
-    {PAGE_1, PAGE_FORWARD}, {PAGE_2, PAGE_FORWARD},        {PAGE_3, PAGE_FORWARD_NO_END},
-    {PAGE_4, PAGE_FORWARD}, {PAGE_5, PAGE_FORWARD},        {PAGE_6, TO_SAMPLE_PLOT},
+    {PAGE_1, PAGE_FORWARD}, {PAGE_2, PAGE_FORWARD}, {PAGE_3, PAGE_FORWARD_NO_END},
+    {PAGE_4, PAGE_FORWARD}, {PAGE_5, PAGE_FORWARD}, {PAGE_6, TO_SAMPLE_PLOT},
 };
 
 // The legend labels over the final chart, at fixed places chosen for the example storm on its

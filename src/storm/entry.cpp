@@ -10,6 +10,7 @@
 #include "storm/track.h"
 
 #include <cassert>
+#include <limits>
 
 namespace galeplot {
 
@@ -155,11 +156,11 @@ struct Radii {
   float opposite = 0;
 };
 
-// Checks the northern answer's length and code; shows the message of a failure.
 // A double quote cannot be written into the storm file and read back, so an answer holding one
 // is refused as wrongly formatted.
 bool holdsQuote(const std::string &answer) { return answer.find('"') != std::string::npos; }
 
+// Checks the northern answer's length and code; shows the message of a failure.
 bool northernFormatAccepted(const std::string &answer) {
   if (answer.size() != 5 || holdsQuote(answer)) {
     showError(ERROR_FIVE_CHARACTERS);
@@ -176,87 +177,69 @@ std::string windField(const std::string &northern, const std::string &opposite) 
   return northern + opposite + oppositeDirection(std::string_view(northern).substr(3, 2));
 }
 
-// G: the hurricane field, asked only at hurricane strength. Gives its radii (0 when none).
-Radii askHurricaneField(Observation &work) {
-  Console &screen = console();
+// G and H ask a wind field the same way: the northern radius and direction, then the opposite
+// radius, each asked again after a refused answer. The storm field may not be smaller than the
+// hurricane field on either side: such an answer starts both fields over.
+struct FieldQuestion {
+  std::string_view force; // the blinking word of the prompts
+  int capMiles;           // the largest radius
+  Radii least;            // radii below these start over
+};
+enum class FieldAnswer { Entered, Skipped, StartOver };
+
+FieldAnswer askWindField(const FieldQuestion &question, std::string &field, Radii &radii) {
   for (;;) {
-    work.hurricaneField.clear();
-    if (work.windSpeed < HURRICANE_WIND_MPH)
-      return {};
-    screen.printLine();
-    std::string northern = askNorthernQuadrant(" HURRICANE");
+    field.clear();
+    radii = {};
+    console().printLine();
+    std::string northern = askNorthernQuadrant(question.force);
     if (northern.empty())
-      return {};
+      return FieldAnswer::Skipped;
     if (!northernFormatAccepted(northern))
       continue;
-    Radii radii;
     radii.northern = numericValue(northern.substr(0, 3));
-    if (!radiusInBounds(radii.northern, HURRICANE_FIELD_CAP_MILES)) {
+    if (!stormRadiusConsistent(radii.northern, question.least.northern)) {
+      showError(ERROR_INCONSISTENT);
+      return FieldAnswer::StartOver;
+    }
+    if (!radiusInBounds(radii.northern, question.capMiles)) {
       showError(ERROR_RADIUS);
       continue;
     }
     for (;;) {
-      std::string opposite = askOppositeQuadrant(" HURRICANE");
+      std::string opposite = askOppositeQuadrant(question.force);
       if (opposite.size() != 3 || holdsQuote(opposite)) {
         showError(ERROR_THREE_CHARACTERS);
         continue;
       }
       radii.opposite = numericValue(opposite);
-      if (!radiusInBounds(radii.opposite, HURRICANE_FIELD_CAP_MILES)) {
-        showError(ERROR_RADIUS);
-        continue;
-      }
-      work.hurricaneField = windField(northern, opposite);
-      return radii;
-    }
-  }
-}
-
-// H: the storm field; false when a radius below the hurricane radius starts both fields over.
-bool askStormField(Observation &work, const Radii &hurricane) {
-  Console &screen = console();
-  for (;;) {
-    screen.printLine();
-    work.stormField.clear();
-    std::string northern = askNorthernQuadrant(" STORM");
-    if (northern.empty())
-      return true;
-    if (!northernFormatAccepted(northern))
-      continue;
-    float radius = numericValue(northern.substr(0, 3));
-    if (!stormRadiusConsistent(radius, hurricane.northern)) {
-      showError(ERROR_INCONSISTENT);
-      return false;
-    }
-    if (!radiusInBounds(radius, STORM_FIELD_CAP_MILES)) {
-      showError(ERROR_RADIUS);
-      continue;
-    }
-    for (;;) {
-      std::string opposite = askOppositeQuadrant(" STORM");
-      if (opposite.size() != 3 || holdsQuote(opposite)) {
-        showError(ERROR_THREE_CHARACTERS);
-        continue;
-      }
-      float oppositeRadius = numericValue(opposite);
-      if (!stormRadiusConsistent(oppositeRadius, hurricane.opposite)) {
+      if (!stormRadiusConsistent(radii.opposite, question.least.opposite)) {
         showError(ERROR_INCONSISTENT);
-        return false;
+        return FieldAnswer::StartOver;
       }
-      if (!radiusInBounds(oppositeRadius, STORM_FIELD_CAP_MILES)) {
+      if (!radiusInBounds(radii.opposite, question.capMiles)) {
         showError(ERROR_RADIUS);
         continue;
       }
-      work.stormField = windField(northern, opposite);
-      return true;
+      field = windField(northern, opposite);
+      return FieldAnswer::Entered;
     }
   }
 }
 
+// G only at hurricane strength, then H.
 void askWindFields(Observation &work) {
+  constexpr float ANY = std::numeric_limits<float>::lowest();
   for (;;) {
-    Radii hurricane = askHurricaneField(work);
-    if (askStormField(work, hurricane))
+    Radii hurricane;
+    if (work.windSpeed >= HURRICANE_WIND_MPH)
+      askWindField({" HURRICANE", HURRICANE_FIELD_CAP_MILES, {ANY, ANY}}, work.hurricaneField,
+                   hurricane);
+    else
+      work.hurricaneField.clear();
+    Radii storm;
+    if (askWindField({" STORM", STORM_FIELD_CAP_MILES, hurricane}, work.stormField, storm) !=
+        FieldAnswer::StartOver)
       return;
   }
 }

@@ -108,10 +108,23 @@ bool isValidStormName(std::string_view name) {
 }
 
 std::optional<std::string> findStormFile(const std::string &name) {
-  std::optional<std::filesystem::path> path = findFileIgnoringCase(name + std::string(STORM_EXTENSION));
+  std::optional<std::filesystem::path> path =
+      findFileIgnoringCase(name + std::string(STORM_EXTENSION));
   if (!path)
     return std::nullopt;
   return path->string();
+}
+
+std::string writeRecoveryFile(const StormTrack &track) {
+  const std::string bytes = stormFileText(track);
+  for (int number = 0;; ++number) {
+    const std::string stem = number == 0 ? "RECOVER" : "RECOVER" + std::to_string(number);
+    if (findStormFile(stem))
+      continue;
+    const std::string name = stem + std::string(STORM_EXTENSION);
+    if (writeNewFile(name, bytes))
+      return name;
+  }
 }
 
 // ---- the commands ----------------------------------------------------------------------------

@@ -32,8 +32,8 @@ struct StormFileError {
 };
 // Reads the records of a storm file into the slots and count of `into`. Fails with 62 when the
 // file ends before a record is complete (an empty file too), 13 when an item that must be a
-// number is not one, 6 when there are more than 150 records or a number is too large for a single. Line ends, blanks and end-of-file
-// bytes (26) after the last record are accepted.
+// number is not one, 6 when there are more than 150 records or a number is too large for a single.
+// Line ends, blanks and end-of-file bytes (26) after the last record are accepted.
 std::optional<StormFileError> parseStormFile(std::string contents, StormTrack &into);
 
 // ---- names and files -------------------------------------------------------------------------
@@ -43,5 +43,11 @@ bool isValidStormName(std::string_view name);
 // The existing file of a storm in the working directory: name + ".STM" itself, else the first (by
 // name) whose name matches it ignoring case; nothing when there is none.
 std::optional<std::string> findStormFile(const std::string &name);
+
+// Keeps a storm that would otherwise be lost as a new storm file in the working directory:
+// RECOVER.STM, or RECOVER1.STM, RECOVER2.STM, ... when a file of that name exists (names matched
+// without regard to case), written with writeNewFile, which never writes over a file. Gives the
+// name written; raises the error of a failed step.
+std::string writeRecoveryFile(const StormTrack &track);
 
 } // namespace galeplot

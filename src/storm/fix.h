@@ -2,8 +2,8 @@
 // things the program makes of one: a storm file observation and a row of the forecast file.
 #pragma once
 
-#include "storm/hurdat2.h"
 #include "storm/forecast.h"
+#include "storm/hurdat2.h"
 #include "storm/track.h"
 
 #include <optional>

@@ -10,8 +10,8 @@
 //   auto found = searchArchiveFile("hurdat2.txt", query); // vector<HistoryStorm> or the error
 #pragma once
 
-#include "storm/track_distances.h"
 #include "storm/hurdat2_archive.h"
+#include "storm/track_distances.h"
 
 #include <optional>
 #include <string>

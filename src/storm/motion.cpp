@@ -36,9 +36,8 @@ std::optional<float> hourOfYear(const Observation &observation) {
 Motion motionBetween(const Observation &previous, const Observation &current) {
   auto dLat = static_cast<float>(static_cast<double>(current.latitude) - previous.latitude);
   auto dLon = static_cast<float>(static_cast<double>(current.longitude) - previous.longitude);
-  auto milesPerDegreeLon =
-      static_cast<float>(std::cos(static_cast<double>(current.latitude) * RADIANS_PER_DEGREE) *
-                         MILES_PER_DEGREE);
+  auto milesPerDegreeLon = static_cast<float>(
+      std::cos(static_cast<double>(current.latitude) * RADIANS_PER_DEGREE) * MILES_PER_DEGREE);
   auto north = static_cast<float>(static_cast<double>(dLat) * MILES_PER_DEGREE);
   auto west = static_cast<float>(static_cast<double>(dLon) * milesPerDegreeLon);
 

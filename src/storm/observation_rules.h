@@ -13,8 +13,8 @@
 
 namespace galeplot {
 
-constexpr int LOWEST_WIND_MPH = 20;            // the weakest wind entry takes
-constexpr int HIGHEST_WIND_MPH = 250;          // the strongest
+constexpr int LOWEST_WIND_MPH = 20;   // the weakest wind entry takes
+constexpr int HIGHEST_WIND_MPH = 250; // the strongest
 
 // A number entry asks for, with the prompt that names its range.
 struct NumberRule {

@@ -1,7 +1,7 @@
 #include "storm/report.h"
 
-#include "platform/errors.h"
 #include "platform/console.h"
+#include "platform/errors.h"
 #include "platform/number_text.h"
 #include "platform/page_text.h"
 

@@ -44,7 +44,8 @@ void changeStormData(const std::string &currentYear) {
 void reviewListing(const std::string &currentYear) {
   Console &screen = console();
   const StormTrack &track = stormTrack();
-  printPagedListing(REVIEW_HEADING, track.count, [&](int r) { return reviewRow(r, track.slot(r)); });
+  printPagedListing(REVIEW_HEADING, track.count,
+                    [&](int r) { return reviewRow(r, track.slot(r)); });
 
   std::string answer;
   do {

@@ -47,7 +47,8 @@ constexpr int HURRICANE_FIELD_CAP_MILES = 400;
 constexpr int STORM_FIELD_CAP_MILES = 500;
 
 // Asked before a command replaces a storm whose changes are not saved.
-inline constexpr std::string_view CHANGED_DATA_QUESTION = "CHANGED DATA NOT SAVED. CONTINUE? (Y OR N)";
+inline constexpr std::string_view CHANGED_DATA_QUESTION =
+    "CHANGED DATA NOT SAVED. CONTINUE? (Y OR N)";
 
 // The storm of the whole run.
 StormTrack &stormTrack();

@@ -19,7 +19,8 @@ using testing::ScriptedConsole;
 using testing::TempWorkDir;
 
 // A picture strip file: header, then a block of w x h pixels of one colour.
-std::string stripFile(int width, int height, int colour, int declaredBytes = -1, unsigned char mark = 0xFD) {
+std::string stripFile(int width, int height, int colour, int declaredBytes = -1,
+                      unsigned char mark = 0xFD) {
   int rowBytes = (width + 7) / 8;
   std::vector<std::uint8_t> block;
   block.push_back(static_cast<std::uint8_t>(width & 0xFF));
@@ -42,7 +43,8 @@ std::string stripFile(int width, int height, int colour, int declaredBytes = -1,
 
 // Chart 1 (always drawn from pictures) and chart 2 (drawn from its outline unless the full
 // picture set is present), both 10 degrees wide.
-void useTwoCharts(const std::string &firstStem = "ONE", const std::string &secondStem = "TWO", float secondWidth = 10) {
+void useTwoCharts(const std::string &firstStem = "ONE", const std::string &secondStem = "TWO",
+                  float secondWidth = 10) {
   ChartCatalogue &catalogue = chartCatalogue();
   catalogue.count = 2;
   for (std::size_t i = 0; i < 2; ++i) {
@@ -56,7 +58,8 @@ void useTwoCharts(const std::string &firstStem = "ONE", const std::string &secon
   }
 }
 
-void writeFourStrips(const TempWorkDir &dir, const std::string &prefix, const std::array<std::string, 4> &suffixes,
+void writeFourStrips(const TempWorkDir &dir, const std::string &prefix,
+                     const std::array<std::string, 4> &suffixes,
                      const std::array<int, 4> &colours) {
   for (std::size_t s = 0; s < 4; ++s)
     dir.write(prefix + suffixes[s], stripFile(160, 480, colours[s]));
@@ -98,7 +101,7 @@ TEST(ChartBackground, PicturesOnlyForChartOneUnlessTheSetIsComplete) {
   Console &screen = sc.console();
 
   // Chart 1 without the picture set: its strips, and no outline file is needed.
-    ASSERT_EQ(sc.run([&] { drawChartBackground(projectionOfChart(1)); }), "done");
+  ASSERT_EQ(sc.run([&] { drawChartBackground(projectionOfChart(1)); }), "done");
   EXPECT_EQ(screen.pixel(0, 0), 1);
   EXPECT_EQ(screen.pixel(200, 479), 2);
   EXPECT_EQ(screen.pixel(400, 100), 3);
@@ -109,7 +112,7 @@ TEST(ChartBackground, PicturesOnlyForChartOneUnlessTheSetIsComplete) {
   EXPECT_EQ(screen.rows(), 30);
 
   // Chart 2 without the set: its outline over the cleared screen.
-    ASSERT_EQ(sc.run([&] { drawChartBackground(projectionOfChart(2)); }), "done");
+  ASSERT_EQ(sc.run([&] { drawChartBackground(projectionOfChart(2)); }), "done");
   EXPECT_EQ(screen.pixel(0, 0), 0);
   EXPECT_EQ(screen.pixel(320, 5), 10);
 
@@ -146,10 +149,10 @@ TEST(ChartBackground, TitlePictureComesFromTheIntroStrips) {
   TempWorkDir dir;
   writeFourStrips(dir, "intro", {"1.pim", "2.PIM", "3.PIM", "4.PIM"}, {14, 15, 13, 7});
   ASSERT_EQ(sc.run([] {
-              setUpGraphics(TITLE_PICTURE);
-              drawPictureStrips(TITLE_PICTURE);
-              setChartPalette();
-            }),
+    setUpGraphics(TITLE_PICTURE);
+    drawPictureStrips(TITLE_PICTURE);
+    setChartPalette();
+  }),
             "done");
   EXPECT_EQ(sc.console().pixel(10, 10), 14);
   EXPECT_EQ(sc.console().pixel(630, 470), 7);
@@ -168,7 +171,8 @@ TEST(ChartBackground, BrokenStripsAreRefused) {
       {"bad mark", stripFile(160, 480, 9, -1, 0xFE), "error 54", 0},
       {"shorter than its header", good.substr(0, 6), "error 54", 0},
       {"ends inside its block", good.substr(0, good.size() - 1), "error 54", 0},
-      {"block larger than the buffer", stripFile(160, 480, 9, static_cast<int>(PICTURE_BLOCK_BYTES) + 2), "error 54", 0},
+      {"block larger than the buffer",
+       stripFile(160, 480, 9, static_cast<int>(PICTURE_BLOCK_BYTES) + 2), "error 54", 0},
       {"block reaching past the screen", stripFile(168, 400, 9), "error 5", 0},
       {"trailing end-of-file byte", good + "\x1A", "done", 9},
       {"smaller block", stripFile(80, 100, 9), "done", 0},
@@ -181,7 +185,7 @@ TEST(ChartBackground, BrokenStripsAreRefused) {
     std::filesystem::remove(dir.path() / "ONED.PIM");
     if (!c.fourthStrip.empty())
       dir.write("ONED.PIM", c.fourthStrip);
-        EXPECT_EQ(sc.run([&] { drawChartBackground(projectionOfChart(1)); }), c.result) << c.what;
+    EXPECT_EQ(sc.run([&] { drawChartBackground(projectionOfChart(1)); }), c.result) << c.what;
     EXPECT_EQ(sc.console().pixel(400, 0), 3) << c.what << ": strips already placed stay";
     if (c.result == "done") {
       EXPECT_EQ(sc.console().pixel(480, 0), 9) << c.what;
@@ -206,19 +210,22 @@ TEST(ChartOutline, EachCodeDrawsItsFigure) {
             "0,5,0,0,300,100\n"       // a red dot
             "0,6,0,0,400,100\n"       // a single pixel
             "0,4.5,150,50,190,50\n"); // codes are exact numbers: a line, not a fill
-    ASSERT_EQ(sc.run([&] { drawChartBackground(projectionOfChart(2)); }), "done");
+  ASSERT_EQ(sc.run([&] { drawChartBackground(projectionOfChart(2)); }), "done");
   const Console &s = sc.console();
   struct Probe {
     int x, y, colour;
     const char *what;
   } probes[] = {
-      {35, 10, 10, "line code 1"},   {60, 35, 10, "line code 0"},   {35, 60, 10, "line code 1.5"},
-      {10, 35, 10, "line code -3"},  {30, 30, 11, "water fill"},    {30, 40, 11, "fill beyond a later line"},
-      {35, 35, 10, "the later line"}, {70, 30, 0, "outside the box"}, {110, 20, 0, "cleared by code 3"},
-      {105, 10, 10, "box of code 3"}, {205, 100, 10, "circle rim"},  {200, 100, 0, "circle centre"},
-      {999, 999, 0, "unused point"},  {300, 100, 6, "dot fill"},     {301, 100, 5, "dot rim"},
-      {302, 100, 0, "beside the dot"}, {400, 100, 10, "pixel"},       {401, 100, 0, "beside the pixel"},
-      {170, 50, 10, "line code 4.5"}, {170, 51, 0, "no fill from code 4.5"},
+      {35, 10, 10, "line code 1"},       {60, 35, 10, "line code 0"},
+      {35, 60, 10, "line code 1.5"},     {10, 35, 10, "line code -3"},
+      {30, 30, 11, "water fill"},        {30, 40, 11, "fill beyond a later line"},
+      {35, 35, 10, "the later line"},    {70, 30, 0, "outside the box"},
+      {110, 20, 0, "cleared by code 3"}, {105, 10, 10, "box of code 3"},
+      {205, 100, 10, "circle rim"},      {200, 100, 0, "circle centre"},
+      {999, 999, 0, "unused point"},     {300, 100, 6, "dot fill"},
+      {301, 100, 5, "dot rim"},          {302, 100, 0, "beside the dot"},
+      {400, 100, 10, "pixel"},           {401, 100, 0, "beside the pixel"},
+      {170, 50, 10, "line code 4.5"},    {170, 51, 0, "no fill from code 4.5"},
   };
   for (const Probe &p : probes)
     EXPECT_EQ(s.pixel(p.x, p.y), p.colour) << p.what;
@@ -226,12 +233,12 @@ TEST(ChartOutline, EachCodeDrawsItsFigure) {
   // On a chart whose mark radius is 0 a code 2 sets one pixel.
   useTwoCharts("ONE", "WIDE", 60);
   dir.write("wide.llc", "0,2,0,0,50,50\n");
-    ASSERT_EQ(sc.run([&] { drawChartBackground(projectionOfChart(2)); }), "done");
+  ASSERT_EQ(sc.run([&] { drawChartBackground(projectionOfChart(2)); }), "done");
   EXPECT_EQ(s.pixel(50, 50), 10);
   EXPECT_EQ(s.pixel(51, 50) + s.pixel(49, 50) + s.pixel(50, 51) + s.pixel(50, 49), 0);
 
   useTwoCharts("ONE", "GONE");
-    EXPECT_EQ(sc.run([&] { drawChartBackground(projectionOfChart(2)); }), "error 53");
+  EXPECT_EQ(sc.run([&] { drawChartBackground(projectionOfChart(2)); }), "error 53");
 }
 
 // Every shipped chart: its pictures and its outline give the same pixels, and the picture set
@@ -241,23 +248,25 @@ TEST(ShippedCharts, PicturesAndOutlinesAgree) {
   TempWorkDir dir;
   dir.copyShippedData();
   ASSERT_EQ(sc.run([] {
-              probePictureFiles();
-              loadChartCatalogue();
-            }),
+    probePictureFiles();
+    loadChartCatalogue();
+  }),
             "done");
   EXPECT_TRUE(picturesPresent());
   ASSERT_EQ(chartCatalogue().count, 14);
   Console &screen = sc.console();
   for (int n = 1; n <= chartCatalogue().count; ++n) {
     SCOPED_TRACE("chart " + std::to_string(n));
-        ASSERT_EQ(sc.run([&] { drawChartBackground(projectionOfChart(n)); }), "done");
-    std::vector<std::uint8_t> fromPictures(screen.pixels(), screen.pixels() + GRAPHICS_WIDTH * GRAPHICS_HEIGHT);
+    ASSERT_EQ(sc.run([&] { drawChartBackground(projectionOfChart(n)); }), "done");
+    std::vector<std::uint8_t> fromPictures(screen.pixels(),
+                                           screen.pixels() + GRAPHICS_WIDTH * GRAPHICS_HEIGHT);
     ASSERT_EQ(sc.run([n] {
-                console().selectGraphicsScreen();
-                drawOutline(projectionOfChart(n));
-              }),
+      console().selectGraphicsScreen();
+      drawOutline(projectionOfChart(n));
+    }),
               "done");
-    std::vector<std::uint8_t> fromOutline(screen.pixels(), screen.pixels() + GRAPHICS_WIDTH * GRAPHICS_HEIGHT);
+    std::vector<std::uint8_t> fromOutline(screen.pixels(),
+                                          screen.pixels() + GRAPHICS_WIDTH * GRAPHICS_HEIGHT);
     EXPECT_TRUE(fromPictures == fromOutline);
     std::array<int, 16> counts{};
     for (std::uint8_t p : fromOutline)
@@ -307,10 +316,10 @@ TEST(ShippedCharts, TitlePictureIsLightWhereBannerAndLogoGo) {
   TempWorkDir dir;
   dir.copyShippedData();
   ASSERT_EQ(sc.run([] {
-              setUpGraphics(TITLE_PICTURE);
-              drawPictureStrips(TITLE_PICTURE);
-              setChartPalette();
-            }),
+    setUpGraphics(TITLE_PICTURE);
+    drawPictureStrips(TITLE_PICTURE);
+    setChartPalette();
+  }),
             "done");
   const Console &s = sc.console();
   auto isLight = [&](int x, int y) {
@@ -342,17 +351,24 @@ TEST(ShippedCharts, LandAndWaterWhereTheyBelong) {
     const char *what;
   } places[] = {
       // Points off the graticule lines, which would be black.
-      {1, 38, 58, 11, "open Atlantic"},       {1, 35.5f, 86.5f, 0, "Tennessee"},
-      {1, 26, 91, 11, "Gulf of Mexico"},      {1, 4.5f, 59, 0, "Guyana"},
-      {10, 28.5f, 81.4f, 0, "Orlando"},       {10, 26.5f, 84.3f, 11, "eastern Gulf"},
+      {1, 38, 58, 11, "open Atlantic"},
+      {1, 35.5f, 86.5f, 0, "Tennessee"},
+      {1, 26, 91, 11, "Gulf of Mexico"},
+      {1, 4.5f, 59, 0, "Guyana"},
+      {10, 28.5f, 81.4f, 0, "Orlando"},
+      {10, 26.5f, 84.3f, 11, "eastern Gulf"},
       {10, 26.95f, 80.8f, 11, "Lake Okeechobee"},
-      {11, 34.2f, 81.2f, 0, "Columbia"},      {11, 32.3f, 78.3f, 11, "off Charleston"},
-      {13, 43.2f, 71.6f, 0, "New Hampshire"}, {13, 40.3f, 70.3f, 11, "south of Cape Cod"},
-      {5, 15, 65, 11, "Caribbean Sea"},       {5, 7.5f, 64.5f, 0, "Venezuela"},
-      {9, 18.2f, 66.5f, 0, "Puerto Rico"},    {9, 17.4f, 66.3f, 11, "south of Puerto Rico"},
+      {11, 34.2f, 81.2f, 0, "Columbia"},
+      {11, 32.3f, 78.3f, 11, "off Charleston"},
+      {13, 43.2f, 71.6f, 0, "New Hampshire"},
+      {13, 40.3f, 70.3f, 11, "south of Cape Cod"},
+      {5, 15, 65, 11, "Caribbean Sea"},
+      {5, 7.5f, 64.5f, 0, "Venezuela"},
+      {9, 18.2f, 66.5f, 0, "Puerto Rico"},
+      {9, 17.4f, 66.3f, 11, "south of Puerto Rico"},
   };
   for (const Place &p : places) {
-        ASSERT_EQ(sc.run([&] { drawChartBackground(projectionOfChart(p.chart)); }), "done");
+    ASSERT_EQ(sc.run([&] { drawChartBackground(projectionOfChart(p.chart)); }), "done");
     PixelPoint at = projectionOfChart(p.chart).project(p.latitude, p.longitude);
     EXPECT_EQ(sc.console().pixel(static_cast<int>(at.x), static_cast<int>(at.y)), p.colour)
         << p.what << " on chart " << p.chart;

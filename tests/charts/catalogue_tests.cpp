@@ -1,7 +1,7 @@
 #include "charts/catalogue.h"
 
-#include "platform/errors.h"
 #include "charts/scene.h"
+#include "platform/errors.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -37,12 +37,12 @@ TEST(ChartProjection, ProjectsAndTruncatesOnATenDegreeChart) {
     double x, y;
   } cases[] = {
       {30, 82.5f, 160, 0},
-      {24.5f, 85, 0, 319},              // 320 in single precision throughout
-      {30, 85 + 0.4f / 64, 0, 0},       // a fraction of a pixel west of the left edge
-      {30, 85 + 1.5f / 64, -1, 0},      // truncated toward zero, not down
-      {30, 75, 640, 0},                 // the right edge lies one pixel past the screen
-      {21.75f, 80, 320, 479},           // the bottom edge
-      {35, 90, -320, -290},             // off the chart: nothing is clipped
+      {24.5f, 85, 0, 319},         // 320 in single precision throughout
+      {30, 85 + 0.4f / 64, 0, 0},  // a fraction of a pixel west of the left edge
+      {30, 85 + 1.5f / 64, -1, 0}, // truncated toward zero, not down
+      {30, 75, 640, 0},            // the right edge lies one pixel past the screen
+      {21.75f, 80, 320, 479},      // the bottom edge
+      {35, 90, -320, -290},        // off the chart: nothing is clipped
   };
   for (const Case &c : cases) {
     PixelPoint p = projection.project(c.latitude, c.longitude);
@@ -160,8 +160,10 @@ TEST(ShippedCatalogue, ChartsFitTheScreenAndServeTheExampleStorm) {
   double best = 1e9;
   for (int n = 1; n <= catalogue.count; ++n) {
     const ChartEntry &e = catalogue.chart(n);
-    double d = (lat - e.centreLatitude) * (lat - e.centreLatitude) + (lon - e.centreLongitude) * (lon - e.centreLongitude);
-    if (e.southLatitude < lat && lat < e.northLatitude && e.eastLongitude < lon && lon < e.westLongitude && d < best) {
+    double d = (lat - e.centreLatitude) * (lat - e.centreLatitude) +
+               (lon - e.centreLongitude) * (lon - e.centreLongitude);
+    if (e.southLatitude < lat && lat < e.northLatitude && e.eastLongitude < lon &&
+        lon < e.westLongitude && d < best) {
       best = d;
       nearest = n;
     }

@@ -1,8 +1,8 @@
 #include "charts/cities.h"
 
 #include "charts/catalogue.h"
-#include "overlay/chart_fixture.h"
 #include "charts/chart_options.h"
+#include "overlay/chart_fixture.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "charts/selection.h"
 
 #include "charts/catalogue.h"
-#include "overlay/chart_fixture.h"
 #include "charts/chart_options.h"
+#include "overlay/chart_fixture.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -164,8 +164,8 @@ protected:
     testing::defineChart(1, 50, 100, 60, 10.667f);
     for (int number = 2; number <= 14; ++number) {
       const int column = (number - 2) % 7, row = (number - 2) / 7;
-      ChartEntry &entry =
-          testing::defineChart(number, 45.0f - 15 * row, 95.0f - 8 * column, 5, 128);
+      ChartEntry &entry = testing::defineChart(number, 45.0f - static_cast<float>(15 * row),
+                                               95.0f - static_cast<float>(8 * column), 5, 128);
       entry.southLatitude = entry.northLatitude - 5;
     }
     projection = projectionOfChart(1);

@@ -5,6 +5,7 @@
 #include "charts/background.h"
 #include "charts/catalogue.h"
 #include "platform/console.h"
+#include "storm/storm_fixture.h"
 #include "storm/track.h"
 
 #include <algorithm>
@@ -31,25 +32,6 @@ inline ChartEntry &defineChart(int number, float north, float west, float widthD
   entry.centreLongitude = west - widthDegrees / 2;
   entry.fileStem = "TEST" + std::to_string(number);
   return entry;
-}
-
-inline Observation observationAt(float latitude, float longitude, float windSpeed = 50,
-                                 float time = 1200) {
-  Observation observation;
-  observation.date = "090189";
-  observation.time = time;
-  observation.latitude = latitude;
-  observation.longitude = longitude;
-  observation.windSpeed = windSpeed;
-  observation.pressure = 990;
-  return observation;
-}
-
-inline void setTrack(StormTrack &track, std::initializer_list<Observation> observations) {
-  track.name = "TEST";
-  track.count = 0;
-  for (const Observation &observation : observations)
-    track.slot(++track.count) = observation;
 }
 
 // A parameterised test's name from any text: letters and digits kept, the rest "_".

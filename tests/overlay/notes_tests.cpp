@@ -1,9 +1,9 @@
 #include "overlay/notes.h"
 
+#include "charts/chart_options.h"
 #include "charts/cities.h"
 #include "overlay/chart_fixture.h"
 #include "overlay/trackplot.h"
-#include "charts/chart_options.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "overlay/trackplot.h"
 
+#include "charts/chart_options.h"
 #include "overlay/chart_fixture.h"
 #include "overlay/notes.h"
-#include "charts/chart_options.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The console and graphics layer on a small scripted backend of its own, so that these tests
 // pin the layer's rules without the headless backend's.
-#include "platform/errors.h"
 #include "platform/console.h"
+#include "platform/errors.h"
 
 #include <gtest/gtest.h>
 
@@ -155,11 +155,26 @@ TEST(NumberText, ShortestSingleForm) {
     double value;
     const char *text;
   } cases[] = {
-      {4, " 4"},           {-1.5, "-1.5"},          {0.5, " .5"},           {-0.5, "-.5"},
-      {0, " 0"},           {25.3, " 25.3"},         {1.0 / 3, " .3333333"}, {-2.0 / 3, "-.6666667"},
-      {1234567, " 1234567"}, {100, " 100"},         {0.01, " .01"},         {76.4, " 76.4"},
-      {1e8, " 1E+08"},     {12345678, " 1.234568E+07"}, {1.5e-9, " 1.5E-09"}, {-3.25e10, "-3.25E+10"},
-      {9999999, " 9999999"}, {1e7, " 1E+07"},       {-1010, "-1010"},       {2.0000001, " 2"},
+      {4, " 4"},
+      {-1.5, "-1.5"},
+      {0.5, " .5"},
+      {-0.5, "-.5"},
+      {0, " 0"},
+      {25.3, " 25.3"},
+      {1.0 / 3, " .3333333"},
+      {-2.0 / 3, "-.6666667"},
+      {1234567, " 1234567"},
+      {100, " 100"},
+      {0.01, " .01"},
+      {76.4, " 76.4"},
+      {1e8, " 1E+08"},
+      {12345678, " 1.234568E+07"},
+      {1.5e-9, " 1.5E-09"},
+      {-3.25e10, "-3.25E+10"},
+      {9999999, " 9999999"},
+      {1e7, " 1E+07"},
+      {-1010, "-1010"},
+      {2.0000001, " 2"},
   };
   for (const Case &c : cases)
     EXPECT_EQ(numberText(c.value), c.text) << c.value;
@@ -199,7 +214,7 @@ TEST(FormatUsing, Templates) {
       {"##", 123, "%123"},
       {"##", -10, "%-10"},
       {"#####", 1013, " 1013"},
-      {"###.#", 25.25, " 25.3"},    // the float 25.25 is exact: half away from zero
+      {"###.#", 25.25, " 25.3"}, // the float 25.25 is exact: half away from zero
       {"###.#", -25.25, "-25.3"},
       {"###.#", 0.04, "  0.0"},
       {"###.#", 0.5, "  0.5"},
@@ -309,7 +324,8 @@ TEST_F(ConsoleTest, SoundAndPrinterReachTheBackend) {
   con().tone(0, 5);
   con().printerLine("LINE ONE");
   con().endPrintJob();
-  std::vector<std::string> expected = {"beep", "tone 440 9.100000", "pause 0.500000", "tone 0 0.000000",
+  std::vector<std::string> expected = {"beep",           "tone 440 9.100000",
+                                       "pause 0.500000", "tone 0 0.000000",
                                        "print LINE ONE", "end job"};
   EXPECT_EQ(backend.calls, expected);
 }
@@ -331,7 +347,8 @@ TEST_F(ConsoleTest, DateAndTimeFromTheBackendClock) {
 TEST_F(ConsoleTest, DirectoryListing) {
   namespace fs = std::filesystem;
   fs::path previous = fs::current_path();
-  fs::path dir = fs::temp_directory_path() / ("galeplot-screen-" + std::to_string(std::random_device{}()));
+  fs::path dir =
+      fs::temp_directory_path() / ("galeplot-screen-" + std::to_string(std::random_device{}()));
   fs::create_directories(dir);
   fs::current_path(dir);
   for (const char *name : {"hugo.stm", "ANDREW.STM", "MAPS.DAT", "GILBERT.STMX"})
@@ -524,9 +541,12 @@ TEST_F(GraphicsTest, FloodFillMatchesAPlainSearchOnRandomScreens) {
     for (int y = 0; y < GRAPHICS_HEIGHT; ++y)
       for (int x = 0; x < GRAPHICS_WIDTH; ++x) {
         int roll = static_cast<int>(random() % 100);
-        int attribute = roll < borderShare ? 4 : roll < borderShare + 10 ? 6 : static_cast<int>(random() % 4);
+        int attribute = roll < borderShare        ? 4
+                        : roll < borderShare + 10 ? 6
+                                                  : static_cast<int>(random() % 4);
         con().setPixel(x, y, attribute);
-        start[static_cast<std::size_t>(y * GRAPHICS_WIDTH + x)] = static_cast<std::uint8_t>(attribute);
+        start[static_cast<std::size_t>(y * GRAPHICS_WIDTH + x)] =
+            static_cast<std::uint8_t>(attribute);
       }
     const int seedX = 37 + round * 131, seedY = 200 + round * 17;
     con().setPixel(seedX, seedY, 0);
@@ -563,8 +583,9 @@ TEST_F(GraphicsTest, FloodFillMatchesAPlainSearchOnRandomScreens) {
 
 std::vector<std::uint8_t> planarBlock(int width, int height, const std::vector<int> &colours) {
   const int bytes = (width + 7) / 8;
-  std::vector<std::uint8_t> block = {static_cast<std::uint8_t>(width & 255), static_cast<std::uint8_t>(width >> 8),
-                                     static_cast<std::uint8_t>(height & 255), static_cast<std::uint8_t>(height >> 8)};
+  std::vector<std::uint8_t> block = {
+      static_cast<std::uint8_t>(width & 255), static_cast<std::uint8_t>(width >> 8),
+      static_cast<std::uint8_t>(height & 255), static_cast<std::uint8_t>(height >> 8)};
   for (int y = 0; y < height; ++y)
     for (int plane = 0; plane < 4; ++plane)
       for (int b = 0; b < bytes; ++b) {
@@ -596,8 +617,8 @@ TEST_F(GraphicsTest, PixelBlocksCombineByExclusiveOr) {
     std::vector<std::uint8_t> block;
     int x, y;
   } bad[] = {
-      {block, 631, 478},                                           // one column past the edge
-      {block, 630, 479},                                           // one row past the edge
+      {block, 631, 478}, // one column past the edge
+      {block, 630, 479}, // one row past the edge
       {block, -1, 0},
       {block, 2147483600, 0},
       {std::vector<std::uint8_t>(block.begin(), block.end() - 1), 0, 0}, // shorter than stated

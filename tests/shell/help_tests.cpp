@@ -32,8 +32,8 @@ TEST(HelpMode, UnsavedDataWarningShowsOnBlueAndAsks) {
   stormTrack().unsavedChanges = true;
   ASSERT_EQ(runMenu(sc), "keys");
   Console &screen = sc.console();
-  EXPECT_EQ(screen.rowText(10), std::string(7, ' ') +
-                                    "YOU PRESENTLY HAVE UNSAVED DATA WHICH YOU HAVE ENTERED");
+  EXPECT_EQ(screen.rowText(10),
+            std::string(7, ' ') + "YOU PRESENTLY HAVE UNSAVED DATA WHICH YOU HAVE ENTERED");
   EXPECT_EQ(screen.rowText(12), std::string(3, ' ') +
                                     "Selecting OPTION 8 in the HELP mode will remove any storm "
                                     "data you");
@@ -51,11 +51,8 @@ TEST(HelpMode, AnswerToTheWarningDecidesWhetherHelpModeStarts) {
   };
   // The user had switched distances off and skipping on before pressing H.
   const Case cases[] = {
-      {"N", false, false, true, 1},
-      {"", false, false, true, 1},
-      {"YES", false, false, true, 1},
-      {"y", true, true, false, 0},
-      {"Y", true, true, false, 0},
+      {"N", false, false, true, 1}, {"", false, false, true, 1}, {"YES", false, false, true, 1},
+      {"y", true, true, false, 0},  {"Y", true, true, false, 0},
   };
   for (const Case &c : cases) {
     ScriptedConsole sc("H" + c.answer + "{ENTER}{ENTER}{ENTER}{ENTER}");

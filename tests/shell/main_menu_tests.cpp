@@ -2,12 +2,16 @@
 #include "shell/main_menu.h"
 
 #include "platform/console.h"
+#include "platform/end_signals.h"
+#include "storm/file.h"
 #include "storm/track.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <variant>
 #include <vector>
@@ -36,13 +40,16 @@ TEST(MainMenu, DrawsEveryRowAtItsColumnWithItsColour) {
                                "              12:00:00");
   EXPECT_EQ(screen.rowText(2), std::string(80, '-'));
   EXPECT_EQ(screen.rowText(3), std::string(24, ' ') + "1- START STORM");
-  EXPECT_EQ(screen.rowText(13), std::string(24, ' ') + "Q- FULL WESTERN ATLANTIC CHART (quick path)");
-  EXPECT_EQ(screen.rowText(16), std::string(24, ' ') + "D- PLOT STORM DATA ON CHART, PRESENTLY SET ON");
+  EXPECT_EQ(screen.rowText(13),
+            std::string(24, ' ') + "Q- FULL WESTERN ATLANTIC CHART (quick path)");
+  EXPECT_EQ(screen.rowText(16),
+            std::string(24, ' ') + "D- PLOT STORM DATA ON CHART, PRESENTLY SET ON");
   EXPECT_EQ(screen.rowText(17), std::string(25, ' ') + "S- NUMBER SCALING FACTOR, PRESENTLY  4");
   EXPECT_EQ(screen.rowText(18), std::string(25, ' ') + "K- CHART NOTES SKIP, PRESENTLY OFF");
   EXPECT_EQ(screen.rowText(19), std::string(24, ' ') + "L- CITY DISTANCE PLOT, PRESENTLY ON");
   EXPECT_EQ(screen.rowText(20), "");
-  EXPECT_EQ(screen.rowText(21), std::string(24, ' ') + "H- TOGGLE HELP/TUTORIAL MODE, PRESENTLY OFF");
+  EXPECT_EQ(screen.rowText(21),
+            std::string(24, ' ') + "H- TOGGLE HELP/TUTORIAL MODE, PRESENTLY OFF");
 
   EXPECT_EQ(attrAt(screen, 1, 30), 0x1E);  // title in yellow on blue
   EXPECT_EQ(attrAt(screen, 1, 1), 0x1F);   // clock in bright white
@@ -95,7 +102,8 @@ TEST(MainMenu, SettingKeysToggleAndCycleInAnyCase) {
 TEST(MainMenu, ScaleShownOnTheMenuFollowsTheKey) {
   ScriptedConsole sc("SSSS");
   runMenu(sc);
-  EXPECT_EQ(sc.console().rowText(17), std::string(25, ' ') + "S- NUMBER SCALING FACTOR, PRESENTLY  3");
+  EXPECT_EQ(sc.console().rowText(17),
+            std::string(25, ' ') + "S- NUMBER SCALING FACTOR, PRESENTLY  3");
 }
 
 TEST(MainMenu, StormCommandWithoutStormShowsBlinkingNoticeAndLeavesTheKeyPending) {
@@ -103,7 +111,8 @@ TEST(MainMenu, StormCommandWithoutStormShowsBlinkingNoticeAndLeavesTheKeyPending
     ScriptedConsole sc(key);
     ASSERT_EQ(runMenu(sc), "keys");
     Console &screen = sc.console();
-    EXPECT_EQ(screen.rowText(12), std::string(18, ' ') + "INVALID OPTION -  NO STORM LOADED OR STARTED")
+    EXPECT_EQ(screen.rowText(12),
+              std::string(18, ' ') + "INVALID OPTION -  NO STORM LOADED OR STARTED")
         << key;
     EXPECT_EQ(attrAt(screen, 12, 19), 0x9F) << key; // blinking bright white on blue
   }
@@ -140,6 +149,97 @@ TEST(Startup, MissingTitlePictureGoesThroughTheTrapToTheMenu) {
   EXPECT_NE(trace.find("--- beep"), std::string::npos);
   EXPECT_EQ(sc.console().rowText(3), std::string(24, ' ') + "1- START STORM");
   EXPECT_EQ(runValues().currentYear, "89");
+}
+
+// A headless run whose process gets SIGTERM once its key script is used up.
+class SignalledWhenKeysRunOut : public HeadlessBackend {
+public:
+  using HeadlessBackend::HeadlessBackend;
+  void waitForInput(Console &console, double seconds) override {
+    signalWhenUsedUp();
+    HeadlessBackend::waitForInput(console, seconds);
+  }
+  void idle(Console &console) override {
+    signalWhenUsedUp();
+    HeadlessBackend::idle(console);
+  }
+
+private:
+  void signalWhenUsedUp() {
+    if (scriptUsedUp() && !endSignal())
+      std::raise(SIGTERM);
+  }
+};
+
+TEST(ProgramEnd, ASignalKeepsAnUnsavedStormInARecoveryFileThatLoadsBack) {
+  const std::string enterHugo = "1HUGO{ENTER}0901{ENTER}1800{ENTER}25.4{ENTER}57.5{ENTER}95{ENTER}"
+                                "976{ENTER}060NE{ENTER}040{ENTER}150NE{ENTER}100{ENTER}YE{ENTER}";
+  struct Case {
+    std::string keys;
+    EndReason end;
+    bool kept;
+  };
+  const Case cases[] = {
+      {enterHugo, EndReason::Signal, true},
+      {enterHugo + "2", EndReason::Signal, false},         // saved first
+      {enterHugo + "EY{ENTER}", EndReason::Normal, false}, // the user chose to end unsaved
+      {"DS", EndReason::Signal, false},                    // no storm at all
+  };
+  for (const Case &c : cases) {
+    TempWorkDir dir;
+    dir.copyShippedData();
+    HeadlessOptions options;
+    options.startTime = testing::testStartTime();
+    SignalledWhenKeysRunOut backend(std::get<std::vector<ScriptItem>>(parseKeyScript(c.keys)),
+                                    options);
+    catchEndSignals();
+    ::testing::internal::CaptureStderr();
+    runProgram(backend);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    releaseEndSignals();
+    EXPECT_EQ(lastEndReason(), c.end) << c.keys;
+    ASSERT_EQ(std::filesystem::exists("RECOVER.STM"), c.kept) << c.keys;
+    if (!c.kept) {
+      EXPECT_EQ(said, "") << c.keys;
+      continue;
+    }
+    EXPECT_EQ(said, "galeplot: storm HUGO was not saved; it is kept in RECOVER.STM (menu 3 "
+                    "loads it as RECOVER)\n");
+    const StormTrack entered = stormTrack();
+    readStormFile("RECOVER");
+    ASSERT_EQ(stormTrack().count, 1);
+    EXPECT_EQ(stormTrack().slot(1), entered.slot(1));
+    EXPECT_EQ(stormTrack().slot(1).hurricaneField, "060NE040SW");
+  }
+}
+
+// A headless run that a library ends with exit() once its key script is used up, as Xlib does
+// when the window's X connection is lost.
+class ExitWhenKeysRunOut : public HeadlessBackend {
+public:
+  using HeadlessBackend::HeadlessBackend;
+  void idle(Console &console) override {
+    if (scriptUsedUp())
+      std::exit(1);
+    HeadlessBackend::idle(console);
+  }
+};
+
+TEST(ProgramEndDeathTest, AnExitInTheMiddleOfTheRunKeepsTheUnsavedStorm) {
+  TempWorkDir dir;
+  dir.copyShippedData();
+  const std::string keys = "1HUGO{ENTER}0901{ENTER}1800{ENTER}25.4{ENTER}57.5{ENTER}95{ENTER}"
+                           "976{ENTER}{ENTER}{ENTER}YE{ENTER}";
+  EXPECT_EXIT(
+      {
+        HeadlessOptions options;
+        options.startTime = testing::testStartTime();
+        ExitWhenKeysRunOut backend(std::get<std::vector<ScriptItem>>(parseKeyScript(keys)),
+                                   options);
+        runProgram(backend);
+      },
+      ::testing::ExitedWithCode(1), "storm HUGO was not saved; it is kept in RECOVER.STM");
+  EXPECT_EQ(dir.read("RECOVER.STM"), "\"090189\",1800,25.4,57.5,95,976,\"\",\"\"\r\n");
 }
 
 // Every record the program keeps for its run starts afresh: the same keys twice in one process

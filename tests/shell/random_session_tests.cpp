@@ -11,9 +11,9 @@
 // RANDOM_SESSION_KEYS sets the number of keys (default 3000, the short session CI runs; the long
 // one is 20000 or more); RANDOM_SESSION_SEED the seed; RANDOM_SESSION_BINARY another build of
 // the program, e.g. one with the sanitizers.
+#include "platform/backends/headless.h"
 #include "storm/file.h"
 #include "storm/track.h"
-#include "platform/backends/headless.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -63,10 +63,10 @@ public:
       Piece (KeyMaker::*make)();
     };
     static constexpr Kind KINDS[] = {
-        {30, &KeyMaker::menuKey},   {12, &KeyMaker::enter},     {8, &KeyMaker::yesNo},
-        {6, &KeyMaker::stormName},  {5, &KeyMaker::date},       {10, &KeyMaker::number},
-        {3, &KeyMaker::windField},  {12, &KeyMaker::chartKey},  {3, &KeyMaker::namedKey},
-        {4, &KeyMaker::anyChar},    {2, &KeyMaker::wait},       {1, &KeyMaker::end},
+        {30, &KeyMaker::menuKey},  {12, &KeyMaker::enter},    {8, &KeyMaker::yesNo},
+        {6, &KeyMaker::stormName}, {5, &KeyMaker::date},      {10, &KeyMaker::number},
+        {3, &KeyMaker::windField}, {12, &KeyMaker::chartKey}, {3, &KeyMaker::namedKey},
+        {4, &KeyMaker::anyChar},   {2, &KeyMaker::wait},      {1, &KeyMaker::end},
     };
     int total = 0;
     for (const Kind &kind : KINDS)
@@ -103,8 +103,8 @@ private:
   }
   // No E in any other typed text, so that only the pieces that say so may end the program.
   Piece stormName() {
-    static const char *const NAMES[] = {"HUGO", "hugo", "GILBRT", "TRUNC", "BADNUM", "BAD",
-                                        "A/B", "..", "", "LONGNAMXYZ", "FLO RNC"};
+    static const char *const NAMES[] = {"HUGO", "hugo", "GILBRT", "TRUNC",      "BADNUM", "BAD",
+                                        "A/B",  "..",   "",       "LONGNAMXYZ", "FLO RNC"};
     if (below(4) == 0) {
       static const char LETTERS[] = "ABCDFGHIJKLMNOPQRSTUVWXYZ0123456789";
       std::string name;
@@ -126,32 +126,44 @@ private:
   Piece number() {
     char text[32];
     switch (below(9)) {
-    case 0: std::snprintf(text, sizeof text, "%02d%02d", below(24), below(60)); break;   // time
-    case 1: std::snprintf(text, sizeof text, "%d.%d", 10 + below(35), below(10)); break; // latitude
-    case 2: std::snprintf(text, sizeof text, "%d.%d", 40 + below(65), below(10)); break; // longitude
-    case 3: std::snprintf(text, sizeof text, "%d", below(200)); break;                   // wind
-    case 4: std::snprintf(text, sizeof text, "%d", 850 + below(171)); break;             // pressure
+    case 0:
+      std::snprintf(text, sizeof text, "%02d%02d", below(24), below(60));
+      break; // time
+    case 1:
+      std::snprintf(text, sizeof text, "%d.%d", 10 + below(35), below(10));
+      break; // latitude
+    case 2:
+      std::snprintf(text, sizeof text, "%d.%d", 40 + below(65), below(10));
+      break; // longitude
+    case 3:
+      std::snprintf(text, sizeof text, "%d", below(200));
+      break; // wind
+    case 4:
+      std::snprintf(text, sizeof text, "%d", 850 + below(171));
+      break; // pressure
     default: {
-      static const char *const ODD[] = {"999", "-5", "1D39", "ABC", "", "0", "3.", "2359", "9999",
-                                        "-0", "1,5", "  12  "};
+      static const char *const ODD[] = {"999", "-5",   "1D39", "ABC", "",    "0",
+                                        "3.",  "2359", "9999", "-0",  "1,5", "  12  "};
       return typed(oneOf(ODD));
     }
     }
     return typed(text);
   }
   Piece windField() {
-    static const char *const FIELDS[] = {"150NE", "100", "060NW", "XYZ", "200WE", "50SO", "", "999NO"};
+    static const char *const FIELDS[] = {"150NE", "100",  "060NW", "XYZ",
+                                         "200WE", "50SO", "",      "999NO"};
     return typed(oneOf(FIELDS));
   }
   Piece chartKey() {
     switch (below(4)) {
     case 0: {
-      static const char *const KEYS[] = {"C", "D", "B", "c", " ", "X", "Q", "p", "s", "{UP}",
-                                         "{DOWN}", "{LEFT}", "{RIGHT}"};
+      static const char *const KEYS[] = {"C", "D", "B",    "c",      " ",      "X",      "Q",
+                                         "p", "s", "{UP}", "{DOWN}", "{LEFT}", "{RIGHT}"};
       const char *key = oneOf(KEYS);
       return {key, 1};
     }
-    case 1: return typed(std::to_string(below(16))); // the chart picker's number
+    case 1:
+      return typed(std::to_string(below(16))); // the chart picker's number
     default: {
       // The viewing loop's keys, and the picker's: S steps, P takes the chart.
       static const char *const KEYS[] = {"C", "D", "B", "S", "P", "P"};
@@ -160,8 +172,8 @@ private:
     }
   }
   Piece namedKey() {
-    static const char *const KEYS[] = {"{ESC}", "{BKSP}", "{TAB}", "{F1}", "{F10}", "{HOME}",
-                                       "{DEL}", "{PGDN}"};
+    static const char *const KEYS[] = {"{ESC}", "{BKSP}", "{TAB}", "{F1}",
+                                       "{F10}", "{HOME}", "{DEL}", "{PGDN}"};
     return {oneOf(KEYS), 1};
   }
   Piece anyChar() {
@@ -212,15 +224,16 @@ constexpr const char *SESSION_CLOCK = "09-10-1989 06:00:00";
 struct RunResult {
   bool finished = false; // false: killed at the time limit
   int status = 0;
-  std::string errors;    // what the program wrote to stderr
-  std::string lastLine;  // of the trace
-  double lastClock = 0;  // of the trace's last screen record
+  std::string errors;   // what the program wrote to stderr
+  std::string lastLine; // of the trace
+  double lastClock = 0; // of the trace's last screen record
 };
 
 // The clock of the last screen record ("--- text 80x25 @ MM-DD-YYYY HH:MM:SS ...").
 double lastScreenClock(const std::string &trace) {
   double latest = 0;
-  for (std::size_t at = trace.find("--- "); at != std::string::npos; at = trace.find("\n--- ", at + 1)) {
+  for (std::size_t at = trace.find("--- "); at != std::string::npos;
+       at = trace.find("\n--- ", at + 1)) {
     std::size_t lineEnd = trace.find('\n', at + 1);
     std::size_t stamp = trace.find(" @ ", at);
     if (stamp == std::string::npos || stamp > lineEnd)
@@ -285,7 +298,8 @@ TEST(RandomSession, ThousandsOfRandomKeysNeitherCrashNorHangAndEverySavedStormLo
   const long wantedKeys = environmentNumber("RANDOM_SESSION_KEYS", 3000);
   const auto seed = static_cast<std::uint32_t>(environmentNumber("RANDOM_SESSION_SEED", 1989));
   const char *otherBinary = std::getenv("RANDOM_SESSION_BINARY");
-  const std::string binary = otherBinary != nullptr && *otherBinary != '\0' ? otherBinary : GALEPLOT_BINARY;
+  const std::string binary =
+      otherBinary != nullptr && *otherBinary != '\0' ? otherBinary : GALEPLOT_BINARY;
   // A run is a few hundred keys; a sanitizer build takes some seconds for one.
   const std::chrono::seconds limit(environmentNumber("RANDOM_SESSION_RUN_SECONDS", 120));
 
@@ -322,17 +336,21 @@ TEST(RandomSession, ThousandsOfRandomKeysNeitherCrashNorHangAndEverySavedStormLo
     const fs::path keys = logs / "keys.txt";
     dir.write("session/keys.txt", script);
     RunResult result = runProgram(binary, keys, logs / "trace.txt", logs / "errors.txt", limit);
-    const std::string where = "run " + std::to_string(runs) + " (keys kept in " + keys.string() + ")";
+    const std::string where =
+        "run " + std::to_string(runs) + " (keys kept in " + keys.string() + ")";
     ASSERT_TRUE(result.finished) << where << ": no end within " << limit.count() << " s";
     ASSERT_TRUE(WIFEXITED(result.status) && WEXITSTATUS(result.status) == 0)
-        << where << ": status " << result.status << "\n" << result.errors;
-    ASSERT_EQ(result.errors.find("runtime error"), std::string::npos) << where << "\n" << result.errors;
+        << where << ": status " << result.status << "\n"
+        << result.errors;
+    ASSERT_EQ(result.errors.find("runtime error"), std::string::npos) << where << "\n"
+                                                                      << result.errors;
     ASSERT_EQ(result.errors.find("Sanitizer"), std::string::npos) << where << "\n" << result.errors;
     if (result.lastLine == "--- end of keys") {
       pressed += keysInRun;
     } else {
       ASSERT_EQ(result.lastLine, "--- end of program") << where;
-      const auto marksPassed = static_cast<std::size_t>((result.lastClock - startClock) / MARK_SECONDS);
+      const auto marksPassed =
+          static_cast<std::size_t>((result.lastClock - startClock) / MARK_SECONDS);
       ASSERT_LT(marksPassed, keysToEnd.size()) << where << ": the program ended with no E pressed";
       pressed += keysToEnd[marksPassed];
     }

@@ -77,8 +77,8 @@ TEST(EndProgram, AsksWithUnsavedDataAndEndsOnlyOnASingleY) {
     std::string answer;
     std::string outcome;
   };
-  for (const Case &c : {Case{"Y", "end"}, Case{"y", "end"}, Case{"YES", "done"},
-                        Case{"N", "done"}, Case{"", "done"}}) {
+  for (const Case &c : {Case{"Y", "end"}, Case{"y", "end"}, Case{"YES", "done"}, Case{"N", "done"},
+                        Case{"", "done"}}) {
     ScriptedConsole sc(c.answer + "{ENTER}");
     stormTrack().unsavedChanges = true;
     EXPECT_EQ(sc.run([] { endProgram(); }), c.outcome) << c.answer;

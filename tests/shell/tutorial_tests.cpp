@@ -25,12 +25,12 @@ const std::string BEFORE_TUTORIAL = "DSSH{ENTER}{ENTER}{ENTER}";
 // A user who lets every timed pause run out: page 6 pauses 2 seconds, the picker steps twelve
 // times a second, the legend's labels come every 2 seconds.
 const std::string PATIENT_USER = "8{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}"
-                                 "{WAIT 3}{ENTER}"  // page 6, after its pause
-                                 "{ENTER}"          // the sample plot on chart 1
-                                 "{ENTER}"          // the picker starts stepping
-                                 "{WAIT 14}{ENTER}" // the chart we selected
-                                 "{ENTER}"          // the simulated C
-                                 "{ENTER}"          // the labels start
+                                 "{WAIT 3}{ENTER}"   // page 6, after its pause
+                                 "{ENTER}"           // the sample plot on chart 1
+                                 "{ENTER}"           // the picker starts stepping
+                                 "{WAIT 14}{ENTER}"  // the chart we selected
+                                 "{ENTER}"           // the simulated C
+                                 "{ENTER}"           // the labels start
                                  "{WAIT 18}{ENTER}"; // to return
 struct Label {
   int row, column; // text grid of the graphics screen
@@ -123,15 +123,13 @@ TEST(ChartTutorial, RunsFromKeyEightBackToTheMenuWithTheExampleUnnamed) {
     EXPECT_EQ(screen.rowText(16),
               std::string(24, ' ') + "D- PLOT STORM DATA ON CHART, PRESENTLY SET ON")
         << c.user;
-    EXPECT_EQ(screen.rowText(17),
-              std::string(25, ' ') + "S- NUMBER SCALING FACTOR, PRESENTLY  4")
+    EXPECT_EQ(screen.rowText(17), std::string(25, ' ') + "S- NUMBER SCALING FACTOR, PRESENTLY  4")
         << c.user;
     const std::string &trace = sc.backend().trace();
     EXPECT_EQ(headerShowing(trace, "P L O T    S T O R M (user select)").rfind("--- text 80x50", 0),
               0u)
         << c.user;
-    EXPECT_EQ(headerShowing(trace, "CHART RE-SELECTION:").rfind("--- text 80x25", 0), 0u)
-        << c.user;
+    EXPECT_EQ(headerShowing(trace, "CHART RE-SELECTION:").rfind("--- text 80x25", 0), 0u) << c.user;
     // However fast the keys come, the picker stops on chart 11.
     EXPECT_NE(trace.find("THIS IS THE CHART WE SELECTED, a <P> plot will be done when any key "
                          "is pressed"),
@@ -152,11 +150,11 @@ TEST(ChartTutorial, SoundsAndTimingOfTheDemonstration) {
   const std::string high = "--- tone 1000 Hz 5 ticks";
   const std::string silence = "--- tone 0 Hz 0 ticks";
   std::vector<std::string> expected = {
-      beep, high,                        // the simulated S
-      beep, high,                        // the picker starts
-      beep, high,                        // the chart we selected
-      beep, "--- tone 100 Hz 5 ticks",   // the simulated C
-      beep, high,                        // more help information
+      beep, high,                      // the simulated S
+      beep, high,                      // the picker starts
+      beep, high,                      // the chart we selected
+      beep, "--- tone 100 Hz 5 ticks", // the simulated C
+      beep, high,                      // more help information
   };
   for (int i = 0; i < 1 + 8 + 1; ++i) // before the labels, between them, before the return
     expected.push_back(silence);
@@ -194,7 +192,7 @@ TEST(ChartTutorial, LabelsStandAtTheirRowsAndColumns) {
   ASSERT_TRUE(screen.isGraphics());
   for (const Label &label : LABELS) {
     const std::string row = screen.rowText(label.row);
-    ASSERT_GE(row.size(), static_cast<std::size_t>(label.column - 1 + label.text.size()))
+    ASSERT_GE(row.size(), static_cast<std::size_t>(label.column - 1) + label.text.size())
         << label.text;
     EXPECT_EQ(row.substr(static_cast<std::size_t>(label.column - 1), label.text.size()),
               label.text);

@@ -332,7 +332,8 @@ TEST(EnterObservation, ErrorMessagesBlinkInLightRedThenPromptsAreLightCyan) {
   Answers answers(HUGO_ANSWERS.begin(), HUGO_ANSWERS.begin() + 6);
   answers.push_back("150N");
   EntryRun run(typed(answers));
-  ASSERT_EQ(run.sc.run([] { addObservations("89"); }), "keys"); // waiting at the hurricane field again
+  ASSERT_EQ(run.sc.run([] { addObservations("89"); }),
+            "keys"); // waiting at the hurricane field again
   Console &screen = run.sc.console();
   int messageRow = 0;
   for (int row = 1; row <= screen.rows(); ++row)

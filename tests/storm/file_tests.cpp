@@ -1,6 +1,7 @@
 #include "storm/file.h"
 
 #include "shell/main_menu.h"
+#include "storm/storm_fixture.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -16,23 +17,12 @@ namespace {
 using testing::ScriptedConsole;
 using testing::TempWorkDir;
 
-Observation observation(const char *date, float time, float latitude, float longitude, float wind,
-                        float pressure, const char *hurricane, const char *storm) {
-  return Observation{date, time, latitude, longitude, wind, pressure, hurricane, storm};
-}
-
-const Observation HUGO_1800 =
-    observation("090189", 1800, 25.4f, 57.5f, 95, 976, "060NE040SW", "150NE100SW");
-const Observation HUGO_WEAK = observation("090289", 0, 25.3f, 80, 40, 0, "", "");
+const Observation HUGO_1800{"090189", 1800, 25.4f, 57.5f, 95, 976, "060NE040SW", "150NE100SW"};
+const Observation HUGO_WEAK{"090289", 0, 25.3f, 80, 40, 0, "", ""};
 
 const char *const HUGO_1800_LINE = "\"090189\",1800,25.4,57.5,95,976,\"060NE040SW\",\"150NE100SW\"";
 
-void setTrack(StormTrack &track, const std::string &name, std::initializer_list<Observation> list) {
-  track.name = name;
-  track.count = 0;
-  for (const Observation &o : list)
-    track.slot(++track.count) = o;
-}
+using testing::setTrack;
 
 // Name, count and observations alike.
 void expectSameStorm(const StormTrack &actual, const StormTrack &expected) {
@@ -64,7 +54,7 @@ TEST(StormFileFormat, NumbersHaveNoBlanksNoTrailingZerosAndNoLeadingZero) {
 
 TEST(StormFileFormat, WritesQuotedTextsAndCrLfLines) {
   StormTrack track;
-  setTrack(track, "HUGO", {HUGO_1800, HUGO_WEAK});
+  setTrack(track, {HUGO_1800, HUGO_WEAK}, "HUGO");
   EXPECT_EQ(stormFileText(track),
             std::string(HUGO_1800_LINE) + "\r\n\"090289\",0,25.3,80,40,0,\"\",\"\"\r\n");
 }
@@ -72,8 +62,9 @@ TEST(StormFileFormat, WritesQuotedTextsAndCrLfLines) {
 TEST(StormFileFormat, RoundTripKeepsEveryFieldIncludingEmptyOnes) {
   StormTrack written;
   setTrack(
-      written, "",
-      {HUGO_1800, HUGO_WEAK, observation("090389", 30, 0.5f, 109.9f, 250, 1, "", "500EA499WE")});
+      written,
+      {HUGO_1800, HUGO_WEAK, Observation{"090389", 30, 0.5f, 109.9f, 250, 1, "", "500EA499WE"}},
+      "");
   StormTrack read;
   ASSERT_FALSE(parseStormFile(stormFileText(written), read));
   expectSameStorm(read, written);
@@ -161,7 +152,7 @@ TEST(LoadStorm, ReadsTheNamedFileIgnoringCaseAndClearsTheFlag) {
   stormTrack().unsavedChanges = false;
   ASSERT_EQ(sc.run(loadStorm), "done");
   StormTrack expected;
-  setTrack(expected, "example", {HUGO_1800});
+  setTrack(expected, {HUGO_1800}, "example");
   expectSameStorm(stormTrack(), expected);
   EXPECT_FALSE(stormTrack().unsavedChanges);
 }
@@ -186,7 +177,7 @@ TEST(LoadStorm, AFailedLoadLeavesTheStormAsItWas) {
   };
   for (const Case &c : cases) {
     ScriptedConsole sc(std::string("Y{ENTER}") + c.name + "{ENTER}");
-    setTrack(stormTrack(), "ANDREW", {HUGO_WEAK});
+    setTrack(stormTrack(), {HUGO_WEAK}, "ANDREW");
     stormTrack().unsavedChanges = true;
     StormTrack before = stormTrack();
     EXPECT_EQ(sc.run(loadStorm), c.expected) << c.name;
@@ -199,7 +190,7 @@ TEST(LoadStorm, AnswerOtherThanYAtTheUnsavedWarningChangesNothing) {
   TempWorkDir dir;
   dir.write("HUGO.STM", std::string(HUGO_1800_LINE) + "\r\n");
   ScriptedConsole sc("N{ENTER}");
-  setTrack(stormTrack(), "ANDREW", {HUGO_WEAK});
+  setTrack(stormTrack(), {HUGO_WEAK}, "ANDREW");
   stormTrack().unsavedChanges = true;
   ASSERT_EQ(sc.run(loadStorm), "done");
   EXPECT_EQ(sc.console().rowText(1), "CHANGED DATA NOT SAVED. CONTINUE? (Y OR N)? N");
@@ -225,7 +216,7 @@ TEST(LoadStorm, EmptyNameShowsTheListing) {
   }
   {
     ScriptedConsole sc("{ENTER}{ENTER}");
-    setTrack(stormTrack(), "ANDREW", {HUGO_WEAK});
+    setTrack(stormTrack(), {HUGO_WEAK}, "ANDREW");
     EXPECT_EQ(sc.run(loadStorm), "done");
     EXPECT_EQ(stormTrack().name, "ANDREW");
   }
@@ -242,7 +233,7 @@ TEST(SaveStorm, SaveThenLoadGivesTheSameStorm) {
   StormTrack saved;
   {
     ScriptedConsole sc;
-    setTrack(stormTrack(), "HUGO", {HUGO_1800, HUGO_WEAK});
+    setTrack(stormTrack(), {HUGO_1800, HUGO_WEAK}, "HUGO");
     stormTrack().unsavedChanges = true;
     ASSERT_EQ(sc.run(saveStorm), "done");
     EXPECT_FALSE(stormTrack().unsavedChanges);
@@ -258,7 +249,7 @@ TEST(SaveStorm, OverwritesTheFileWhoseNameMatchesIgnoringCase) {
   TempWorkDir dir;
   dir.write("HUGO.STM", "old contents");
   ScriptedConsole sc;
-  setTrack(stormTrack(), "hugo", {HUGO_1800});
+  setTrack(stormTrack(), {HUGO_1800}, "hugo");
   ASSERT_EQ(sc.run(saveStorm), "done");
   EXPECT_EQ(directoryNames(dir), std::vector<std::string>{"HUGO.STM"});
   EXPECT_EQ(dir.read("HUGO.STM"), std::string(HUGO_1800_LINE) + "\r\n");
@@ -269,7 +260,7 @@ TEST(SaveStorm, RefusesANameThatCannotBeAFileHere) {
   std::filesystem::create_directory(dir.path() / "sub");
   for (const std::string &name : {std::string("sub/HUGO"), std::string(300, 'A')}) {
     ScriptedConsole sc;
-    setTrack(stormTrack(), name, {HUGO_1800});
+    setTrack(stormTrack(), {HUGO_1800}, name);
     stormTrack().unsavedChanges = true;
     EXPECT_EQ(sc.run(saveStorm), "error 64") << name;
     EXPECT_TRUE(stormTrack().unsavedChanges);
@@ -303,6 +294,49 @@ TEST(SaveStorm, AFailedWriteLeavesTheOldFileWholeAndTheFlagSet) {
   EXPECT_EQ(dir.read("HUGO.STM"), "old contents");
   EXPECT_EQ(directoryNames(dir), std::vector<std::string>{"HUGO.STM"});
   EXPECT_TRUE(track.unsavedChanges);
+}
+
+// ---- the recovery file -----------------------------------------------------------------------
+
+TEST(RecoveryFile, TakesTheFirstFreeNameNeverWritesOverAFileAndLoadsBack) {
+  TempWorkDir dir;
+  ScriptedConsole sc;
+  StormTrack track;
+  setTrack(track, {HUGO_1800, HUGO_WEAK}, "HUGO");
+  dir.write("recover1.stm", "someone's file"); // a name taken in other letters is taken
+  EXPECT_EQ(writeRecoveryFile(track), "RECOVER.STM");
+  EXPECT_EQ(writeRecoveryFile(track), "RECOVER2.STM");
+  EXPECT_EQ(dir.read("recover1.stm"), "someone's file");
+  // Nothing else: the temporary file is gone.
+  EXPECT_EQ(directoryNames(dir),
+            (std::vector<std::string>{"RECOVER.STM", "RECOVER2.STM", "recover1.stm"}));
+  for (const char *name : {"RECOVER", "RECOVER2"}) {
+    readStormFile(name);
+    track.name = name;
+    expectSameStorm(stormTrack(), track);
+  }
+}
+
+TEST(RecoveryFile, AFailedWriteRaisesItsErrorAndLeavesNoFile) {
+  TempWorkDir dir;
+  StormTrack track;
+  setTrack(track, {HUGO_1800}, "HUGO");
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 10;
+  auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  int raised = 0;
+  try {
+    writeRecoveryFile(track);
+  } catch (const RuntimeError &error) {
+    raised = error.number();
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_EQ(raised, ERR_DISK_FULL);
+  EXPECT_TRUE(directoryNames(dir).empty());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "storm/motion.h"
 
+#include "storm/storm_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,14 +9,7 @@
 namespace galeplot {
 namespace {
 
-Observation at(const char *date, float time, float latitude, float longitude) {
-  Observation o;
-  o.date = date;
-  o.time = time;
-  o.latitude = latitude;
-  o.longitude = longitude;
-  return o;
-}
+using testing::observationAt;
 
 TEST(HourOfYear, CountsDaysThroughTheMonthTableAndMinutesAsHundredths) {
   struct Case {
@@ -29,12 +24,12 @@ TEST(HourOfYear, CountsDaysThroughTheMonthTableAndMinutesAsHundredths) {
       {"020189", 1230, 31 * 24 + 12.3},
   };
   for (const Case &c : cases) {
-    std::optional<float> hours = hourOfYear(at(c.date, c.time, 25, 60));
+    std::optional<float> hours = hourOfYear(observationAt(25, 60, 50, c.time, c.date));
     ASSERT_TRUE(hours) << c.date;
     EXPECT_NEAR(*hours, c.hours, 1e-3) << c.date << " " << c.time;
   }
   for (const char *noMonth : {"000189", "130189", "0A0189", ""})
-    EXPECT_FALSE(hourOfYear(at(noMonth, 0, 25, 60))) << noMonth;
+    EXPECT_FALSE(hourOfYear(observationAt(25, 60, 50, 0, noMonth))) << noMonth;
 }
 
 TEST(MotionBetween, CourseAndSpeedByDirectionAndElapsedTime) {
@@ -49,28 +44,36 @@ TEST(MotionBetween, CourseAndSpeedByDirectionAndElapsedTime) {
     double course; // NO_MOTION when not shown
     double speed;
   } cases[] = {
-      {"due north 1 degree in 6 hours", at("090189", 1200, 25, 60), at("090189", 1800, 26, 60), 360,
-       north6h},
-      {"due west at 25 N", at("090189", 1200, 25, 60), at("090189", 1800, 25, 61), 270, west25},
-      {"due east", at("090189", 1200, 25, 61), at("090189", 1800, 25, 60), 90, west25},
-      {"due south", at("090189", 1200, 26, 60), at("090189", 1800, 25, 60), 180, north6h},
-      {"north-west 45", at("090189", 1200, 59, 60), at("090189", 1800, 60, 62), 315, diagonal6h},
-      {"north-east 45", at("090189", 1200, 59, 62), at("090189", 1800, 60, 60), 45, diagonal6h},
-      {"south-east 45", at("090189", 1200, 61, 62), at("090189", 1800, 60, 60), 135, diagonal6h},
-      {"south-west 45", at("090189", 1200, 61, 60), at("090189", 1800, 60, 62), 225, diagonal6h},
-      {"over midnight", at("090189", 1800, 25, 60), at("090289", 0, 26, 60), 360, north6h},
-      {"over a month end", at("013189", 1200, 25, 60), at("020189", 1200, 26, 60), 360,
-       69.057 / 24},
-      {"1200 to 1230 is 0.3 hours", at("090189", 1200, 25, 60), at("090189", 1230, 26, 60), 360,
-       69.057 / 0.3},
-      {"no movement, whatever the times", at("090289", 1200, 25, 60), at("090189", 1200, 25, 60),
-       NO_MOTION, 0},
-      {"no elapsed time (29 Feb to 1 Mar)", at("022989", 1200, 25, 60), at("030189", 1200, 26, 60),
-       360, NO_MOTION},
-      {"negative elapsed time", at("090189", 1800, 25, 60), at("090189", 1200, 26, 60), 360,
-       NO_MOTION},
-      {"month outside 1 to 12", at("0A0189", 1200, 25, 60), at("090189", 1200, 26, 60), 360,
-       NO_MOTION},
+      {"due north 1 degree in 6 hours", observationAt(25, 60, 50, 1200, "090189"),
+       observationAt(26, 60, 50, 1800, "090189"), 360, north6h},
+      {"due west at 25 N", observationAt(25, 60, 50, 1200, "090189"),
+       observationAt(25, 61, 50, 1800, "090189"), 270, west25},
+      {"due east", observationAt(25, 61, 50, 1200, "090189"),
+       observationAt(25, 60, 50, 1800, "090189"), 90, west25},
+      {"due south", observationAt(26, 60, 50, 1200, "090189"),
+       observationAt(25, 60, 50, 1800, "090189"), 180, north6h},
+      {"north-west 45", observationAt(59, 60, 50, 1200, "090189"),
+       observationAt(60, 62, 50, 1800, "090189"), 315, diagonal6h},
+      {"north-east 45", observationAt(59, 62, 50, 1200, "090189"),
+       observationAt(60, 60, 50, 1800, "090189"), 45, diagonal6h},
+      {"south-east 45", observationAt(61, 62, 50, 1200, "090189"),
+       observationAt(60, 60, 50, 1800, "090189"), 135, diagonal6h},
+      {"south-west 45", observationAt(61, 60, 50, 1200, "090189"),
+       observationAt(60, 62, 50, 1800, "090189"), 225, diagonal6h},
+      {"over midnight", observationAt(25, 60, 50, 1800, "090189"),
+       observationAt(26, 60, 50, 0, "090289"), 360, north6h},
+      {"over a month end", observationAt(25, 60, 50, 1200, "013189"),
+       observationAt(26, 60, 50, 1200, "020189"), 360, 69.057 / 24},
+      {"1200 to 1230 is 0.3 hours", observationAt(25, 60, 50, 1200, "090189"),
+       observationAt(26, 60, 50, 1230, "090189"), 360, 69.057 / 0.3},
+      {"no movement, whatever the times", observationAt(25, 60, 50, 1200, "090289"),
+       observationAt(25, 60, 50, 1200, "090189"), NO_MOTION, 0},
+      {"no elapsed time (29 Feb to 1 Mar)", observationAt(25, 60, 50, 1200, "022989"),
+       observationAt(26, 60, 50, 1200, "030189"), 360, NO_MOTION},
+      {"negative elapsed time", observationAt(25, 60, 50, 1800, "090189"),
+       observationAt(26, 60, 50, 1200, "090189"), 360, NO_MOTION},
+      {"month outside 1 to 12", observationAt(25, 60, 50, 1200, "0A0189"),
+       observationAt(26, 60, 50, 1200, "090189"), 360, NO_MOTION},
   };
   for (const Case &c : cases) {
     Motion motion = motionBetween(c.previous, c.current);
@@ -88,8 +91,8 @@ TEST(MotionBetween, CourseAndSpeedByDirectionAndElapsedTime) {
 TEST(MotionBetween, FirstObservationOfATrackHasNeitherCourseNorSpeed) {
   StormTrack track;
   track.count = 2;
-  track.slot(1) = at("090189", 1200, 25, 60);
-  track.slot(2) = at("090189", 1800, 26, 60);
+  track.slot(1) = observationAt(25, 60, 50, 1200, "090189");
+  track.slot(2) = observationAt(26, 60, 50, 1800, "090189");
   Motion first = motionBetween(track, 1);
   EXPECT_EQ(first.course, NO_MOTION);
   EXPECT_EQ(first.speed, NO_MOTION);

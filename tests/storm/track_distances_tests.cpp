@@ -1,6 +1,7 @@
 #include "storm/track_distances.h"
 
 #include "storm/geo.h"
+#include "storm/storm_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +10,7 @@
 namespace galeplot {
 namespace {
 
-Observation fix(const char *date, float time, float latitude, float longitude) {
-  Observation o;
-  o.date = date;
-  o.time = time;
-  o.latitude = latitude;
-  o.longitude = longitude;
-  o.windSpeed = 100;
-  return o;
-}
+using testing::observationAt;
 
 TEST(TrackDistances, CompassPointsAndBearings) {
   struct Point {
@@ -41,20 +34,22 @@ TEST(TrackDistances, CompassPointsAndBearings) {
 }
 
 TEST(TrackDistances, TimesAcrossDaysMonthsAndYears) {
-  const double start = *observationMinutes(fix("123189", 1800, 0, 0));
-  EXPECT_EQ(*observationMinutes(fix("010190", 0, 0, 0)) - start, 360);
+  const double start = *observationMinutes(observationAt(0, 0, 50, 1800, "123189"));
+  EXPECT_EQ(*observationMinutes(observationAt(0, 0, 50, 0, "010190")) - start, 360);
   EXPECT_EQ(minutesText(start + 390), "010190 0030");
-  EXPECT_EQ(minutesText(*observationMinutes(fix("022800", 2330, 0, 0)) + 60), "022900 0030");
-  EXPECT_EQ(minutesText(*observationMinutes(fix("092289", 400, 0, 0)) + 0.6), "092289 0401");
-  EXPECT_FALSE(observationMinutes(fix("13018", 0, 0, 0)).has_value());
-  EXPECT_FALSE(observationMinutes(fix("130189", 0, 0, 0)).has_value());
+  EXPECT_EQ(minutesText(*observationMinutes(observationAt(0, 0, 50, 2330, "022800")) + 60),
+            "022900 0030");
+  EXPECT_EQ(minutesText(*observationMinutes(observationAt(0, 0, 50, 400, "092289")) + 0.6),
+            "092289 0401");
+  EXPECT_FALSE(observationMinutes(observationAt(0, 0, 50, 0, "13018")).has_value());
+  EXPECT_FALSE(observationMinutes(observationAt(0, 0, 50, 0, "130189")).has_value());
 }
 
 // A fast storm heading north at 34.5 miles an hour along 80.5 W passes cities half a degree to
 // its east between its fixes at 12:00 and 18:00.
 TEST(TrackDistances, ClosestApproachFallsBetweenFixes) {
-  const std::vector<Observation> track = {fix("091089", 1200, 24, 80.5),
-                                          fix("091089", 1800, 27, 80.5)};
+  const std::vector<Observation> track = {observationAt(24, 80.5, 50, 1200, "091089"),
+                                          observationAt(27, 80.5, 50, 1800, "091089")};
   // Abeam at 25.5 N, halfway: 0.5 degree of longitude at 25.5 N, cos(25.5) x 69.057 / 2 =
   // 31.16 miles, where both fixes are 108 miles away.
   ClosestApproach c = closestApproach(track, 25.5f, 80);
@@ -84,8 +79,9 @@ TEST(TrackDistances, ClosestApproachFallsBetweenFixes) {
 
 TEST(TrackDistances, NearestLegOfALongerTrack) {
   // East along 20 N, then north along 70 W, then east again along 25 N.
-  const std::vector<Observation> track = {fix("090189", 0, 20, 75), fix("090189", 1200, 20, 70),
-                                          fix("090289", 0, 25, 70), fix("090289", 1200, 25, 65)};
+  const std::vector<Observation> track = {
+      observationAt(20, 75, 50, 0, "090189"), observationAt(20, 70, 50, 1200, "090189"),
+      observationAt(25, 70, 50, 0, "090289"), observationAt(25, 65, 50, 1200, "090289")};
   // A city at 22 N 69 W lies beside the second leg, 2/5 of the way along it: 40 % of the 12
   // hours after 12:00 on the 1st is 16:48.
   const ClosestApproach c = closestApproach(track, 22, 69);
@@ -95,7 +91,7 @@ TEST(TrackDistances, NearestLegOfALongerTrack) {
   EXPECT_EQ(c.miles, distanceMiles(22, 70, 22, 69));
 
   // One observation: its own distance; a date that is no date leaves the time unknown.
-  std::vector<Observation> single = {fix("0901", 0, 20, 75)};
+  std::vector<Observation> single = {observationAt(20, 75, 50, 0, "0901")};
   const ClosestApproach one = closestApproach(single, 21, 75);
   EXPECT_EQ(one.miles, 69);
   EXPECT_FALSE(one.minutes.has_value());

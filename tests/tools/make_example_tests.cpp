@@ -30,8 +30,7 @@ struct ToolRun {
 // Runs the tool in the current (temporary) directory on a best-track text.
 ToolRun runTool(const TempWorkDir &dir, const std::string &bestTrack) {
   dir.write("track.csv", bestTrack);
-  const std::string command =
-      toolPath().string() + " track.csv OUT.STM > tool.out 2> tool.err";
+  const std::string command = toolPath().string() + " track.csv OUT.STM > tool.out 2> tool.err";
   ToolRun run;
   run.status = std::system(command.c_str());
   run.output = std::filesystem::exists(dir.path() / "OUT.STM") ? dir.read("OUT.STM") : "";
@@ -82,8 +81,9 @@ TEST(MakeExample, RefusesATrackThatEntryWouldRefuse) {
        "19890922,0000,,HU,31.7,-78.8,120,840,-999\n"
        "19890922,0400,L,HU,32.8,-79.8,120,840,20\n",
        "pressure out of range"},
-      {"no landfall row", "19890921,1800,,HU,30.2,-77.5,120,944,-999\n"
-                          "19890922,0600,,HU,33.5,-80.3,85,952,-999\n",
+      {"no landfall row",
+       "19890921,1800,,HU,30.2,-77.5,120,944,-999\n"
+       "19890922,0600,,HU,33.5,-80.3,85,952,-999\n",
        "no landfall row"},
   };
   for (const Case &c : cases) {

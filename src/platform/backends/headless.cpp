@@ -1,5 +1,6 @@
 #include "platform/backends/headless.h"
 
+#include "platform/end_signals.h"
 #include "platform/errors.h"
 #include "platform/png.h"
 
@@ -230,9 +231,10 @@ bool HeadlessBackend::pressNextKey(Console &console, double limitSeconds) {
   return true;
 }
 
-void HeadlessBackend::pumpEvents(Console &) {}
+void HeadlessBackend::pumpEvents(Console &) { endIfSignalled(); }
 
 void HeadlessBackend::waitForInput(Console &console, double seconds) {
+  endIfSignalled();
   recordScreen(console);
   // The wait asks for a fresh key press, so a key is pressed even when an older one is pending.
   if (!pressNextKey(console, seconds) && seconds <= 0)
@@ -240,6 +242,7 @@ void HeadlessBackend::waitForInput(Console &console, double seconds) {
 }
 
 void HeadlessBackend::idle(Console &console) {
+  endIfSignalled();
   recordScreen(console);
   if (console.keyPending())
     return;
@@ -248,6 +251,7 @@ void HeadlessBackend::idle(Console &console) {
 }
 
 void HeadlessBackend::pause(Console &, double seconds) {
+  endIfSignalled();
   if (seconds > 0)
     clock_ += seconds;
 }
@@ -274,7 +278,9 @@ void HeadlessBackend::printLine(Console &, const std::string &line) {
 }
 
 void HeadlessBackend::finish(EndReason reason) {
-  append(reason == EndReason::KeysExhausted ? "--- end of keys\n" : "--- end of program\n");
+  append(reason == EndReason::KeysExhausted ? "--- end of keys\n"
+         : reason == EndReason::Signal      ? "--- end by signal\n"
+                                            : "--- end of program\n");
   if (traceFile_)
     std::fflush(traceFile_);
 }

@@ -18,12 +18,12 @@
 //   --- graphics @ MM-DD-YYYY HH:MM:SS [shot FILE]
 //   30 lines of the graphics screen's text grid, as above, without attribute lines
 //   --- beep | --- tone F Hz T ticks | --- printer: TEXT
-//   --- end of program | --- end of keys      (the last line)
+//   --- end of program | --- end of keys | --- end by signal      (the last line)
 // A screen record is written each time the program waits for a key and the screen changed.
 #pragma once
 
-#include "platform/errors.h"
 #include "platform/console.h"
+#include "platform/errors.h"
 
 #include <cstdio>
 #include <optional>
@@ -67,7 +67,7 @@ public:
   void tone(Console &console, double hz, double ticks) override;
   void printLine(Console &console, const std::string &line) override;
 
-  // Writes the closing line ("--- end of program" or "--- end of keys").
+  // Writes the closing line ("--- end of program", "--- end of keys" or "--- end by signal").
   void finish(EndReason reason);
   const std::string &trace() const { return trace_; }
   const std::vector<std::string> &printed() const { return printed_; }

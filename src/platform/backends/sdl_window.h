@@ -2,10 +2,10 @@
 // tones and sends its print jobs to the spooler. It knows the frame and nothing of the program:
 // whether a close of the window may end the program is asked of a callback.
 //
-// Usage: auto window = WindowBackend::open(options, error);
+// Usage: auto window = WindowBackend::open(options, failure);
 //        window->onCloseRequest([&] { return window->askYesOrNo("End?"); });
 //        runProgram(*window);
-// Only sdl_window.cpp includes SDL headers.
+// Only sdl_window.cpp includes SDL headers and knows libSDL2, which it loads at run time.
 #pragma once
 
 #include "platform/console.h"
@@ -19,22 +19,27 @@ namespace galeplot {
 
 struct WindowOptions {
   std::optional<double> startTime; // the clock starts here and runs on in real time
-  int scale = 2;                   // window size as a multiple of 640 x 480
 };
 
 class WindowBackend : public Backend {
 public:
-  // Opens the window; nullptr and a message in `error` when there is no display.
-  static std::unique_ptr<WindowBackend> open(const WindowOptions &options, std::string &error);
+  // Why the window did not open.
+  struct OpenFailure {
+    std::string message;
+    bool libraryMissing = false; // libSDL2 (or a function of it) is missing, not the display
+  };
+  // Opens the window (loading libSDL2 first); nullptr and why in `failure` when it cannot.
+  static std::unique_ptr<WindowBackend> open(const WindowOptions &options, OpenFailure &failure);
   ~WindowBackend() override;
   WindowBackend(const WindowBackend &) = delete;
   WindowBackend &operator=(const WindowBackend &) = delete;
 
   // The user asked to close the window: the program ends when `mayClose` gives true (without
-  // it, at once).
+  // it, at once). When it gives false because its askYesOrNo box could not be shown, a second
+  // close request within 5 seconds ends the program all the same (EndReason::ForcedClose).
   void onCloseRequest(std::function<bool()> mayClose);
   // A question in a message box over the window, answered Yes (Return) or No (Escape); false
-  // when the box cannot be shown.
+  // when the box cannot be shown, the question then written to standard error.
   bool askYesOrNo(const std::string &question);
 
   double now() override;

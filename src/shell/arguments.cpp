@@ -1,0 +1,38 @@
+#include "shell/arguments.h"
+
+#include <algorithm>
+
+namespace galeplot {
+
+std::optional<std::string> ParsedArguments::value(std::string_view name) const {
+  auto it = options.find(name);
+  return it == options.end() ? std::nullopt : std::optional<std::string>(it->second);
+}
+
+std::optional<std::string> parseArguments(std::span<const OptionSpec> specs,
+                                          std::span<const std::string> words, ParsedArguments &into,
+                                          ArgumentRules rules) {
+  const std::string unknown = "unknown " + std::string(rules.unknownWord) + " ";
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string &word = words[i];
+    const bool looksLikeOption = word.size() > 1 && word[0] == '-';
+    if (!looksLikeOption && rules.positionals) {
+      into.positional.push_back(word);
+      continue;
+    }
+    const auto spec = std::find_if(specs.begin(), specs.end(), [&](const OptionSpec &candidate) {
+      return candidate.name == word;
+    });
+    if (spec == specs.end())
+      return unknown + word;
+    if (into.has(word))
+      return word + " is given twice";
+    if (spec->takesValue && i + 1 == words.size())
+      return word + " needs a value";
+    into.options[word] = spec->takesValue ? words[++i] : std::string();
+    into.given.push_back(word);
+  }
+  return std::nullopt;
+}
+
+} // namespace galeplot

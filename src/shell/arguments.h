@@ -1,0 +1,39 @@
+// The command line's words read against a table of options: "--name VALUE" or a bare "--name",
+// anywhere among the other words. The program's own options and each subcommand's use it.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace galeplot {
+
+struct OptionSpec {
+  std::string_view name; // "--out"
+  bool takesValue;
+};
+
+struct ParsedArguments {
+  std::vector<std::string> positional;
+  std::map<std::string, std::string, std::less<>> options; // flags hold ""
+  std::vector<std::string> given;                          // option names in the order given
+
+  bool has(std::string_view name) const { return options.find(name) != options.end(); }
+  std::optional<std::string> value(std::string_view name) const;
+};
+
+struct ArgumentRules {
+  std::string_view unknownWord = "option"; // "unknown option --x"
+  bool positionals = true;                 // false: a word that is no option is unknown too
+};
+
+// Reads `words` into `into`; a message when a word is an unknown option, an option is given
+// twice or lacks its value.
+std::optional<std::string> parseArguments(std::span<const OptionSpec> specs,
+                                          std::span<const std::string> words, ParsedArguments &into,
+                                          ArgumentRules rules = {});
+
+} // namespace galeplot

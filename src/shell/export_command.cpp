@@ -1,0 +1,131 @@
+#include "shell/export_command.h"
+
+#include "platform/console.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "shell/cli.h"
+#include "storm/gis_features.h"
+#include "storm/gis_writers.h"
+#include "storm/track.h"
+
+#include <filesystem>
+#include <map>
+#include <ostream>
+
+namespace galeplot {
+
+namespace {
+
+std::string fileProblem(const std::string &path, const RuntimeError &error) {
+  std::string message = path + ": " + errorCondition(error.number());
+  if (!error.detail().empty() && error.detail() != path)
+    message += " (" + error.detail() + ")";
+  return message;
+}
+
+std::string lineProblem(const std::string &path, int lineNumber, const std::string &message) {
+  return path + (lineNumber ? ", line " + std::to_string(lineNumber) : std::string()) + ": " +
+         message;
+}
+
+} // namespace
+
+std::variant<Forecast, std::string> loadForecastPath(const std::string &path) {
+  std::string bytes;
+  try {
+    bytes = readFileBytes(path);
+  } catch (const RuntimeError &error) {
+    return fileProblem(path, error);
+  }
+  auto read = readForecastFile(bytes);
+  if (auto *problem = std::get_if<ForecastFileError>(&read))
+    return lineProblem(path, problem->lineNumber, problem->message);
+  return std::get<Forecast>(std::move(read));
+}
+
+std::variant<ConeRadii, std::string> loadConeRadiiPath(const std::optional<std::string> &path) {
+  if (!path)
+    return defaultConeRadii();
+  std::string bytes;
+  try {
+    bytes = readFileBytes(*path);
+  } catch (const RuntimeError &error) {
+    return fileProblem(*path, error);
+  }
+  auto read = readConeRadii(bytes);
+  if (auto *problem = std::get_if<ConeRadiiError>(&read))
+    return lineProblem(*path, problem->lineNumber, problem->message);
+  ConeRadii radii = std::get<ConeRadii>(std::move(read));
+  if (radii.source.empty())
+    radii.source = *path;
+  return radii;
+}
+
+std::optional<std::string> outputPathProblem(const std::string &outPath,
+                                             std::initializer_list<std::string> inputs) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::file_status status = fs::status(outPath, error);
+  if (fs::exists(status) && !fs::is_regular_file(status))
+    return outPath + ": not a regular file; --out wants a file to write";
+  for (const std::string &input : inputs)
+    if (fs::exists(status) && fs::equivalent(outPath, input, error))
+      return outPath + ": is an input of this run (" + input + "); --out wants another file";
+  return std::nullopt;
+}
+
+int exportCommand(const ExportRequest &request, std::ostream &out, std::ostream &err) {
+  auto failed = [&](const std::string &message) {
+    err << "galeplot export: " << message << "\n";
+    return EXIT_FAILED;
+  };
+  if (auto problem = outputPathProblem(
+          request.outPath, {request.stormPath, request.forecastPath.value_or(request.stormPath),
+                            request.coneRadiiPath.value_or(request.stormPath)}))
+    return failed(*problem);
+
+  StormTrack track;
+  if (auto problem = loadStormPath(request.stormPath, track))
+    return failed(*problem);
+  std::optional<Forecast> forecast;
+  if (request.forecastPath) {
+    auto loaded = loadForecastPath(*request.forecastPath);
+    if (auto *problem = std::get_if<std::string>(&loaded))
+      return failed(*problem);
+    forecast = std::get<Forecast>(std::move(loaded));
+    if (forecastTrack(*forecast).empty())
+      return failed(*request.forecastPath +
+                    ": the forecast has no current position (an hour 0 with a latitude and "
+                    "longitude)");
+  }
+  auto radii = loadConeRadiiPath(request.coneRadiiPath);
+  if (auto *problem = std::get_if<std::string>(&radii))
+    return failed(*problem);
+
+  const std::vector<GisFeature> features =
+      stormFeatures(track, forecast ? &*forecast : nullptr, std::get<ConeRadii>(radii));
+  if (features.empty())
+    return failed(request.stormPath + ": the storm has no position to export");
+  const std::string name = upperCase(track.name);
+  const std::string text =
+      request.format == GisFormat::GeoJson ? geoJsonText(features, name) : kmlText(features, name);
+  try {
+    writeFileReplacing(request.outPath, text);
+  } catch (const RuntimeError &error) {
+    return failed(fileProblem(request.outPath, error));
+  }
+  std::map<std::string_view, int> counts;
+  for (const GisFeature &feature : features)
+    ++counts[feature.layer];
+  out << request.outPath << ":";
+  const char *separator = " ";
+  for (std::string_view layer : GIS_LAYERS)
+    if (counts[layer]) {
+      out << separator << counts[layer] << " " << layer;
+      separator = ", ";
+    }
+  out << "\n";
+  return EXIT_SUCCESS;
+}
+
+} // namespace galeplot

@@ -1,0 +1,96 @@
+// The executable's command line: its options, their refusals and exit statuses, and how a
+// headless run ends its trace.
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace galeplot {
+namespace {
+
+using testing::TempWorkDir;
+using testing::traceLines;
+
+// The executable's command line: refusals and their exit status. Each run has a fresh
+// directory holding a bad key script.
+int runGaleplot(const std::string &arguments, std::string &errorText) {
+  TempWorkDir dir;
+  dir.write("bad.keys", "ab\n{WAIT x}");
+  std::string command =
+      std::string("'") + GALEPLOT_BINARY + "' " + arguments + " >out.txt 2>err.txt";
+  int status = std::system(command.c_str());
+  errorText = dir.read("err.txt");
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(CommandLine, RefusesBadArgumentsAndScripts) {
+  struct Case {
+    const char *arguments;
+    int status;
+    const char *message;
+  };
+  const Case cases[] = {
+      {"--version", 0, ""},
+      {"--help", 0, ""},
+      {"--frobnicate", 2, "unknown argument --frobnicate"},
+      {"--headless", 2, "--headless needs --keys FILE"},
+      {"--keys x.txt", 2, "--keys needs --headless"},
+      {"--headless --keys", 2, "--keys needs a value"},
+      {"--headless --keys a --keys b", 2, "--keys is given twice"},
+      {"--headless --keys missing.txt", 2, "cannot read the key script missing.txt"},
+      {"--headless --keys /dev/null --clock 1989-09-01", 2, "--clock wants"},
+      {"--headless --keys bad.keys", 2,
+       "key script bad.keys, line 2, column 1: bad number in {WAIT x}"},
+  };
+  for (const auto &c : cases) {
+    std::string errorText;
+    EXPECT_EQ(runGaleplot(c.arguments, errorText), c.status) << c.arguments;
+    EXPECT_NE(errorText.find(c.message), std::string::npos)
+        << c.arguments << " said: " << errorText;
+  }
+}
+
+TEST(CommandLine, WithoutADisplayTheWindowSuggestsHeadless) {
+  TempWorkDir dir;
+  std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 '") +
+                        GALEPLOT_BINARY + "' >out.txt 2>err.txt";
+  int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(dir.read("err.txt").find("--headless"), std::string::npos) << dir.read("err.txt");
+}
+
+TEST(CommandLine, HeadlessRunEndsItsTraceWithHowItEnded) {
+  struct Case {
+    const char *keys;
+    const char *lastLine;
+  };
+  // Without data files start-up goes through the error trap, whose one-second wait would take
+  // the first key; the {WAIT 2} lets it run out, so the menu shows at 12:00:01 and gets the key.
+  const Case cases[] = {{"{WAIT 2}E", "--- end of program"}, {"{WAIT 2}D", "--- end of keys"}};
+  for (const auto &c : cases) {
+    TempWorkDir dir;
+    dir.write("run.keys", c.keys);
+    std::string command = std::string("'") + GALEPLOT_BINARY +
+                          "' --headless --keys run.keys --trace trace.txt"
+                          " --clock '09-01-1989 12:00:00' >out.txt 2>&1";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << c.keys << ": " << dir.read("out.txt");
+    std::string trace = dir.read("trace.txt");
+    auto lines = traceLines(trace);
+    ASSERT_FALSE(lines.empty()) << c.keys;
+    EXPECT_EQ(lines.back(), c.lastLine) << c.keys;
+    EXPECT_NE(trace.find("--- text 80x25 @ 09-01-1989 12:00:01\n"
+                         "09-01-1989             GALEWATCH PLOTTER"),
+              std::string::npos)
+        << c.keys;
+  }
+}
+
+} // namespace
+} // namespace galeplot

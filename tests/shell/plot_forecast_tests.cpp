@@ -1,0 +1,121 @@
+// plot --forecast on the shipped charts: the chart exactly as without, the forecast over it.
+#include "charts/background.h"
+#include "overlay/forecast_layer.h"
+#include "platform/png.h"
+#include "shell/cli.h"
+#include "storm/forecast_fixture.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace galeplot {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Outcome = testing::SubcommandRun;
+const auto run = testing::runSubcommandWords;
+
+// From the example storm's latest position (32.8 N, 79.8 W) over the Carolinas for three days.
+Forecast carolinaForecast(float latitude72 = 37.5f, float longitude72 = 79) {
+  Forecast forecast = testing::forecastOf({{0, 32.8f, 79.8f, 138},
+                                           {12, 34, 80.5f, 100},
+                                           {24, 35.2f, 81, 60},
+                                           {36, 36, 81, 45},
+                                           {48, 36.5f, 80.5f, 35},
+                                           {72, latitude72, longitude72, 30},
+                                           {96, 40, 75, 30}},
+                                          {1989, 9, 22, 4, 0}, "AL111989");
+  forecast.points[0].radii34Miles = {250, 200, 150, 200};
+  forecast.points[0].radii64Miles = {140, 100, 60, 100};
+  return forecast;
+}
+
+class PlotForecastTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir.copyShippedData();
+    dir.write("HUGO.FCT", forecastFileText(carolinaForecast()));
+  }
+  testing::TempWorkDir dir;
+};
+
+TEST_F(PlotForecastTest, TheChartIsUnchangedUnderTheForecast) {
+  ASSERT_EQ(run({"plot", "EXAMPLE.STM", "--chart", "11", "--out", "plain.png"}).status, 0);
+  const Outcome drawn =
+      run({"plot", "EXAMPLE.STM", "--chart", "11", "--forecast", "HUGO.FCT", "--out", "f.png"});
+  ASSERT_EQ(drawn.status, 0) << drawn.err;
+  auto decoded = [](const char *path) {
+    const std::string bytes = testing::fileBytes(path);
+    return decodePng(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  };
+  const RgbImage plain = decoded("plain.png");
+  const RgbImage withForecast = decoded("f.png");
+  ASSERT_EQ(plain.rgb.size(), withForecast.rgb.size());
+  // Every pixel that differs has one of the layer's colours; each of them is drawn.
+  auto colourAt = [](const RgbImage &image, std::size_t i) {
+    return std::array<std::uint8_t, 3>{image.rgb[3 * i], image.rgb[3 * i + 1],
+                                       image.rgb[3 * i + 2]};
+  };
+  std::set<std::array<std::uint8_t, 3>> changedTo;
+  for (std::size_t i = 0; i < plain.rgb.size() / 3; ++i)
+    if (colourAt(plain, i) != colourAt(withForecast, i))
+      changedTo.insert(colourAt(withForecast, i));
+  // The layer's colours in the chart palette, as a picture shows them.
+  std::set<std::array<std::uint8_t, 3>> layerColours;
+  {
+    testing::ScriptedConsole sc;
+    sc.console().selectGraphicsScreen();
+    setChartPalette();
+    for (int colour : {CONE_DAYS_1_TO_3_COLOUR, CONE_DAYS_4_AND_5_COLOUR, FORECAST_TRACK_COLOUR,
+                       WIND_34_KT_COLOUR, WIND_64_KT_COLOUR}) {
+      sc.console().setPixel(0, 0, colour);
+      layerColours.insert(colourAt(renderScreen(sc.console()), 0));
+    }
+  }
+  EXPECT_EQ(changedTo, layerColours);
+  EXPECT_EQ(drawn.out, "chart 11 written to f.png\n");
+}
+
+TEST_F(PlotForecastTest, AutoTakesTheChartThatHoldsThreeDays) {
+  Outcome drawn =
+      run({"plot", "EXAMPLE.STM", "--auto", "--forecast", "HUGO.FCT", "--out", "a.png"});
+  ASSERT_EQ(drawn.status, 0) << drawn.err;
+  EXPECT_EQ(drawn.out, "chart 11 written to a.png\n");
+  // Past the Carolinas' chart by hour 72: only the entire western Atlantic holds it.
+  dir.write("NORTH.FCT", forecastFileText(carolinaForecast(43, 76)));
+  drawn = run({"plot", "EXAMPLE.STM", "--auto", "--forecast", "NORTH.FCT", "--out", "b.png"});
+  ASSERT_EQ(drawn.status, 0) << drawn.err;
+  EXPECT_EQ(drawn.out, "chart 1 written to b.png\n");
+}
+
+TEST_F(PlotForecastTest, BadForecastInputsDrawNothing) {
+  dir.write("BAD.FCT", "storm,advisory\r\n");
+  dir.write("R.TXT", "12,-1\n");
+  struct Case {
+    std::vector<std::string> options;
+    int status;
+    const char *says;
+  } cases[] = {
+      {{"--forecast", "NONE.FCT"}, 1, "NONE.FCT: file not found"},
+      {{"--forecast", "BAD.FCT"}, 1, "BAD.FCT, line 1: "},
+      {{"--forecast", "HUGO.FCT", "--cone-radii", "R.TXT"}, 1, "R.TXT, line 1: the radius"},
+      {{"--cone-radii", "R.TXT"}, 2, "--cone-radii draws the cone of a --forecast"},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> words = {"plot", "EXAMPLE.STM", "--out", "none.png"};
+    words.insert(words.end(), c.options.begin(), c.options.end());
+    const Outcome failed = run(words);
+    EXPECT_EQ(failed.status, c.status) << c.says;
+    EXPECT_NE(failed.err.find(c.says), std::string::npos) << failed.err;
+    EXPECT_FALSE(fs::exists("none.png"));
+  }
+}
+
+} // namespace
+} // namespace galeplot

@@ -1,0 +1,33 @@
+// Observations and tracks made for tests.
+#pragma once
+
+#include "storm/track.h"
+
+#include <initializer_list>
+#include <string>
+
+namespace galeplot::testing {
+
+// An observation at a position, the rest as a plain advisory has it: wind 50, pressure 990,
+// 1 September 1989 at noon unless given.
+inline Observation observationAt(float latitude, float longitude, float windSpeed = 50,
+                                 float time = 1200, const char *date = "090189") {
+  Observation observation;
+  observation.date = date;
+  observation.time = time;
+  observation.latitude = latitude;
+  observation.longitude = longitude;
+  observation.windSpeed = windSpeed;
+  observation.pressure = 990;
+  return observation;
+}
+
+inline void setTrack(StormTrack &track, std::initializer_list<Observation> observations,
+                     const std::string &name = "TEST") {
+  track.name = name;
+  track.count = 0;
+  for (const Observation &observation : observations)
+    track.slot(++track.count) = observation;
+}
+
+} // namespace galeplot::testing
