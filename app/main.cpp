@@ -83,20 +83,6 @@ std::optional<std::string> parseArguments(const std::vector<std::string> &words,
 
 int runHeadless(const Arguments &arguments) {
   using namespace galeplot;
-  std::string keysText;
-  try {
-    keysText = readFileBytes(*arguments.keysPath);
-  } catch (const RuntimeError &) {
-    std::fprintf(stderr, "galeplot: cannot read the key script %s\n", arguments.keysPath->c_str());
-    return 2;
-  }
-  auto script = parseKeyScript(keysText);
-  if (auto *problem = std::get_if<std::string>(&script)) {
-    std::fprintf(stderr, "galeplot: key script %s, %s\n", arguments.keysPath->c_str(),
-                 problem->c_str());
-    return 2;
-  }
-
   HeadlessOptions options;
   options.keepTraceInMemory = false;
   if (arguments.clock) {
@@ -107,6 +93,30 @@ int runHeadless(const Arguments &arguments) {
   } else {
     options.startTime = systemClockNow();
   }
+  std::string keysText;
+  try {
+    keysText = readFileBytes(*arguments.keysPath, KEY_SCRIPT_MAX_BYTES);
+  } catch (const RuntimeError &error) {
+    std::fprintf(stderr, "galeplot: cannot read the key script %s: %s\n",
+                 arguments.keysPath->c_str(),
+                 error.detail() == *arguments.keysPath ? errorCondition(error.number())
+                                                       : error.detail().c_str());
+    return 2;
+  }
+  // The trace and the last screen are written whole at their names, and never over the keys.
+  for (const auto &output : {arguments.tracePath, arguments.lastScreenPath})
+    if (output)
+      if (auto problem = checkOutputPath(*output, {*arguments.keysPath})) {
+        std::fprintf(stderr, "galeplot: %s\n", problem->c_str());
+        return 2;
+      }
+  auto script = parseKeyScript(keysText);
+  if (auto *problem = std::get_if<std::string>(&script)) {
+    std::fprintf(stderr, "galeplot: key script %s, %s\n", arguments.keysPath->c_str(),
+                 problem->c_str());
+    return 2;
+  }
+
   options.tracePath = arguments.tracePath.value_or("");
   options.shotsDir = arguments.shotsDir.value_or("");
   options.printerPath = arguments.printerPath.value_or("");

@@ -29,7 +29,7 @@ DATA=$SOURCE_DIR/data
 seed_from_data() {
   local target=$1 out=$2
   case $target in
-  storm_file_fuzz) cp "$DATA"/*.STM "$out"/ ;;
+  storm_file_fuzz | report_distances_fuzz) cp "$DATA"/*.STM "$out"/ ;;
   catalogue_fuzz) cp "$DATA/MAPS.DAT" "$out"/ ;;
   outline_fuzz)
     # One byte picks the chart width, then the outline: the smallest whole, the others' heads.
@@ -49,7 +49,7 @@ max_len() {
   case $1 in
   picture_strip_fuzz) echo 40000 ;;
   outline_fuzz) echo 20000 ;;
-  storm_file_fuzz) echo 12000 ;;
+  storm_file_fuzz | report_distances_fuzz) echo 12000 ;;
   station_fuzz) echo 8192 ;;
   hurdat2_import_fuzz | history_fuzz) echo 8192 ;;
   advisory_fuzz | atcf_fuzz) echo 16384 ;;

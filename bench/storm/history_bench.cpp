@@ -14,7 +14,8 @@ const std::string &realArchive() {
   static const std::string text = [] {
     const std::filesystem::path path = std::filesystem::path(GALEPLOT_SOURCE_DIR) /
                                        "../shared/data/real/hurdat2/hurdat2-1970-2018.txt";
-    return std::filesystem::exists(path) ? readFileBytes(path.string()) : std::string();
+    return std::filesystem::exists(path) ? readFileBytes(path.string(), HURDAT2_ARCHIVE_MAX_BYTES)
+                                         : std::string();
   }();
   return text;
 }

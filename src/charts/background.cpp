@@ -9,9 +9,9 @@
 #include "platform/item_reader.h"
 #include "storm/geo.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <span>
 #include <string>
 #include <system_error>
@@ -50,20 +50,18 @@ std::filesystem::path requireFile(const std::string &name) {
 
 // Reads one strip file into the buffer and gives the length of its block.
 std::size_t loadStrip(const std::string &name, std::vector<std::uint8_t> &buffer) {
-  std::ifstream in(requireFile(name), std::ios::binary);
-  if (!in)
-    throw RuntimeError(ERR_FILE_NOT_FOUND, name);
-  std::array<std::uint8_t, PICTURE_HEADER_BYTES> header{};
-  in.read(reinterpret_cast<char *>(header.data()), static_cast<std::streamsize>(header.size()));
-  if (in.gcount() != static_cast<std::streamsize>(header.size()) || header[0] != PICTURE_MARK)
+  const std::string bytes = readFileBytes(requireFile(name).string(), PICTURE_STRIP_MAX_BYTES);
+  if (bytes.size() < PICTURE_HEADER_BYTES || static_cast<unsigned char>(bytes[0]) != PICTURE_MARK)
     throw RuntimeError(ERR_BAD_FILE_MODE, name + " is not a picture strip");
-  std::size_t blockBytes =
-      static_cast<std::size_t>(header[5]) | (static_cast<std::size_t>(header[6]) << 8);
+  auto byteAt = [&](std::size_t at) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at]));
+  };
+  std::size_t blockBytes = byteAt(5) | (byteAt(6) << 8);
   if (blockBytes > buffer.size())
     throw RuntimeError(ERR_BAD_FILE_MODE, name + " holds a block larger than a strip");
-  in.read(reinterpret_cast<char *>(buffer.data()), static_cast<std::streamsize>(blockBytes));
-  if (in.gcount() != static_cast<std::streamsize>(blockBytes))
+  if (bytes.size() - PICTURE_HEADER_BYTES < blockBytes)
     throw RuntimeError(ERR_BAD_FILE_MODE, name + " ends inside its block");
+  std::copy_n(bytes.begin() + PICTURE_HEADER_BYTES, blockBytes, buffer.begin());
   return blockBytes;
 }
 
@@ -148,7 +146,7 @@ void drawChartBackground(const ChartProjection &projection) {
 
 void drawOutline(const ChartProjection &projection) {
   std::string name = chartCatalogue().chart(projection.chart).fileStem + ".LLC";
-  ItemReader reader(readFileBytes(requireFile(name).string()));
+  ItemReader reader(readFileBytes(requireFile(name).string(), OUTLINE_MAX_BYTES));
   Console &screen = console();
   const double markRadius = projection.markRadius;
   while (!reader.atEnd()) {

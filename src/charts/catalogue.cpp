@@ -81,7 +81,7 @@ void loadChartCatalogue() {
   std::optional<std::filesystem::path> path = findFileIgnoringCase("MAPS.DAT");
   if (!path)
     throw RuntimeError(ERR_FILE_NOT_FOUND, "MAPS.DAT");
-  ItemReader reader(readFileBytes(path->string()));
+  ItemReader reader(readFileBytes(path->string(), CATALOGUE_MAX_BYTES));
   do {
     if (catalogue.count == MAX_CHARTS)
       break;

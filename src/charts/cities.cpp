@@ -1,5 +1,5 @@
-// STATION.DAT is never held in memory: each pass opens it and reads it line by line, so the
-// user's edits show at the next drawing or the next C key.
+// STATION.DAT is read afresh by each pass, so the user's edits show at the next drawing or the
+// next C key.
 #include "charts/cities.h"
 
 #include "charts/catalogue.h"
@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <optional>
+#include <sstream>
 
 namespace galeplot {
 
@@ -59,11 +59,9 @@ Station parseStationLine(std::string_view line) {
 void forEachStation(const std::function<void(const Station &)> &visit) {
   // Found without regard to case, like every other data file.
   std::optional<std::filesystem::path> path = findFileIgnoringCase(STATION_FILE);
-  std::ifstream file;
-  if (path)
-    file.open(*path, std::ios::binary);
-  if (!path || !file)
+  if (!path)
     throw RuntimeError(ERR_FILE_NOT_FOUND, STATION_FILE);
+  std::istringstream file(readFileBytes(path->string(), STATION_LIST_MAX_BYTES));
   std::string line;
   while (std::getline(file, line)) {
     if (!line.empty() && line.back() == '\r')

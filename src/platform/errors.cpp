@@ -26,6 +26,7 @@ constexpr ErrorEntry ERROR_TABLE[] = {
     {ERR_BAD_FILE_MODE, "bad file mode"},
     {ERR_FILE_ALREADY_OPEN, "file already open"},
     {ERR_DEVICE_IO, "device input/output error"},
+    {ERR_FILE_ALREADY_EXISTS, "file already exists"},
     {ERR_DISK_FULL, "disk full"},
     {ERR_INPUT_PAST_END, "input past end of file"},
     {ERR_BAD_FILE_NAME, "bad file name"},
@@ -78,6 +79,8 @@ int errorNumberForErrno(int errnoValue) {
     return ERR_TOO_MANY_FILES;
   case ENOMEM:
     return ERR_OUT_OF_MEMORY;
+  case EEXIST:
+    return ERR_FILE_ALREADY_EXISTS;
   case EBUSY:
   case ETXTBSY:
     return ERR_FILE_ALREADY_OPEN;

@@ -52,7 +52,10 @@ std::array<std::uint8_t, 3> textColourLevels(int colour) {
 
 Graphics::Graphics() : palette_(STANDARD_COLOURS) {}
 
-void Graphics::resetPalette() { palette_ = STANDARD_COLOURS; }
+void Graphics::resetPalette() {
+  palette_ = STANDARD_COLOURS;
+  touch();
+}
 
 void Graphics::clearPixels() { pixels_.fill(0); }
 

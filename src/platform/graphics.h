@@ -27,6 +27,8 @@ public:
   void setPaletteEntry(int attribute, long value);
   // The palette as 0-63 levels: {red, green, blue}.
   std::array<std::uint8_t, 3> paletteLevels(int attribute) const;
+  // The standard sixteen colours again (as a freshly selected screen has them).
+  void resetPalette();
   void setPixel(int x, int y, int attribute); // clipped
   int pixel(int x, int y) const;              // 0 outside the screen
   const std::uint8_t *pixels() const { return pixels_.data(); }
@@ -51,7 +53,6 @@ public:
 protected:
   void touch() { ++revision_; }
   void clearPixels();
-  void resetPalette();
   std::uint8_t *pixelData() { return pixels_.data(); }
 
 private:

@@ -1,6 +1,7 @@
 // Each subcommand parses its own words against a small table of options, does its work on the
 // same code the interactive program runs, and writes its output file through a temporary file
-// and a rename, so that a failed run leaves no partial file behind.
+// and a rename, so that a failed run leaves no partial file behind. An output is checked
+// before any work: it may not be one of the run's inputs nor anything but a regular file.
 #include "shell/cli.h"
 
 #include "charts/background.h"
@@ -27,11 +28,13 @@
 #include "storm/track.h"
 #include "storm/track_distances.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <sys/stat.h>
 
 namespace galeplot {
 
@@ -214,6 +217,14 @@ std::optional<std::string> parseSubcommandArguments(const Subcommand &command,
   return std::nullopt;
 }
 
+// "subject: condition (detail)"; a detail that only repeats the subject is left out.
+std::string failureText(const std::string &subject, int number, const std::string &detail) {
+  std::string message = subject + ": " + errorCondition(number);
+  if (!detail.empty() && detail != subject)
+    message += " (" + detail + ")";
+  return message;
+}
+
 // The run's output and error streams and the subcommand's name, for messages.
 struct Context {
   const Subcommand &command;
@@ -230,10 +241,7 @@ struct Context {
     return EXIT_FAILED;
   }
   int failed(const std::string &subject, const RuntimeError &error) const {
-    std::string message = subject + ": " + errorCondition(error.number());
-    if (!error.detail().empty())
-      message += " (" + error.detail() + ")";
-    return failed(message);
+    return failed(failureText(subject, error.number(), error.detail()));
   }
 };
 
@@ -252,6 +260,21 @@ std::optional<int> wholeNumberArgument(const std::string &text) {
   return std::stoi(text);
 }
 
+// The working directory's files that drawing a chart may read: MAPS.DAT, STATION.DAT, the
+// picture strips and the outlines.
+std::vector<std::string> chartDataFiles() {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(".", error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string extension = it->path().extension().string();
+    for (const char *kind : {".DAT", ".IMG", ".PIM", ".LLC"})
+      if (sameIgnoringCase(extension, kind))
+        names.push_back(it->path().filename().string());
+  }
+  return names;
+}
+
 // ---- import-hurdat2 ------------------------------------------------------------------------
 
 int importHurdat2(const Context &context, const Arguments &arguments) {
@@ -260,10 +283,12 @@ int importHurdat2(const Context &context, const Arguments &arguments) {
   const std::string outPath = arguments.value("--out").value_or(upperCase(id) + ".STM");
   if (outPath.empty())
     return context.usage("--out needs a file name");
+  if (auto problem = checkOutputPath(outPath, {filePath}))
+    return context.failed(*problem);
 
   std::string text;
   try {
-    text = readFileBytes(filePath);
+    text = readFileBytes(filePath, HURDAT2_ARCHIVE_MAX_BYTES);
   } catch (const RuntimeError &error) {
     return context.failed(filePath, error);
   }
@@ -277,6 +302,9 @@ int importHurdat2(const Context &context, const Arguments &arguments) {
   const BestTrackImport imported = importBestTrack(storm, arguments.has("--knots"));
   for (const std::string &note : imported.notes)
     context.err << "galeplot import-hurdat2: " << note << "\n";
+  // Before a storm file is written, what saves killed there earlier left behind goes.
+  const std::filesystem::path outFolder = std::filesystem::path(outPath).parent_path();
+  removeStaleTemporaryFiles(outFolder.empty() ? "." : outFolder);
   try {
     writeFileReplacing(outPath, stormFileBytes(imported.observations));
   } catch (const RuntimeError &error) {
@@ -306,10 +334,13 @@ std::string positionText(float latitude, float longitude) {
          bareNumberText(std::abs(longitude)) + (longitude < 0 ? "E" : "W");
 }
 
-// HHMM with its leading zeros, as the chart notes show a time.
+// HHMM with its leading zeros, as the chart notes show a time; a number that is no time of
+// four digits (a hand-edited file can hold any) as the file holds it.
 std::string fourDigitTime(float time) {
+  if (!(time >= 0 && time < 10000))
+    return bareNumberText(time);
   char text[16];
-  std::snprintf(text, sizeof text, "%04ld", static_cast<long>(time));
+  std::snprintf(text, sizeof text, "%04d", static_cast<int>(time));
   return text;
 }
 
@@ -432,6 +463,13 @@ int plot(const Context &context, const Arguments &arguments) {
       return context.failed(*path + ": the forecast has no current position (an hour 0 with a "
                                     "latitude and longitude)");
   }
+  std::vector<std::string> inputs = chartDataFiles();
+  inputs.push_back(arguments.positional[0]);
+  for (const char *option : {"--forecast", "--cone-radii"})
+    if (auto path = arguments.value(option))
+      inputs.push_back(*path);
+  if (auto problem = checkOutputPath(request.outPath, inputs))
+    return context.failed(*problem);
 
   StormTrack track;
   if (auto problem = loadStormPath(arguments.positional[0], track))
@@ -507,17 +545,39 @@ int exportStorm(const Context &context, const Arguments &arguments) {
 
 } // namespace
 
+std::optional<std::string> checkOutputPath(const std::string &output,
+                                           const std::vector<std::string> &inputs) {
+  struct stat target {};
+  if (::lstat(output.c_str(), &target) != 0)
+    return std::nullopt; // a new file (or a name the writer will report on)
+  if (S_ISLNK(target.st_mode))
+    return output + " is a symbolic link; name the file itself as the output";
+  if (S_ISDIR(target.st_mode))
+    return output + " is a folder; name a file as the output";
+  if (!S_ISREG(target.st_mode))
+    return output + " is a device or a FIFO, not a regular file; name a file as the output";
+  for (const std::string &input : inputs) {
+    struct stat source {};
+    if (::stat(input.c_str(), &source) == 0 && source.st_dev == target.st_dev &&
+        source.st_ino == target.st_ino)
+      return output +
+             (input == output ? " is also this run's input"
+                              : " is the same file as the run's input " + input) +
+             "; name another output";
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> loadStormPath(const std::string &path, StormTrack &track) {
   std::string bytes;
   try {
-    bytes = readFileBytes(path);
+    bytes = readFileBytes(path, STORM_FILE_MAX_BYTES);
   } catch (const RuntimeError &error) {
-    return path + ": " + errorCondition(error.number());
+    return failureText(path, error.number(), error.detail());
   }
   StormTrack loaded;
   if (auto problem = parseStormFile(std::move(bytes), loaded))
-    return path + ": " + errorCondition(problem->number) +
-           (problem->detail.empty() ? "" : " (" + problem->detail + ")");
+    return failureText(path, problem->number, problem->detail);
   loaded.name = std::filesystem::path(path).stem().string();
   track = std::move(loaded);
   return std::nullopt;

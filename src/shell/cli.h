@@ -42,6 +42,13 @@ struct StormTrack;
 // message to print when it cannot.
 std::optional<std::string> loadStormPath(const std::string &path, StormTrack &track);
 
+// Why a run that reads `inputs` may not write `output`, or nothing when it may. An output that
+// exists must be a regular file (not a symbolic link, a folder, a device or a FIFO) and none
+// of the inputs, under whatever name (the same device and inode). Every subcommand asks this
+// before its work, with every file it reads.
+std::optional<std::string> checkOutputPath(const std::string &output,
+                                           const std::vector<std::string> &inputs);
+
 // Runs the subcommand named by words[0] (the words after the program's name), writing to `out`
 // and `err`; its exit status, or NOT_A_SUBCOMMAND when words[0] names none.
 int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std::ostream &err);

@@ -33,7 +33,7 @@ std::string lineProblem(const std::string &path, int lineNumber, const std::stri
 std::variant<Forecast, std::string> loadForecastPath(const std::string &path) {
   std::string bytes;
   try {
-    bytes = readFileBytes(path);
+    bytes = readFileBytes(path, FORECAST_FILE_MAX_BYTES);
   } catch (const RuntimeError &error) {
     return fileProblem(path, error);
   }
@@ -48,7 +48,7 @@ std::variant<ConeRadii, std::string> loadConeRadiiPath(const std::optional<std::
     return defaultConeRadii();
   std::string bytes;
   try {
-    bytes = readFileBytes(*path);
+    bytes = readFileBytes(*path, CONE_RADII_MAX_BYTES);
   } catch (const RuntimeError &error) {
     return fileProblem(*path, error);
   }
@@ -61,27 +61,16 @@ std::variant<ConeRadii, std::string> loadConeRadiiPath(const std::optional<std::
   return radii;
 }
 
-std::optional<std::string> outputPathProblem(const std::string &outPath,
-                                             std::initializer_list<std::string> inputs) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::file_status status = fs::status(outPath, error);
-  if (fs::exists(status) && !fs::is_regular_file(status))
-    return outPath + ": not a regular file; --out wants a file to write";
-  for (const std::string &input : inputs)
-    if (fs::exists(status) && fs::equivalent(outPath, input, error))
-      return outPath + ": is an input of this run (" + input + "); --out wants another file";
-  return std::nullopt;
-}
-
 int exportCommand(const ExportRequest &request, std::ostream &out, std::ostream &err) {
   auto failed = [&](const std::string &message) {
     err << "galeplot export: " << message << "\n";
     return EXIT_FAILED;
   };
-  if (auto problem = outputPathProblem(
-          request.outPath, {request.stormPath, request.forecastPath.value_or(request.stormPath),
-                            request.coneRadiiPath.value_or(request.stormPath)}))
+  std::vector<std::string> inputs{request.stormPath};
+  for (const auto &path : {request.forecastPath, request.coneRadiiPath})
+    if (path)
+      inputs.push_back(*path);
+  if (auto problem = checkOutputPath(request.outPath, inputs))
     return failed(*problem);
 
   StormTrack track;

@@ -19,11 +19,6 @@ std::variant<Forecast, std::string> loadForecastPath(const std::string &path);
 // The radii table at `path`, or the built-in one without a path; else the message.
 std::variant<ConeRadii, std::string> loadConeRadiiPath(const std::optional<std::string> &path);
 
-// Nothing when `outPath` may be written: not one of the run's input files and, if it exists,
-// a regular file; otherwise the message.
-std::optional<std::string> outputPathProblem(const std::string &outPath,
-                                             std::initializer_list<std::string> inputs);
-
 struct ExportRequest {
   std::string stormPath;
   std::optional<std::string> forecastPath;

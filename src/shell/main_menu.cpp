@@ -8,6 +8,7 @@
 #include "charts/viewer.h"
 #include "platform/console.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "shell/help.h"
 #include "shell/trap.h"
 #include "storm/entry.h"
@@ -158,6 +159,8 @@ int runProgram(Backend &backend) {
   Console screen(backend);
   ConsoleScope scope(screen);
   resetProgramState();
+  // What saves killed in an earlier run left behind.
+  removeStaleTemporaryFiles(".");
   static const bool exitHookSet = std::atexit(keepStormAtUnexpectedExit) == 0;
   (void)exitHookSet;
   programRunning = true;

@@ -61,7 +61,8 @@ void writeStormAndForecast(const FileText &storm, const std::optional<FileText> 
   }
   std::error_code error;
   const bool hadForecast = fs::exists(forecast->path, error);
-  const std::string oldForecast = hadForecast ? readFileBytes(forecast->path) : std::string();
+  const std::string oldForecast =
+      hadForecast ? readFileBytes(forecast->path, FORECAST_FILE_MAX_BYTES) : std::string();
   writeFileReplacing(forecast->path, forecast->bytes);
   try {
     writeFileReplacing(storm.path, storm.bytes);
@@ -78,13 +79,21 @@ void writeStormAndForecast(const FileText &storm, const std::optional<FileText> 
   }
 }
 
+// `inputs` are the products read: neither output may be one of them, nor anything but a
+// regular file.
 int writeImport(const Reporter &report, const NhcImport &imported, const std::string &stormPath,
-                const std::vector<Observation> &observations, const std::string &what) {
-  for (const std::string &note : imported.notes)
-    report.note(note);
+                const std::vector<Observation> &observations, const std::string &what,
+                const std::vector<std::string> &inputs) {
   std::optional<FileText> forecast;
   if (imported.forecast)
     forecast = FileText{forecastPathFor(stormPath), forecastFileText(*imported.forecast)};
+  if (auto problem = checkOutputPath(stormPath, inputs))
+    return report.failed(*problem);
+  if (forecast)
+    if (auto problem = checkOutputPath(forecast->path, inputs))
+      return report.failed(*problem);
+  for (const std::string &note : imported.notes)
+    report.note(note);
   try {
     writeStormAndForecast({stormPath, stormFileBytes(observations)}, forecast);
   } catch (const RuntimeError &error) {
@@ -126,7 +135,7 @@ int importAdvisoryCommand(const std::vector<std::string> &files,
   for (const std::string &file : files) {
     std::string text;
     try {
-      text = readFileBytes(file);
+      text = readFileBytes(file, NHC_PRODUCT_MAX_BYTES);
     } catch (const RuntimeError &error) {
       return report.failed(file, error);
     }
@@ -147,7 +156,7 @@ int importAdvisoryCommand(const std::vector<std::string> &files,
   if (!append) {
     const NhcImport &result = std::get<NhcImport>(imported);
     return writeImport(report, result, stormPath, result.observations,
-                       observationCount(result.observations.size()) + " written to");
+                       observationCount(result.observations.size()) + " written to", files);
   }
 
   std::error_code missing;
@@ -156,7 +165,7 @@ int importAdvisoryCommand(const std::vector<std::string> &files,
                                      "made)");
   StormTrack existing;
   try {
-    if (auto problem = parseStormFile(readFileBytes(stormPath), existing))
+    if (auto problem = parseStormFile(readFileBytes(stormPath, STORM_FILE_MAX_BYTES), existing))
       return report.failed(stormPath + ": " + errorCondition(problem->number) + " (" +
                            problem->detail + ")");
   } catch (const RuntimeError &error) {
@@ -172,7 +181,8 @@ int importAdvisoryCommand(const std::vector<std::string> &files,
   all.insert(all.end(), result.observations.begin(), result.observations.end());
   return writeImport(report, result, stormPath, all,
                      observationCount(result.observations.size()) + " added to the " +
-                         observationCount(static_cast<std::size_t>(existing.count)) + " of");
+                         observationCount(static_cast<std::size_t>(existing.count)) + " of",
+                     files);
 }
 
 int importAtcfCommand(const std::string &file, const std::optional<std::string> &outPath,
@@ -182,7 +192,7 @@ int importAtcfCommand(const std::string &file, const std::optional<std::string> 
     return report.failed("--out needs a file name");
   std::string text;
   try {
-    text = readFileBytes(file);
+    text = readFileBytes(file, ATCF_DECK_MAX_BYTES);
   } catch (const RuntimeError &error) {
     return report.failed(file, error);
   }
@@ -200,7 +210,7 @@ int importAtcfCommand(const std::string &file, const std::optional<std::string> 
   const std::string source =
       deck.kind == AtcfDeck::Kind::BestTrack ? " (best track)" : " (OFCL hour 0 of each cycle)";
   return writeImport(report, result, stormPath, result.observations,
-                     observationCount(result.observations.size()) + source + " written to");
+                     observationCount(result.observations.size()) + source + " written to", {file});
 }
 
 } // namespace galeplot

@@ -36,6 +36,9 @@ void handleRuntimeError(int number) {
     } else if (number == ERR_DEVICE_FAULT) {
       showErrorScreen("      PRINTER NOT READY");
     } else {
+      // Drawing may have left any palette (a chart's is black while its pictures load): the
+      // number is printed in the standard colours, so that it can be seen.
+      screen.resetPalette();
       screen.printNumber(number);
       screen.printLine();
     }

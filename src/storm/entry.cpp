@@ -4,8 +4,10 @@
 #include "storm/entry.h"
 
 #include "platform/console.h"
+#include "platform/errors.h"
 #include "platform/number_text.h"
 #include "platform/page_text.h"
+#include "storm/file.h"
 #include "storm/observation_rules.h"
 #include "storm/track.h"
 
@@ -319,6 +321,10 @@ void startStorm(const std::string &currentYear) {
   } while (name.size() > 8);
   if (name.empty())
     return;
+  // A name the storm could never be saved under is refused before anything is typed in,
+  // as SAVE refuses it; the storm in memory stays.
+  if (!isValidStormName(name))
+    throw RuntimeError(ERR_BAD_FILE_NAME, name);
   screen.clearScreen();
   track.count = 0;
   track.name = name;

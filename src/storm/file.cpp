@@ -135,7 +135,7 @@ void readStormFile(const std::string &name) {
   std::optional<std::string> path = findStormFile(name);
   if (!path)
     throw RuntimeError(ERR_FILE_NOT_FOUND, name + std::string(STORM_EXTENSION));
-  std::string contents = readFileBytes(*path);
+  std::string contents = readFileBytes(*path, STORM_FILE_MAX_BYTES);
   auto loaded = std::make_unique<StormTrack>();
   if (std::optional<StormFileError> error = parseStormFile(std::move(contents), *loaded))
     throw RuntimeError(error->number, *path + ": " + error->detail);
@@ -175,7 +175,12 @@ void saveStorm() {
   if (!isValidStormName(track.name))
     throw RuntimeError(ERR_BAD_FILE_NAME, track.name);
   std::string path = findStormFile(track.name).value_or(track.name + std::string(STORM_EXTENSION));
-  writeFileReplacing(path, stormFileText(track));
+  // A storm file that is a link stays one: the file it names is replaced.
+  AtomicFile file(path, Overwrite::ThroughLink);
+  const std::filesystem::path target = file.target();
+  removeStaleTemporaryFiles(target.has_parent_path() ? target.parent_path() : ".");
+  file.write(stormFileText(track));
+  file.commit();
   track.unsavedChanges = false;
 }
 

@@ -15,7 +15,9 @@
 namespace galeplot {
 
 void loadStorm(); // menu 3
-void saveStorm(); // menu 2
+// Menu 2: replaces the storm's file whole, through a link when the file is one, keeping the
+// file's mode; a read-only file is refused (75) and left as it is.
+void saveStorm();
 // Reads the file named by stormTrack().name into the track.
 void readStormFile();
 // Reads the storm `name` into the track. The track (its name included) is replaced only when the

@@ -6,6 +6,7 @@
 
 #include "platform/console.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "storm/product_text.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace galeplot {
@@ -357,21 +357,16 @@ std::optional<Hurdat2Error> Hurdat2Reader::takeLine(std::string_view rawLine) {
 }
 
 std::optional<Hurdat2Error> readHurdat2File(const std::string &path, Hurdat2Reader &reader) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    raiseFromErrno(path);
+  // Opened as every data file is: a FIFO, a device or a folder is refused, never waited on.
+  const FileDescriptor file = openDataFile(path);
   std::vector<char> buffer(READ_PIECE_BYTES);
   std::optional<Hurdat2Error> problem;
   for (;;) {
-    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    const ssize_t got = ::read(file.get(), buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR)
       continue;
-    if (got < 0) {
-      const int readErrno = errno;
-      ::close(fd);
-      errno = readErrno;
+    if (got < 0)
       raiseFromErrno(path);
-    }
     if (got == 0) {
       problem = reader.finish();
       break;
@@ -380,7 +375,6 @@ std::optional<Hurdat2Error> readHurdat2File(const std::string &path, Hurdat2Read
     if (problem || reader.stopped())
       break;
   }
-  ::close(fd);
   return problem;
 }
 

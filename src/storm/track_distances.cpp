@@ -74,6 +74,9 @@ std::optional<double> observationMinutes(const Observation &observation) {
       !twoDigits(observation.date, 2, day) || !twoDigits(observation.date, 4, year) || month < 1 ||
       month > 12 || day < 1 || day > 31)
     return std::nullopt;
+  // A time outside the day (a hand-edited file can hold any number) has no minutes to give.
+  if (!(observation.time >= 0 && observation.time < 2400))
+    return std::nullopt;
   year += year < 50 ? 2000 : 1900;
   const auto hhmm = static_cast<long>(observation.time);
   return static_cast<double>(daysFromCivil(year, month, day)) * MINUTES_PER_DAY +

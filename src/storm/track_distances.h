@@ -28,7 +28,7 @@ std::optional<double> bearingDegrees(float latitude1, float longitude1, float la
 std::string_view compassPoint(double bearingDegrees);
 
 // Minutes since an epoch of a date "MMDDYY" and a time HHMM (two-digit years below 50 are taken
-// as 20YY); nothing for a date that is not one.
+// as 20YY); nothing for a date that is not one or a time outside 0 to 2400.
 std::optional<double> observationMinutes(const Observation &observation);
 // "MMDDYY HHMM" of such minutes.
 std::string minutesText(double minutes);

@@ -9,7 +9,7 @@ namespace {
 
 TEST(ErrorTable, EveryNumberTheProgramRaisesHasAMessage) {
   for (int number :
-       {5, 6, 7, 11, 13, 24, 25, 27, 52, 53, 54, 55, 57, 61, 62, 64, 67, 70, 71, 75, 76})
+       {5, 6, 7, 11, 13, 24, 25, 27, 52, 53, 54, 55, 57, 58, 61, 62, 64, 67, 70, 71, 75, 76})
     EXPECT_STRNE(errorCondition(number), "unknown error") << number;
   EXPECT_STREQ(errorCondition(999), "unknown error");
   EXPECT_EQ(errorNumberForErrno(ENOENT), ERR_FILE_NOT_FOUND);

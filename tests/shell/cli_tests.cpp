@@ -3,6 +3,7 @@
 #include "charts/background.h"
 #include "charts/catalogue.h"
 #include "charts/selection.h"
+#include "platform/files.h"
 #include "platform/png.h"
 #include "shell/main_menu.h"
 #include "storm/file.h"
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace galeplot {
 namespace {
@@ -141,6 +143,90 @@ TEST(Subcommands, DistancesFromTheLatestPositionAndAlongTheTrack) {
   const Outcome noCities = run({"distances", "FAST.STM"});
   EXPECT_EQ(noCities.status, 1);
   EXPECT_NE(noCities.err.find("STATION.DAT: file not found"), std::string::npos);
+}
+
+// Found by fuzzing: a time far past any HHMM no longer goes through an out-of-range conversion
+// (the release build printed a made-up time); it is shown as the file holds it.
+TEST(Subcommands, DistancesShowATimeThatIsNoTimeAsTheFileHoldsIt) {
+  testing::TempWorkDir dir;
+  dir.write("ODD.STM", "\"091089\",1200,24,80.5,120,950,\"\",\"\"\r\n"
+                       "\"091089\",1e30,27,80.5,120,950,\"\",\"\"\r\n");
+  dir.write("STATION.DAT", stationLine("ON TRACK", true, "27.0", " 80.50"));
+  const Outcome r = run({"distances", "ODD.STM"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "ODD: latest position 091089 " + bareNumberText(1e30f) +
+                       ", 27N 80.5W\n"
+                       "CITY                       MILES  BEARING  CLOSEST  AT\n"
+                       "ON TRACK                       0  -              0  date unknown\n");
+}
+
+// Storm files that are no regular files, or far too large for one: refused at once, naming the
+// file, where they hung the run or filled the memory.
+TEST(Subcommands, ReportAndDistancesReadOnlyARegularStormFileOfItsSize) {
+  testing::TempWorkDir dir;
+  ASSERT_EQ(::mkfifo("PIPE.STM", 0644), 0);
+  fs::create_symlink("/dev/zero", "ZERO.STM");
+  dir.write("HUGE.STM", std::string(STORM_FILE_MAX_BYTES + 1, ' '));
+  dir.write("STATION.DAT", stationLine("ON TRACK", true, "27.0", " 80.50"));
+  for (const char *command : {"report", "distances"})
+    for (const char *file : {"PIPE.STM", "ZERO.STM", "HUGE.STM"}) {
+      const Outcome r = run({command, file});
+      EXPECT_EQ(r.status, 1) << command << " " << file;
+      EXPECT_EQ(
+          r.err.rfind(std::string("galeplot ") + command + ": " + file + ": bad file mode", 0), 0u)
+          << r.err;
+      EXPECT_TRUE(r.out.empty()) << command << " " << file;
+    }
+}
+
+TEST(Subcommands, AnOutputIsNeverAnInputNorAnythingButARegularFile) {
+  testing::TempWorkDir dir;
+  dir.copyShippedData();
+  fs::copy_file(testing::sourceDir() / "tests/fixtures/hurdat2_excerpt.txt", "best.txt");
+  fs::create_hard_link("EXAMPLE.STM", "SAME.STM");
+  dir.write("victim.png", "precious");
+  fs::create_symlink("victim.png", "link.png");
+  ASSERT_EQ(::mkfifo("pipe.png", 0644), 0);
+  fs::create_directory("folder.png");
+  dir.write("kept.png", "read-only");
+  fs::permissions("kept.png", fs::perms(0444));
+  const std::string storm = dir.read("EXAMPLE.STM"), archive = dir.read("best.txt");
+  const std::string maps = dir.read("MAPS.DAT");
+
+  struct Case {
+    std::vector<std::string> words;
+    const char *message;
+  } cases[] = {
+      {{"plot", "EXAMPLE.STM", "--out", "EXAMPLE.STM"}, "EXAMPLE.STM is also this run's input"},
+      {{"plot", "EXAMPLE.STM", "--out", "SAME.STM"},
+       "SAME.STM is the same file as the run's input EXAMPLE.STM"},
+      {{"plot", "EXAMPLE.STM", "--out", "MAPS.DAT"}, "MAPS.DAT is also this run's input"},
+      {{"import-hurdat2", "best.txt", "AL111989", "--out", "best.txt"},
+       "best.txt is also this run's input"},
+      {{"plot", "EXAMPLE.STM", "--out", "link.png"}, "link.png is a symbolic link"},
+      {{"plot", "EXAMPLE.STM", "--out", "pipe.png"}, "pipe.png is a device or a FIFO"},
+      {{"plot", "EXAMPLE.STM", "--out", "folder.png"}, "folder.png is a folder"},
+      {{"import-hurdat2", "best.txt", "AL111989", "--out", "/dev/null"},
+       "/dev/null is a device or a FIFO"},
+      {{"plot", "EXAMPLE.STM", "--out", "kept.png"}, "kept.png is read-only"},
+  };
+  for (const Case &c : cases) {
+    const Outcome r = run(c.words);
+    EXPECT_EQ(r.status, 1) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(dir.read("EXAMPLE.STM"), storm);
+  EXPECT_EQ(dir.read("best.txt"), archive);
+  EXPECT_EQ(dir.read("MAPS.DAT"), maps);
+  EXPECT_EQ(dir.read("victim.png"), "precious");
+  EXPECT_TRUE(fs::is_symlink("link.png"));
+  EXPECT_TRUE(fs::is_fifo("pipe.png"));
+  EXPECT_TRUE(fs::is_directory("folder.png"));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  fs::permissions("kept.png", fs::perms(0644));
+  EXPECT_EQ(dir.read("kept.png"), "read-only");
+  for (const auto &entry : fs::directory_iterator("."))
+    EXPECT_NE(entry.path().filename().string().front(), '.') << "left behind: " << entry.path();
 }
 
 RgbImage decodedFile(const std::string &path) {

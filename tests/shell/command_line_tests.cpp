@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -16,10 +17,12 @@ using testing::TempWorkDir;
 using testing::traceLines;
 
 // The executable's command line: refusals and their exit status. Each run has a fresh
-// directory holding a bad key script.
+// directory holding a bad key script, a good one and a folder.
 int runGaleplot(const std::string &arguments, std::string &errorText) {
   TempWorkDir dir;
   dir.write("bad.keys", "ab\n{WAIT x}");
+  dir.write("ok.keys", "{WAIT 2}E");
+  std::filesystem::create_directory(dir.path() / "scripts");
   std::string command =
       std::string("'") + GALEPLOT_BINARY + "' " + arguments + " >out.txt 2>err.txt";
   int status = std::system(command.c_str());
@@ -42,6 +45,12 @@ TEST(CommandLine, RefusesBadArgumentsAndScripts) {
       {"--headless --keys", 2, "--keys needs a value"},
       {"--headless --keys a --keys b", 2, "--keys is given twice"},
       {"--headless --keys missing.txt", 2, "cannot read the key script missing.txt"},
+      // A folder or a device is no script, not even an empty one.
+      {"--headless --keys scripts", 2, "cannot read the key script scripts"},
+      {"--headless --keys /dev/zero", 2, "cannot read the key script /dev/zero"},
+      // The trace never goes over the keys, nor over anything but a regular file.
+      {"--headless --keys ok.keys --trace ok.keys", 2, "ok.keys is also this run's input"},
+      {"--headless --keys ok.keys --trace scripts", 2, "scripts is a folder"},
       {"--headless --keys /dev/null --clock 1989-09-01", 2, "--clock wants"},
       {"--headless --keys bad.keys", 2,
        "key script bad.keys, line 2, column 1: bad number in {WAIT x}"},
@@ -51,6 +60,34 @@ TEST(CommandLine, RefusesBadArgumentsAndScripts) {
     EXPECT_EQ(runGaleplot(c.arguments, errorText), c.status) << c.arguments;
     EXPECT_NE(errorText.find(c.message), std::string::npos)
         << c.arguments << " said: " << errorText;
+  }
+}
+
+// A full disk made by a file size limit (which holds for root too; the signal it raises is
+// ignored, so that writes fail as on a full disk). The run ends with status 1 and says why, and
+// leaves no trace file cut short.
+TEST(CommandLine, ATraceOrShotCutShortByAFullDiskEndsTheRunWithStatusOne) {
+  struct Case {
+    const char *outputs;
+    const char *message;
+  } cases[] = {
+      {"--trace trace.txt", "cannot write the trace file trace.txt (error 61: disk full)"},
+      {"--shots shots", "cannot write the picture shots/shot-0001.png (error 61: disk full)"},
+  };
+  for (const Case &c : cases) {
+    TempWorkDir dir;
+    dir.copyShippedData();
+    dir.write("run.keys", "3EXAMPLE{ENTER}Q{ENTER}E"); // a chart for a shot
+    const std::string command = std::string("sh -c \"trap '' XFSZ; ulimit -f 4; exec '") +
+                                GALEPLOT_BINARY + "' --headless --keys run.keys " + c.outputs +
+                                " --clock '09-01-1989 12:00:00'\" >out.txt 2>err.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.outputs;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << c.outputs;
+    EXPECT_NE(dir.read("err.txt").find(c.message), std::string::npos) << dir.read("err.txt");
+    EXPECT_FALSE(std::filesystem::exists("trace.txt")) << c.outputs;
+    for (const auto &entry : std::filesystem::directory_iterator("."))
+      EXPECT_NE(entry.path().filename().string().front(), '.') << "left behind: " << entry.path();
   }
 }
 

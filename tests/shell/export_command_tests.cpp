@@ -396,10 +396,11 @@ TEST_F(ExportTest, BadInputsAreClearMessagesAndWriteNothing) {
   }
   // The output may not be one of the inputs, nor a directory, nor in a missing one; the input
   // is left as it was.
-  for (auto [out, says] : {std::pair{"TEST.STM", "TEST.STM: is an input of this run"},
-                           {"./TEST.FCT", "./TEST.FCT: is an input of this run"},
-                           {"sub", "sub: not a regular file"},
-                           {"no/such/t.kml", "no/such/t.kml: "}}) {
+  for (auto [out, says] :
+       {std::pair{"TEST.STM", "TEST.STM is also this run's input"},
+        {"./TEST.FCT", "./TEST.FCT is the same file as the run's input TEST.FCT"},
+        {"sub", "sub is a folder"},
+        {"no/such/t.kml", "no/such/t.kml: "}}) {
     const Outcome failed =
         run({"export", "TEST.STM", "--forecast", "TEST.FCT", "--format", "kml", "--out", out});
     EXPECT_EQ(failed.status, 1) << out;

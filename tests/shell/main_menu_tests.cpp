@@ -1,6 +1,8 @@
 // The main menu end to end: drawing, the settings keys, refusals without a storm, pending keys.
 #include "shell/main_menu.h"
 
+#include "charts/background.h"
+#include "charts/catalogue.h"
 #include "platform/console.h"
 #include "platform/end_signals.h"
 #include "storm/file.h"
@@ -104,6 +106,30 @@ TEST(MainMenu, ScaleShownOnTheMenuFollowsTheKey) {
   runMenu(sc);
   EXPECT_EQ(sc.console().rowText(17),
             std::string(25, ' ') + "S- NUMBER SCALING FACTOR, PRESENTLY  3");
+}
+
+// Chart 1 cannot be drawn (its first picture strip is gone): on every way to it the error
+// leaves the chart display, and the menu's note scale comes back all the same.
+TEST(MainMenu, TheNoteScaleComesBackWhenAChartFailsToDraw) {
+  TempWorkDir dir;
+  dir.copyShippedData();
+  std::filesystem::remove("WATLANA.PIM");
+  struct Case {
+    const char *key;
+    const char *keys; // what the chart display then gets
+  } cases[] = {{"Q", ""}, {"8", "1{ENTER}"}, {"8", "5{ENTER}B"}};
+  for (const Case &c : cases) {
+    ScriptedConsole sc(c.keys);
+    ASSERT_EQ(sc.run([] {
+      probePictureFiles();
+      loadChartCatalogue();
+      readStormFile("EXAMPLE");
+    }),
+              "done");
+    menuSettings().chart.noteScale = 6;
+    EXPECT_EQ(sc.run([&] { dispatchMenuKey(c.key); }), "error 53") << c.key << c.keys;
+    EXPECT_EQ(menuSettings().chart.noteScale, 6) << c.key << c.keys;
+  }
 }
 
 TEST(MainMenu, StormCommandWithoutStormShowsBlinkingNoticeAndLeavesTheKeyPending) {

@@ -97,6 +97,10 @@ TEST(ImportAdvisory, FailuresLeaveTheFilesAsTheyWere) {
   dir.write("ZEBULO26.FCT", "old forecast");
   dir.write("bad.txt",
             "HURRICANE ZEBULON FORECAST/ADVISORY NUMBER  12\nNWS NHC AL172026\nNO TIME\n");
+  fs::copy_file(fixturePath("zebulon-12.txt"), "z12.txt");
+  fs::copy_file(fixturePath("zebulon-12.txt"), "p.fct");
+  fs::copy_file(fixturePath("bal172026.dat"), "deck.dat");
+  fs::create_directory("Z.FCT");
   const auto before = directoryFiles();
   struct Case {
     std::vector<std::string> words;
@@ -111,6 +115,11 @@ TEST(ImportAdvisory, FailuresLeaveTheFilesAsTheyWere) {
       {{"import-advisory"}, EXIT_BAD_USAGE, "one or more files are wanted"},
       {{"import-advisory", "a.txt", "--out", ""}, EXIT_BAD_USAGE, "--out needs a file name"},
       {{"import-atcf", fixturePath("zebulon-12.txt")}, EXIT_FAILED, "line 1: an ATCF row begins"},
+      // An output is never one of the products read, nor anything but a regular file.
+      {{"import-advisory", "z12.txt", "--out", "z12.txt"}, EXIT_FAILED, "z12.txt is also this"},
+      {{"import-advisory", "p.fct", "--out", "p.stm"}, EXIT_FAILED, "p.fct is also this"},
+      {{"import-advisory", "z12.txt", "--out", "Z.STM"}, EXIT_FAILED, "Z.FCT is a folder"},
+      {{"import-atcf", "deck.dat", "--out", "deck.dat"}, EXIT_FAILED, "deck.dat is also this"},
   };
   for (const Case &c : cases) {
     Outcome outcome = run(c.words);
@@ -118,16 +127,19 @@ TEST(ImportAdvisory, FailuresLeaveTheFilesAsTheyWere) {
     EXPECT_NE(outcome.err.find(c.expected), std::string::npos) << outcome.err;
     EXPECT_EQ(directoryFiles(), before) << c.expected;
   }
-  // The storm file cannot be replaced (a folder stands in its place): the forecast file is put
-  // back as it was.
-  fs::create_directory("Z.STM");
+  // The storm file cannot be replaced (it is read-only): the forecast file is put back as it was.
+  fs::remove("Z.FCT");
+  dir.write("Z.STM", "read-only storm");
+  fs::permissions("Z.STM", fs::perms(0444));
   dir.write("Z.FCT", "old forecast");
   Outcome blocked = run({"import-advisory", fixturePath("zebulon-12.txt"), "--out", "Z.STM"});
   EXPECT_EQ(blocked.status, EXIT_FAILED);
   EXPECT_EQ(dir.read("Z.FCT"), "old forecast");
   fs::remove("Z.FCT");
   blocked = run({"import-advisory", fixturePath("zebulon-12.txt"), "--out", "Z.STM"});
+  EXPECT_EQ(blocked.status, EXIT_FAILED);
   EXPECT_FALSE(fs::exists("Z.FCT"));
+  EXPECT_EQ(dir.read("Z.STM"), "read-only storm");
 }
 
 TEST(ImportAtcf, BestTrackAndOfficialForecast) {

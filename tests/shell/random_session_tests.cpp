@@ -3,10 +3,17 @@
 // the shipped files and a few damaged ones. No run may crash, hang or print a sanitizer report,
 // and every storm file the session saved must load back.
 //
+// A good share of the pieces save: a new storm of one observation, or a storm loaded and saved
+// again, over the files already there, a read-only one (which must stay as it was) and a link
+// (saved through, the link kept). Every file a run saved must hold exactly what a save of its
+// own storm writes, and the session must save at least one storm per 200 keys.
+//
 // The keys are given to consecutive runs of up to 5000 keys over the same directory, as a user
 // would start the program again. Only an E can end a run before its keys are used up. Every
 // piece with an E is followed by a long wait, so the clock of the trace's last screen tells how
 // many of them the run had passed, and a run that ended early is counted up to the E after those.
+// (An E can also wait unread behind a screen that only waits for a key, and end the program after
+// a later mark; such a run is counted up to its last E.)
 //
 // RANDOM_SESSION_KEYS sets the number of keys (default 3000, the short session CI runs; the long
 // one is 20000 or more); RANDOM_SESSION_SEED the seed; RANDOM_SESSION_BINARY another build of
@@ -28,9 +35,12 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace galeplot {
@@ -49,24 +59,44 @@ long environmentNumber(const char *name, long fallback) {
 struct Piece {
   std::string script;
   int keys = 0;
-  bool mayEnd = false; // holds an E, which may end the program
+  bool freshRun = false; // starts a run of its own, at the menu of a program just started
 };
+
+// The keys of a piece up to its E, the one key that may end the program at the menu (a piece
+// holds one at most: YES, a wind field's NE or WE, the E that leaves the entry); nothing when it
+// has none.
+std::optional<long> keysUpToEnd(const Piece &piece) {
+  const auto keys = std::get<std::vector<ScriptItem>>(parseKeyScript(piece.script));
+  long pressed = 0;
+  for (const ScriptItem &item : keys) {
+    if (item.key.empty())
+      continue;
+    ++pressed;
+    if (item.key == "E" || item.key == "e")
+      return pressed;
+  }
+  return std::nullopt;
+}
 
 class KeyMaker {
 public:
   explicit KeyMaker(std::uint32_t seed) : random_(seed) {}
 
   Piece next() {
+    // Each kind of storm file is saved over once first, whatever the seed.
+    if (firstSaves_ < std::size(SAVED_OVER))
+      return saveLoadedOf(SAVED_OVER[firstSaves_++]);
     // Weights of the kinds of piece, out of their sum.
     struct Kind {
       int weight;
       Piece (KeyMaker::*make)();
     };
     static constexpr Kind KINDS[] = {
-        {30, &KeyMaker::menuKey},  {12, &KeyMaker::enter},    {8, &KeyMaker::yesNo},
-        {6, &KeyMaker::stormName}, {5, &KeyMaker::date},      {10, &KeyMaker::number},
-        {3, &KeyMaker::windField}, {12, &KeyMaker::chartKey}, {3, &KeyMaker::namedKey},
-        {4, &KeyMaker::anyChar},   {2, &KeyMaker::wait},      {1, &KeyMaker::end},
+        {30, &KeyMaker::menuKey},  {12, &KeyMaker::enter},     {8, &KeyMaker::yesNo},
+        {6, &KeyMaker::stormName}, {5, &KeyMaker::date},       {10, &KeyMaker::number},
+        {3, &KeyMaker::windField}, {12, &KeyMaker::chartKey},  {3, &KeyMaker::namedKey},
+        {4, &KeyMaker::anyChar},   {2, &KeyMaker::wait},       {1, &KeyMaker::end},
+        {2, &KeyMaker::saveNew},   {1, &KeyMaker::saveLoaded},
     };
     int total = 0;
     for (const Kind &kind : KINDS)
@@ -97,11 +127,8 @@ private:
   Piece enter() { return {"{ENTER}", 1}; }
   Piece yesNo() {
     static const char *const ANSWERS[] = {"Y", "N", "y", "YES", "n", ""};
-    Piece piece = typed(oneOf(ANSWERS));
-    piece.mayEnd = piece.script.find('E') != std::string::npos; // YES at the menu is Y, E, S
-    return piece;
+    return typed(oneOf(ANSWERS)); // YES at the menu is Y, E, S
   }
-  // No E in any other typed text, so that only the pieces that say so may end the program.
   Piece stormName() {
     static const char *const NAMES[] = {"HUGO", "hugo", "GILBRT", "TRUNC",      "BADNUM", "BAD",
                                         "A/B",  "..",   "",       "LONGNAMXYZ", "FLO RNC"};
@@ -185,15 +212,58 @@ private:
     return {std::string(1, ch), 1};
   }
   Piece wait() { return {"{WAIT " + std::to_string(1 + below(3)) + "}", 0}; }
-  // E ends the observation entry; at the menu it ends the program, or asks first when the
-  // storm is unsaved (the Enter then declines).
-  Piece end() {
-    Piece piece = typed(below(2) == 0 ? "E" : "e", below(8) != 0);
-    piece.mayEnd = true;
+
+  // A name the keys can type (no E), one of 8 characters at most.
+  std::string freshName() {
+    static const char LETTERS[] = "ABCDFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string name;
+    for (int i = 0, n = 1 + below(8); i < n; ++i)
+      name += LETTERS[below(static_cast<int>(sizeof LETTERS) - 1)];
+    return name;
+  }
+  // The saves start a run of their own, so that they begin at the menu whatever state the keys
+  // before left (help mode, a prompt, a chart); the keys before them still save at random with
+  // their own 2.
+  // A new storm of one observation, then saved.
+  Piece saveNew() {
+    std::string name = freshName();
+    madeNames_.push_back(name);
+    char observation[192];
+    std::snprintf(observation, sizeof observation,
+                  "{ENTER}%02d%02d{ENTER}%d.%d{ENTER}%d.%d{ENTER}%d{ENTER}{ENTER}{ENTER}{ENTER}Y",
+                  below(24), below(60), 10 + below(35), below(10), 40 + below(65), below(10),
+                  20 + below(54));
+    // The E leaves the entry; should the entry have been left early, it ends the program.
+    Piece piece = typed("1" + name + "{ENTER}" + observation + "E{ENTER}2", false);
+    piece.keys = countKeys(piece.script);
+    piece.freshRun = true;
     return piece;
   }
+  // A storm loaded and saved over its own file: a shipped copy, a read-only file, a link, a
+  // private file or one that an earlier piece made.
+  static constexpr const char *SAVED_OVER[] = {"HUGO", "READONLY", "LINKED", "PRIVATE"};
+  Piece saveLoaded() {
+    const auto made = static_cast<int>(madeNames_.size());
+    return saveLoadedOf(below(3) == 0 && made > 0
+                            ? madeNames_[static_cast<std::size_t>(below(made))]
+                            : SAVED_OVER[below(static_cast<int>(std::size(SAVED_OVER)))]);
+  }
+  Piece saveLoadedOf(const std::string &name) {
+    Piece piece = typed("3" + name + "{ENTER}2", false);
+    piece.keys = countKeys(piece.script);
+    piece.freshRun = true;
+    return piece;
+  }
+  static int countKeys(const std::string &script) {
+    return static_cast<int>(std::get<std::vector<ScriptItem>>(parseKeyScript(script)).size());
+  }
+  // E ends the observation entry; at the menu it ends the program, or asks first when the
+  // storm is unsaved (the Enter then declines).
+  Piece end() { return typed(below(2) == 0 ? "E" : "e", below(8) != 0); }
 
   std::mt19937 random_;
+  std::vector<std::string> madeNames_;
+  std::size_t firstSaves_ = 0;
 };
 
 // A copy of the shipped files, and the damaged ones a user might have.
@@ -217,6 +287,41 @@ void makeWorkingDirectory(const TempWorkDir &dir, std::map<std::string, std::str
 
   const std::string strip = dir.read("FLORIDAB.IMG");
   dir.write("FLORIDAB.IMG", strip.substr(0, strip.size() / 3));
+
+  // Storm files a save must treat each in its own way.
+  dir.write("READONLY.STM", example);
+  fs::permissions(dir.path() / "READONLY.STM", fs::perms(0444));
+  dir.write("PRIVATE.STM", example);
+  fs::permissions(dir.path() / "PRIVATE.STM", fs::perms(0600));
+  fs::create_directory(dir.path() / "store");
+  dir.write("store/LINKED.STM", example);
+  fs::create_symlink("store/LINKED.STM", dir.path() / "LINKED.STM");
+}
+
+// What tells one version of a file from another: every save puts a new file in place.
+struct FileVersion {
+  ino_t inode = 0;
+  std::int64_t modifiedNs = 0;
+  off_t bytes = 0;
+  bool operator==(const FileVersion &) const = default;
+};
+
+// The storm files of the folder and of store/, by path, as the storm files' own versions (a
+// link stands for the file it names).
+std::map<std::string, FileVersion> stormFileVersions(const fs::path &folder) {
+  std::map<std::string, FileVersion> versions;
+  for (const fs::path &where : {folder, folder / "store"})
+    for (const auto &entry : fs::directory_iterator(where)) {
+      struct stat info {};
+      if (entry.path().extension() != ".STM" || fs::is_symlink(entry.path()) ||
+          ::stat(entry.path().c_str(), &info) != 0)
+        continue;
+      versions[fs::relative(entry.path(), folder).string()] = {
+          info.st_ino,
+          static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+          info.st_size};
+    }
+  return versions;
 }
 
 constexpr const char *SESSION_CLOCK = "09-10-1989 06:00:00";
@@ -306,28 +411,32 @@ TEST(RandomSession, ThousandsOfRandomKeysNeitherCrashNorHangAndEverySavedStormLo
   TempWorkDir dir;
   std::map<std::string, std::string> damaged;
   makeWorkingDirectory(dir, damaged);
-  std::map<std::string, std::string> before; // every storm file at the start
-  for (const auto &entry : fs::directory_iterator(dir.path()))
-    if (entry.path().extension() == ".STM")
-      before[entry.path().filename().string()] = dir.read(entry.path().filename().string());
   const fs::path logs = dir.path() / "session";
   fs::create_directory(logs);
 
   KeyMaker maker(seed);
+  const std::string readOnlyBefore = dir.read("READONLY.STM");
+  int saved = 0; // files a run put in place, new or over an older version
+  std::set<std::string> savedFiles;
   constexpr long RUN_KEYS = 5000;
   constexpr double MARK_SECONDS = 100000; // far longer than all other waits between two marks
   const double startClock = *parseClockText(SESSION_CLOCK);
   long pressed = 0;
   int runs = 0;
+  std::optional<Piece> nextRunStart; // a piece that starts a run of its own
   while (pressed < wantedKeys) {
     std::string script;
     long keysInRun = 0;
     std::vector<long> keysToEnd; // keys pressed up to each E piece's E
     while (keysInRun < std::min(RUN_KEYS, wantedKeys - pressed)) {
-      Piece piece = maker.next();
+      Piece piece = nextRunStart ? *std::exchange(nextRunStart, std::nullopt) : maker.next();
+      if (piece.freshRun && keysInRun > 0) {
+        nextRunStart = piece;
+        break;
+      }
       script += piece.script;
-      if (piece.mayEnd) {
-        keysToEnd.push_back(keysInRun + static_cast<long>(piece.script.find_first_of("Ee")) + 1);
+      if (const std::optional<long> toEnd = keysUpToEnd(piece)) {
+        keysToEnd.push_back(keysInRun + *toEnd);
         script += "{WAIT " + std::to_string(static_cast<long>(MARK_SECONDS)) + "}";
       }
       keysInRun += piece.keys;
@@ -335,6 +444,7 @@ TEST(RandomSession, ThousandsOfRandomKeysNeitherCrashNorHangAndEverySavedStormLo
     ++runs;
     const fs::path keys = logs / "keys.txt";
     dir.write("session/keys.txt", script);
+    const auto versionsBefore = stormFileVersions(dir.path());
     RunResult result = runProgram(binary, keys, logs / "trace.txt", logs / "errors.txt", limit);
     const std::string where =
         "run " + std::to_string(runs) + " (keys kept in " + keys.string() + ")";
@@ -345,37 +455,54 @@ TEST(RandomSession, ThousandsOfRandomKeysNeitherCrashNorHangAndEverySavedStormLo
     ASSERT_EQ(result.errors.find("runtime error"), std::string::npos) << where << "\n"
                                                                       << result.errors;
     ASSERT_EQ(result.errors.find("Sanitizer"), std::string::npos) << where << "\n" << result.errors;
+    for (const auto &[path, version] : stormFileVersions(dir.path())) {
+      auto old = versionsBefore.find(path);
+      if (old == versionsBefore.end() || !(old->second == version)) {
+        ++saved;
+        savedFiles.insert(path);
+      }
+    }
     if (result.lastLine == "--- end of keys") {
       pressed += keysInRun;
     } else {
       ASSERT_EQ(result.lastLine, "--- end of program") << where;
       const auto marksPassed =
           static_cast<std::size_t>((result.lastClock - startClock) / MARK_SECONDS);
-      ASSERT_LT(marksPassed, keysToEnd.size()) << where << ": the program ended with no E pressed";
-      pressed += keysToEnd[marksPassed];
+      ASSERT_FALSE(keysToEnd.empty()) << where << ": the program ended with no E pressed";
+      pressed += keysToEnd[std::min(marksPassed, keysToEnd.size() - 1)];
     }
   }
 
-  // Every storm file must load, but the damaged ones the session left as they were; and the
-  // session must have saved some.
+  // Every storm file must load, but the damaged ones the session left as they were; a file a
+  // run saved must hold exactly what saving its storm writes.
   ScriptedConsole sc;
-  int saved = 0;
   for (const auto &entry : fs::directory_iterator(dir.path())) {
     const std::string name = entry.path().filename().string();
+    EXPECT_FALSE(name.front() == '.' && entry.path().extension() == ".tmp")
+        << name << ": a temporary file left behind";
     if (entry.path().extension() != ".STM" || name.front() == '.')
       continue;
     auto kept = damaged.find(name);
     if (kept != damaged.end() && dir.read(name) == kept->second)
       continue;
-    auto old = before.find(name);
-    if (old == before.end() || old->second != dir.read(name))
-      ++saved;
     const std::string stem = entry.path().stem().string();
     EXPECT_EQ(sc.run([&] { readStormFile(stem); }), "done") << name << " does not load";
   }
-  EXPECT_GT(saved, 0) << "the session saved no storm";
-  std::printf("random session: %ld keys in %d runs, seed %u, %d storm files saved\n", pressed, runs,
-              seed, saved);
+  for (const std::string &path : savedFiles) {
+    StormTrack loaded;
+    const std::string bytes = dir.read(path);
+    EXPECT_FALSE(parseStormFile(bytes, loaded).has_value()) << path << " does not load";
+    EXPECT_EQ(stormFileText(loaded), bytes) << path << " is not what a save writes";
+  }
+  // The read-only file stays as it was; the link stays a link, and so does the private mode.
+  EXPECT_EQ(dir.read("READONLY.STM"), readOnlyBefore);
+  EXPECT_EQ(fs::status(dir.path() / "READONLY.STM").permissions(), fs::perms(0444));
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "LINKED.STM"));
+  EXPECT_EQ(fs::status(dir.path() / "PRIVATE.STM").permissions(), fs::perms(0600));
+  EXPECT_TRUE(savedFiles.count("store/LINKED.STM")) << "no save went through the link";
+  EXPECT_GE(saved, pressed / 200) << "the session saved " << saved << " storm files";
+  std::printf("random session: %ld keys in %d runs, seed %u, %d storm files saved (%zu names)\n",
+              pressed, runs, seed, saved, savedFiles.size());
 }
 
 } // namespace

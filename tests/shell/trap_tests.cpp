@@ -1,8 +1,12 @@
 // The error trap and the end of the program.
 #include "shell/trap.h"
 
+#include "charts/background.h"
+#include "charts/catalogue.h"
 #include "platform/console.h"
+#include "platform/png.h"
 #include "shell/main_menu.h"
+#include "storm/file.h"
 #include "storm/track.h"
 #include "test_support.h"
 
@@ -47,6 +51,37 @@ TEST(Trap, OtherErrorsPrintTheirNumberAtTheCursor) {
   EXPECT_EQ(screen.cell(5, 12).attr, 0x1E);
   // No key came: the pause ran its full second.
   EXPECT_NEAR(sc.backend().now() - before, 1.0, 1e-6);
+}
+
+// A damaged picture strip fails while the chart's palette is still all black: the number must
+// still be seen, so the trap prints it in the standard colours.
+TEST(Trap, AnErrorNumberIsVisibleWhateverPaletteTheErrorLeft) {
+  testing::TempWorkDir dir;
+  dir.copyShippedData();
+  dir.write("WATLANA.PIM", "not a picture");
+  ScriptedConsole sc;
+  ASSERT_EQ(sc.run([] {
+    probePictureFiles();
+    loadChartCatalogue();
+    readStormFile("EXAMPLE");
+  }),
+            "done");
+  EXPECT_FALSE(underTrap([] { dispatchMenuKey("Q"); }));
+
+  Console &screen = sc.console();
+  ASSERT_TRUE(screen.isGraphics());
+  const int row = screen.cursorRow() - 1;
+  EXPECT_EQ(screen.rowText(row), " 54");
+  EXPECT_EQ(screen.paletteLevels(screen.foreground()), textColourLevels(screen.foreground()));
+  // The number's cells hold lit pixels on the picture the user sees.
+  const RgbImage picture = renderScreen(screen);
+  int lit = 0;
+  for (int y = (row - 1) * 16; y < row * 16; ++y)
+    for (int x = 0; x < 4 * 8; ++x) {
+      const auto at = static_cast<std::size_t>((y * picture.width + x) * 3);
+      lit += picture.rgb[at] + picture.rgb[at + 1] + picture.rgb[at + 2] > 0;
+    }
+  EXPECT_GT(lit, 20);
 }
 
 TEST(Trap, AKeyPressedDuringThePauseEndsItAndStaysPending) {

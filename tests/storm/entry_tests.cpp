@@ -78,6 +78,18 @@ TEST(StartStorm, UnsavedWarningAndEmptyNameChangeNothing) {
   }
 }
 
+TEST(StartStorm, RefusesANameTheStormCouldNeverBeSavedUnder) {
+  for (const char *name : {"A/B", "..", ".", "A\\B"}) {
+    EntryRun run(std::string(name) + "{ENTER}" + typed(HUGO_ANSWERS) + "Y" + "E{ENTER}");
+    stormTrack().name = "ANDREW";
+    stormTrack().count = 5;
+    // The same refusal as SAVE's, before a single observation is typed in.
+    EXPECT_EQ(run.sc.run([] { startStorm("89"); }), "error 64") << name;
+    EXPECT_EQ(stormTrack().name, "ANDREW") << name;
+    EXPECT_EQ(stormTrack().count, 5) << name;
+  }
+}
+
 // Runs one observation through addObservations with `answers`, confirms it and leaves.
 StormTrack enterOne(const Answers &answers, std::string *trace = nullptr) {
   EntryRun run(typed(answers) + "Y" + "E{ENTER}");

@@ -1,5 +1,6 @@
 #include "storm/file.h"
 
+#include "platform/files.h"
 #include "shell/main_menu.h"
 #include "storm/storm_fixture.h"
 #include "test_support.h"
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace galeplot {
 namespace {
@@ -167,13 +169,19 @@ TEST(LoadStorm, AFailedLoadLeavesTheStormAsItWas) {
   dir.write("TOOMANY.STM", tooMany);
   std::filesystem::create_directory(dir.path() / "sub");
   dir.write("sub/HUGO.STM", std::string(HUGO_1800_LINE) + "\r\n");
+  // Far more than a storm file holds, however it ends.
+  dir.write("HUGE.STM",
+            std::string(HUGO_1800_LINE) + "\r\n" + std::string(STORM_FILE_MAX_BYTES, ' '));
+  ASSERT_EQ(::mkfifo("PIPE.STM", 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", dir.path() / "ZERO.STM");
   struct Case {
     const char *name;
     std::string expected;
   } cases[] = {
       {"NOSUCH", "error 53"}, {"CUT", "error 62"},      {"BAD", "error 13"},
       {"TOOMANY", "error 6"}, {"sub/HUGO", "error 64"}, {"../HUGO", "error 64"},
-      {"..", "error 64"},
+      {"..", "error 64"},     {"HUGE", "error 54"},     {"PIPE", "error 53"},
+      {"ZERO", "error 53"},
   };
   for (const Case &c : cases) {
     ScriptedConsole sc(std::string("Y{ENTER}") + c.name + "{ENTER}");
@@ -267,6 +275,45 @@ TEST(SaveStorm, RefusesANameThatCannotBeAFileHere) {
   }
   EXPECT_EQ(directoryNames(dir), std::vector<std::string>{"sub"});
   EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "sub"));
+}
+
+TEST(SaveStorm, KeepsTheFileModeAndLeavesAReadOnlyFileAsItIs) {
+  TempWorkDir dir;
+  dir.write("HUGO.STM", "old contents");
+  std::filesystem::permissions("HUGO.STM", std::filesystem::perms(0600));
+  ScriptedConsole sc;
+  setTrack(stormTrack(), {HUGO_1800}, "HUGO");
+  ASSERT_EQ(sc.run(saveStorm), "done");
+  EXPECT_EQ(dir.read("HUGO.STM"), std::string(HUGO_1800_LINE) + "\r\n");
+  EXPECT_EQ(std::filesystem::status("HUGO.STM").permissions(), std::filesystem::perms(0600));
+
+  for (auto mode : {std::filesystem::perms(0444), std::filesystem::perms::none}) {
+    dir.write("HUGO.STM", "old contents");
+    std::filesystem::permissions("HUGO.STM", mode);
+    stormTrack().unsavedChanges = true;
+    EXPECT_EQ(sc.run(saveStorm), "error 75");
+    EXPECT_TRUE(stormTrack().unsavedChanges);
+    EXPECT_EQ(std::filesystem::status("HUGO.STM").permissions(), mode);
+    std::filesystem::permissions("HUGO.STM", std::filesystem::perms(0600));
+    EXPECT_EQ(dir.read("HUGO.STM"), "old contents");
+  }
+  EXPECT_EQ(directoryNames(dir), std::vector<std::string>{"HUGO.STM"});
+}
+
+TEST(SaveStorm, AStormFileThatIsALinkIsSavedThroughIt) {
+  TempWorkDir dir;
+  std::filesystem::create_directory("archive");
+  dir.write("archive/HUGO89.STM", "old contents");
+  std::filesystem::create_symlink("archive/HUGO89.STM", "HUGO.STM");
+  ScriptedConsole sc("HUGO{ENTER}");
+  setTrack(stormTrack(), {HUGO_1800, HUGO_WEAK}, "hugo");
+  ASSERT_EQ(sc.run(saveStorm), "done");
+  EXPECT_TRUE(std::filesystem::is_symlink("HUGO.STM"));
+  EXPECT_EQ(directoryNames(dir), (std::vector<std::string>{"HUGO.STM", "archive"}));
+  StormTrack saved = stormTrack();
+  ASSERT_EQ(sc.run(loadStorm), "done");
+  saved.name = "HUGO";
+  expectSameStorm(stormTrack(), saved);
 }
 
 // A full disk, made by a file size limit (which holds for root too).

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace galeplot {
 namespace {
@@ -211,6 +212,23 @@ TEST(Hurdat2Reader, RealArchivesReadWithoutError) {
     ADD_FAILURE() << "a missing file was read";
   } catch (const RuntimeError &error) {
     EXPECT_EQ(error.number(), ERR_FILE_NOT_FOUND);
+  }
+}
+
+// A FIFO would hold the reading for ever and /dev/zero feed it without end: neither is read.
+TEST(Hurdat2File, OnlyARegularFileIsRead) {
+  testing::TempWorkDir dir;
+  ASSERT_EQ(::mkfifo("PIPE.txt", 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", "ZERO.txt");
+  for (const char *name : {"PIPE.txt", "ZERO.txt"}) {
+    Hurdat2Reader reader([](const BestTrackStorm &) { return true; },
+                         [](BestTrackStorm &) { return true; });
+    try {
+      readHurdat2File(name, reader);
+      ADD_FAILURE() << name << " was read";
+    } catch (const RuntimeError &error) {
+      EXPECT_EQ(error.number(), ERR_BAD_FILE_MODE) << name;
+    }
   }
 }
 

@@ -146,25 +146,51 @@ std::string screenRecord(const Console &console, const std::string &timeStamp,
   return record;
 }
 
+namespace {
+
+// The trace goes to its file in pieces of about this size.
+constexpr std::size_t TRACE_PIECE_BYTES = 64 * 1024;
+
+std::runtime_error unwritable(const std::string &what, const std::string &path,
+                              const RuntimeError &error) {
+  return std::runtime_error("cannot write the " + what + " " + path + " (error " +
+                            std::to_string(error.number()) + ": " + errorCondition(error.number()) +
+                            ")");
+}
+
+} // namespace
+
 HeadlessBackend::HeadlessBackend(std::vector<ScriptItem> script, HeadlessOptions options)
     : script_(std::move(script)), clock_(options.startTime), options_(std::move(options)) {
   if (!options_.tracePath.empty()) {
-    traceFile_ = std::fopen(options_.tracePath.c_str(), "w");
-    if (!traceFile_)
-      throw std::runtime_error("cannot write the trace file " + options_.tracePath);
+    try {
+      traceFile_ = std::make_unique<AtomicFile>(options_.tracePath, Overwrite::RegularFile);
+    } catch (const RuntimeError &error) {
+      throw unwritable("trace file", options_.tracePath, error);
+    }
   }
 }
 
-HeadlessBackend::~HeadlessBackend() {
-  if (traceFile_)
-    std::fclose(traceFile_);
+HeadlessBackend::~HeadlessBackend() = default;
+
+void HeadlessBackend::flushTraceFile() {
+  try {
+    traceFile_->write(unwrittenTrace_);
+  } catch (const RuntimeError &error) {
+    traceFile_.reset();
+    throw unwritable("trace file", options_.tracePath, error);
+  }
+  unwrittenTrace_.clear();
 }
 
 void HeadlessBackend::append(const std::string &text) {
   if (options_.keepTraceInMemory)
     trace_ += text;
-  if (traceFile_)
-    std::fwrite(text.data(), 1, text.size(), traceFile_);
+  if (!traceFile_)
+    return;
+  unwrittenTrace_ += text;
+  if (unwrittenTrace_.size() >= TRACE_PIECE_BYTES)
+    flushTraceFile();
 }
 
 void HeadlessBackend::recordScreen(Console &console) {
@@ -178,8 +204,7 @@ void HeadlessBackend::recordScreen(Console &console) {
     try {
       writeScreenPng(path, console);
     } catch (const RuntimeError &error) {
-      throw std::runtime_error("cannot write the picture " + path + " (error " +
-                               std::to_string(error.number()) + ")");
+      throw unwritable("picture", path, error);
     }
   };
   if (!options_.shotsDir.empty() && console.isGraphics()) {
@@ -281,8 +306,16 @@ void HeadlessBackend::finish(EndReason reason) {
   append(reason == EndReason::KeysExhausted ? "--- end of keys\n"
          : reason == EndReason::Signal      ? "--- end by signal\n"
                                             : "--- end of program\n");
-  if (traceFile_)
-    std::fflush(traceFile_);
+  if (!traceFile_)
+    return;
+  flushTraceFile();
+  try {
+    traceFile_->commit();
+  } catch (const RuntimeError &error) {
+    traceFile_.reset();
+    throw unwritable("trace file", options_.tracePath, error);
+  }
+  traceFile_.reset();
 }
 
 } // namespace galeplot

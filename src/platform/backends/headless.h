@@ -20,12 +20,17 @@
 //   --- beep | --- tone F Hz T ticks | --- printer: TEXT
 //   --- end of program | --- end of keys | --- end by signal      (the last line)
 // A screen record is written each time the program waits for a key and the screen changed.
+// The trace file appears whole at finish (written beside it until then); a trace, shot or
+// picture that cannot be written stops the run with std::runtime_error, never as a program
+// error, which the trap would meet again at its next wait.
 #pragma once
 
 #include "platform/console.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,7 +72,8 @@ public:
   void tone(Console &console, double hz, double ticks) override;
   void printLine(Console &console, const std::string &line) override;
 
-  // Writes the closing line ("--- end of program", "--- end of keys" or "--- end by signal").
+  // Writes the closing line ("--- end of program", "--- end of keys" or "--- end by signal")
+  // and puts the trace file in place.
   void finish(EndReason reason);
   const std::string &trace() const { return trace_; }
   const std::vector<std::string> &printed() const { return printed_; }
@@ -87,8 +93,11 @@ private:
   std::optional<double> nextKeyDueAt_;
   double clock_;
   HeadlessOptions options_;
+  void flushTraceFile();
+
   std::string trace_;
-  std::FILE *traceFile_ = nullptr;
+  std::unique_ptr<AtomicFile> traceFile_;
+  std::string unwrittenTrace_; // what the trace file has yet to be given
   std::vector<std::string> printed_;
   std::uint64_t lastRecordedRevision_ = ~0ULL;
   int shots_ = 0;
