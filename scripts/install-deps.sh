@@ -15,8 +15,6 @@ set -euo pipefail
 #   libx11-dev                          the window tests' close button (a WM_DELETE_WINDOW sender)
 #   gdal-bin                            ogrinfo, the GIS reader the export tests read GeoJSON and
 #                                       KML back with
-# With --with-clang, for CI: clang and its fuzzer runtime (the Clang build and the fuzz targets)
-# and clang-format (the format check).
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev zlib1g-dev
@@ -25,9 +23,19 @@ packages=(
   xvfb xauth xfonts-base xdotool imagemagick x11-apps x11-utils evilwm libx11-dev
   gdal-bin
 )
-if [ "${1:-}" = "--with-clang" ]; then
-  packages+=(clang libclang-rt-14-dev clang-format)
-fi
+# Optional sets:
+#   --with-clang    for CI: clang and its fuzzer runtime (the Clang build and the fuzz
+#                   targets) and clang-format (the format check)
+#   --with-bench    the whole-process benchmarks in bench/: Python 3 runs the paired rounds, GNU
+#                   time reads peak memory, GMT with the high-resolution shorelines and
+#                   Ghostscript (which gmt psconvert runs) draw the comparison chart
+for option in "$@"; do
+  case "$option" in
+  --with-clang) packages+=(clang libclang-rt-14-dev clang-format) ;;
+  --with-bench) packages+=(python3 time gmt gmt-gshhg-high ghostscript) ;;
+  *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for package in "${packages[@]}"; do

@@ -18,8 +18,9 @@ check() { # description, command...
   if [ "$status" != 0 ]; then
     echo "FAIL: $what: exit $status"; failures=$((failures + 1))
   fi
-  # The record names every library mapped, zlib among them; without it the check proves nothing.
-  if ! grep -q 'file=libz\.so' loader.txt; then
+  # The record names every library mapped, the C library among them (zlib and the C++ runtime
+  # are linked in); without it the check proves nothing.
+  if ! grep -q 'file=libc\.so' loader.txt; then
     echo "FAIL: $what: the loader's record lists no libraries"; failures=$((failures + 1))
   fi
   if grep -q 'file=libSDL2' loader.txt; then

@@ -730,7 +730,7 @@ int renderChart(const std::filesystem::path &data, int n, const std::string &png
     drawTitlePicture();
   else
     drawChartBackground(projectionOfChart(n));
-  writePngFile(target.string(), renderScreen(screen.console));
+  writeScreenPng(target.string(), screen.console);
   return 0;
 }
 

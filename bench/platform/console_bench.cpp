@@ -111,7 +111,7 @@ void BM_EncodePng(benchmark::State &state) {
   for (int i = 0; i < 40; ++i)
     s.console->circle(320, 240, i * 6, i & 15);
   for (auto _ : state)
-    benchmark::DoNotOptimize(encodePng(renderScreen(*s.console)));
+    benchmark::DoNotOptimize(encodeScreenPng(*s.console));
 }
 BENCHMARK(BM_EncodePng)->Unit(benchmark::kMillisecond);
 

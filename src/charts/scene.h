@@ -3,7 +3,7 @@
 // other storms) is a layer drawn over it on the projection it hands back.
 //
 // Usage: const DrawnChart drawn = drawChartScene({5, &track, options, {forecastLayer}});
-//        writePngFile("chart.png", renderScreen(console()));
+//        writeScreenPng("chart.png", console());
 #pragma once
 
 #include "charts/background.h"

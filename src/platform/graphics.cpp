@@ -228,6 +228,9 @@ void Graphics::floodFill(double x, double y, int fillAttribute, int borderAttrib
   auto allVisited8 = [&](int at) { return (word(at) & (ONES * VISITED)) == ONES * VISITED; };
 
   fillQueue_.clear();
+  // The first pixels of the top and bottom rows the fill reached.
+  int firstRow = GRAPHICS_WIDTH * GRAPHICS_HEIGHT;
+  int lastRow = 0;
   fillQueue_.push_back(seedY * GRAPHICS_WIDTH + seedX);
   for (std::size_t next = 0; next < fillQueue_.size(); ++next) {
     const int at = fillQueue_[next];
@@ -246,6 +249,8 @@ void Graphics::floodFill(double x, double y, int fillAttribute, int borderAttrib
     while (right < rowEnd && open(right + 1))
       ++right;
     std::fill(px + left, px + right + 1, filled);
+    firstRow = std::min(firstRow, rowStart);
+    lastRow = std::max(lastRow, rowStart);
     // Seed the first pixel of every open run just above and below the span.
     for (int offset : {-GRAPHICS_WIDTH, GRAPHICS_WIDTH}) {
       const int neighbourRow = rowStart + offset;
@@ -269,8 +274,11 @@ void Graphics::floodFill(double x, double y, int fillAttribute, int borderAttrib
       }
     }
   }
-  for (std::uint8_t &value : pixels_)
-    value &= 15;
+  // Only the rows this fill reached carry the mark: a chart's many small fills would otherwise
+  // each pay for the whole screen. Whole rows, which the compiler sweeps many pixels at a time.
+  if (firstRow <= lastRow)
+    for (std::uint8_t *value = px + firstRow; value != px + lastRow + GRAPHICS_WIDTH; ++value)
+      *value &= 15;
 }
 
 void Graphics::putPixelBlock(std::span<const std::uint8_t> block, int x, int y) {

@@ -3,6 +3,7 @@
 #include "platform/console.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace galeplot {
 
@@ -79,7 +80,31 @@ std::optional<std::string> ItemReader::nextUnquotedItem() {
   return item;
 }
 
+std::optional<double> ItemReader::nextWholeNumber() {
+  while (pos_ < text_.size() && (isBlank(text_[pos_]) || isLineEnd(text_[pos_])))
+    ++pos_;
+  // At most 15 digits, which a double holds exactly, so the value is the one the general
+  // number reader would give.
+  constexpr std::size_t MAX_DIGITS = 15;
+  std::size_t at = pos_;
+  const bool negative = at < text_.size() && text_[at] == '-';
+  if (negative)
+    ++at;
+  const std::size_t firstDigit = at;
+  std::int64_t value = 0;
+  while (at < text_.size() && text_[at] >= '0' && text_[at] <= '9' && at - firstDigit < MAX_DIGITS)
+    value = value * 10 + (text_[at++] - '0');
+  if (at == firstDigit || (at < text_.size() && text_[at] != ',' && !isLineEnd(text_[at])))
+    return std::nullopt;
+  pos_ = at;
+  finishItem();
+  const double magnitude = static_cast<double>(value);
+  return negative ? -magnitude : magnitude;
+}
+
 std::optional<double> ItemReader::nextNumber() {
+  if (std::optional<double> whole = nextWholeNumber())
+    return whole;
   std::optional<std::string> item = nextUnquotedItem();
   if (!item)
     return std::nullopt;
@@ -91,6 +116,8 @@ std::optional<double> ItemReader::nextNumber() {
 }
 
 std::optional<double> ItemReader::nextNumberOrZero() {
+  if (std::optional<double> whole = nextWholeNumber())
+    return whole;
   std::optional<std::string> item = nextUnquotedItem();
   if (!item)
     return std::nullopt;

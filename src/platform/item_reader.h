@@ -38,6 +38,10 @@ private:
   std::string rawItem();
   // The next item read as it stands (for numbers); nullopt when the file has ended.
   std::optional<std::string> nextUnquotedItem();
+  // The next item when it is a plain whole number ([-]digits, then its terminator), read
+  // without making a copy of it; otherwise nullopt, with only blanks and line ends consumed.
+  // Outline files are thousands of such items.
+  std::optional<double> nextWholeNumber();
 
   std::string text_;
   std::size_t pos_ = 0;

@@ -125,6 +125,10 @@ std::string numberText(double value) {
   const double magnitude = std::fabs(static_cast<double>(single));
   if (magnitude == 0)
     return " 0";
+  // A whole number below 10^7 is its own shortest form (a single holds every whole number up
+  // to 2^24 exactly): its digits, without the search below. Notes print many of them.
+  if (magnitude < 1e7 && magnitude == std::floor(magnitude))
+    return sign + std::to_string(static_cast<long>(magnitude));
   // The fewest significant digits (at most 7) that read back as the same single.
   char buffer[64];
   int precision = 1;

@@ -1,5 +1,7 @@
-// PNG pictures of the screen: rendering the console's memory to RGB, and a small PNG encoder
-// and decoder (8-bit RGB, no interlace) on zlib.
+// PNG pictures of the screen. The screen is sixteen colours, so a picture is written as
+// palette indices, two pixels a byte, straight from the screen's pixels, and zlib looks only
+// for runs of one byte: that is several times faster than RGB at zlib's usual level, and the
+// files come out smaller. The reader takes RGB and indexed pictures, for the tests.
 #include "platform/png.h"
 
 #include "platform/console.h"
@@ -8,25 +10,36 @@
 
 #include <zlib.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <bit>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace galeplot {
 
 namespace {
 
 constexpr std::uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr int TEXT_PICTURE_HEIGHT = 400;
+
+// The largest picture the reader takes, to bound what a damaged size can make it allocate.
+constexpr std::uint32_t MAX_DECODED_SIDE = 4096;
 
 std::uint8_t levelTo8Bit(std::uint8_t level) {
   return static_cast<std::uint8_t>((static_cast<unsigned>(level & 63) * 255 + 31) / 63);
 }
 
-void putBigEndian32(std::vector<std::uint8_t> &out, std::uint32_t value) {
-  out.push_back(static_cast<std::uint8_t>(value >> 24));
-  out.push_back(static_cast<std::uint8_t>(value >> 16));
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
-  out.push_back(static_cast<std::uint8_t>(value));
+Rgb8 levelsTo8Bit(const std::array<std::uint8_t, 3> &levels) {
+  return {levelTo8Bit(levels[0]), levelTo8Bit(levels[1]), levelTo8Bit(levels[2])};
+}
+
+void putBigEndian32(std::uint8_t *at, std::uint32_t value) {
+  at[0] = static_cast<std::uint8_t>(value >> 24);
+  at[1] = static_cast<std::uint8_t>(value >> 16);
+  at[2] = static_cast<std::uint8_t>(value >> 8);
+  at[3] = static_cast<std::uint8_t>(value);
 }
 
 std::uint32_t getBigEndian32(const std::uint8_t *at) {
@@ -34,22 +47,181 @@ std::uint32_t getBigEndian32(const std::uint8_t *at) {
          (static_cast<std::uint32_t>(at[2]) << 8) | at[3];
 }
 
-void putChunk(std::vector<std::uint8_t> &out, const char *type,
-              const std::vector<std::uint8_t> &data) {
-  putBigEndian32(out, static_cast<std::uint32_t>(data.size()));
-  std::size_t typeAt = out.size();
-  out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), data.begin(), data.end());
-  uLong crc = crc32(0L, out.data() + typeAt, static_cast<uInt>(data.size() + 4));
-  putBigEndian32(out, static_cast<std::uint32_t>(crc));
+// Appends a chunk whose `length` data bytes the caller writes after this call into the space
+// it makes; closeChunk then adds the check sum.
+std::uint8_t *openChunk(std::vector<std::uint8_t> &out, const char *type, std::size_t length) {
+  const std::size_t at = out.size();
+  out.resize(at + 8 + length + 4);
+  putBigEndian32(&out[at], static_cast<std::uint32_t>(length));
+  std::memcpy(&out[at + 4], type, 4);
+  return &out[at + 8];
 }
 
-// Text screens are drawn in 640 x 400: 8 x 16 cells (40 columns doubled in width) or 8 x 8.
-RgbImage renderText(const Console &console) {
-  RgbImage image;
-  image.width = 640;
-  image.height = 400;
-  image.rgb.assign(static_cast<std::size_t>(image.width * image.height * 3), 0);
+void closeChunk(std::vector<std::uint8_t> &out, std::size_t length) {
+  std::uint8_t *type = &out[out.size() - 4 - length - 4];
+  const uLong crc = crc32(0L, type, static_cast<uInt>(length + 4));
+  putBigEndian32(&out[out.size() - 4], static_cast<std::uint32_t>(crc));
+}
+
+void putChunk(std::vector<std::uint8_t> &out, const char *type, const std::uint8_t *data,
+              std::size_t length) {
+  std::uint8_t *at = openChunk(out, type, length);
+  if (length > 0)
+    std::memcpy(at, data, length);
+  closeChunk(out, length);
+}
+
+int paethPredictor(int a, int b, int c) {
+  const int p = a + b - c;
+  const int pa = std::abs(p - a);
+  const int pb = std::abs(p - b);
+  const int pc = std::abs(p - c);
+  return (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+}
+
+// The prediction of a filter type for one byte: `left` is the byte one pixel (or one byte for
+// pictures of less than 8 bits a pixel) to the left, `up` the byte above, `upLeft` above that.
+int predicted(std::uint8_t filter, int left, int up, int upLeft) {
+  switch (filter) {
+  case 1:
+    return left;
+  case 2:
+    return up;
+  case 3:
+    return (left + up) / 2;
+  case 4:
+    return paethPredictor(left, up, upLeft);
+  default:
+    return 0;
+  }
+}
+
+// Writes one row filtered: `row` and `above` (zeros for the first row) are unfiltered.
+void filterRow(PngPacking::RowFilter filter, const std::uint8_t *row, const std::uint8_t *above,
+               std::size_t rowBytes, std::uint8_t *out) {
+  const auto type = static_cast<std::uint8_t>(filter);
+  if (type == 0) {
+    std::memcpy(out, row, rowBytes);
+    return;
+  }
+  for (std::size_t i = 0; i < rowBytes; ++i) {
+    const int left = i > 0 ? row[i - 1] : 0;
+    const int upLeft = i > 0 ? above[i - 1] : 0;
+    out[i] = static_cast<std::uint8_t>(row[i] - predicted(type, left, above[i], upLeft));
+  }
+}
+
+int zlibStrategy(PngPacking::Matching matching) {
+  switch (matching) {
+  case PngPacking::Matching::Runs:
+    return Z_RLE;
+  case PngPacking::Matching::HuffmanOnly:
+    return Z_HUFFMAN_ONLY;
+  case PngPacking::Matching::Strings:
+    break;
+  }
+  return Z_DEFAULT_STRATEGY;
+}
+
+// Rows go to zlib this many at a time, so that they stay in the cache on their way.
+constexpr std::size_t ROWS_A_BLOCK = 16;
+
+// Packs a row of pixels (one index a byte) two a byte, the left one in the high half.
+void packRow(const std::uint8_t *in, std::size_t columns, std::uint8_t *out) {
+  std::size_t x = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight pixels at a time: each 16-bit lane (left pixel in its low byte) becomes one byte.
+    constexpr std::uint64_t LOW_NIBBLES = 0x0F0F0F0F0F0F0F0FULL;
+    for (; x + 8 <= columns; x += 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, in + x, 8);
+      eight &= LOW_NIBBLES;
+      std::uint64_t packed = ((eight << 4) | (eight >> 8)) & 0x00FF00FF00FF00FFULL;
+      packed = (packed | (packed >> 8)) & 0x0000FFFF0000FFFFULL;
+      packed = (packed | (packed >> 16)) & 0xFFFFFFFFULL;
+      std::memcpy(out + x / 2, &packed, 4);
+    }
+  }
+  for (; x + 1 < columns; x += 2)
+    out[x / 2] = static_cast<std::uint8_t>(((in[x] & 15) << 4) | (in[x + 1] & 15));
+  if (columns % 2 != 0)
+    out[columns / 2] = static_cast<std::uint8_t>((in[columns - 1] & 15) << 4);
+}
+
+// Frees zlib's state when the scope is left.
+struct Deflater {
+  z_stream stream{};
+  bool open = false;
+  ~Deflater() {
+    if (open)
+      deflateEnd(&stream);
+  }
+};
+
+// Appends the IDAT chunk: the rows packed two pixels a byte (the left one in the high half),
+// each after its filter type, compressed as one zlib stream straight into `out`. False when
+// zlib fails.
+bool appendPixelData(std::vector<std::uint8_t> &out, const std::uint8_t *indices,
+                     std::size_t columns, std::size_t rows, const PngPacking &packing) {
+  Deflater deflater;
+  z_stream &stream = deflater.stream;
+  // A 16 kB window and memory level 6 rather than zlib's usual 32 kB and 8: runs need no
+  // longer window, and the smaller tables cost fewer fresh pages and shorter sweeps each time
+  // the window slides on. Smaller still is slower (the window slides too often, or the output
+  // is cut into too many blocks).
+  constexpr int WINDOW_BITS = 14;
+  constexpr int MEMORY_LEVEL = 6;
+  if (deflateInit2(&stream, packing.level, Z_DEFLATED, WINDOW_BITS, MEMORY_LEVEL,
+                   zlibStrategy(packing.matching)) != Z_OK)
+    return false;
+  deflater.open = true;
+  const std::size_t chunkAt = out.size();
+  out.resize(chunkAt + 8 + 32768); // room for the length and type, and most charts' data
+  putBigEndian32(&out[chunkAt], 0);
+  std::memcpy(&out[chunkAt + 4], "IDAT", 4);
+  std::size_t used = chunkAt + 8;
+
+  const std::size_t rowBytes = (columns + 1) / 2;
+  std::vector<std::uint8_t> block((rowBytes + 1) * ROWS_A_BLOCK);
+  std::vector<std::uint8_t> row(rowBytes);
+  std::vector<std::uint8_t> above(rowBytes, 0);
+  for (std::size_t first = 0; first < rows; first += ROWS_A_BLOCK) {
+    const std::size_t count = std::min(ROWS_A_BLOCK, rows - first);
+    for (std::size_t i = 0; i < count; ++i) {
+      packRow(indices + (first + i) * columns, columns, row.data());
+      std::uint8_t *filtered = &block[i * (rowBytes + 1)];
+      filtered[0] = static_cast<std::uint8_t>(packing.filter);
+      filterRow(packing.filter, row.data(), above.data(), rowBytes, filtered + 1);
+      row.swap(above);
+    }
+    const bool last = first + count == rows;
+    stream.next_in = block.data();
+    stream.avail_in = static_cast<uInt>(count * (rowBytes + 1));
+    for (;;) {
+      if (out.size() - used < 4096)
+        out.resize(out.size() * 2);
+      stream.next_out = &out[used];
+      stream.avail_out = static_cast<uInt>(out.size() - used);
+      const int result = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+      used = out.size() - stream.avail_out;
+      if (result == Z_STREAM_ERROR)
+        return false;
+      // With room left for the output zlib always moves on, so this ends.
+      if (last ? result == Z_STREAM_END : stream.avail_in == 0)
+        break;
+    }
+  }
+  const std::size_t length = used - chunkAt - 8;
+  out.resize(used + 4);
+  putBigEndian32(&out[chunkAt], static_cast<std::uint32_t>(length));
+  closeChunk(out, length);
+  return true;
+}
+
+// A text screen drawn in 640 x 400 as text colour numbers: 8 x 16 cells (40 columns doubled in
+// width) or 8 x 8.
+std::vector<std::uint8_t> renderTextColours(const Console &console) {
+  std::vector<std::uint8_t> colours(static_cast<std::size_t>(GRAPHICS_WIDTH * TEXT_PICTURE_HEIGHT));
   const bool small = console.mode() == ScreenMode::Text80x50;
   const int cellHeight = small ? 8 : 16;
   const int widthScale = console.columns() == 40 ? 2 : 1;
@@ -57,22 +229,31 @@ RgbImage renderText(const Console &console) {
     for (int column = 1; column <= console.columns(); ++column) {
       const TextCell &cell = console.cell(row, column);
       const std::uint8_t *glyph = small ? glyph8x8(cell.ch) : glyph8x16(cell.ch);
-      const auto ink = textColourLevels(cell.attr & 15);
-      const auto paper = textColourLevels((cell.attr >> 4) & 7);
+      const auto ink = static_cast<std::uint8_t>(cell.attr & 15);
+      const auto paper = static_cast<std::uint8_t>((cell.attr >> 4) & 7);
       for (int y = 0; y < cellHeight; ++y) {
-        const int py = (row - 1) * cellHeight + y;
-        for (int x = 0; x < 8 * widthScale; ++x) {
-          const int px = (column - 1) * 8 * widthScale + x;
-          const bool on = glyph[y] & (0x80 >> (x / widthScale));
-          const auto &levels = on ? ink : paper;
-          std::uint8_t *out = &image.rgb[static_cast<std::size_t>((py * image.width + px) * 3)];
-          for (int c = 0; c < 3; ++c)
-            out[c] = levelTo8Bit(levels[static_cast<std::size_t>(c)]);
-        }
+        std::uint8_t *out = &colours[static_cast<std::size_t>(
+            ((row - 1) * cellHeight + y) * GRAPHICS_WIDTH + (column - 1) * 8 * widthScale)];
+        for (int x = 0; x < 8 * widthScale; ++x)
+          out[x] = (glyph[y] & (0x80 >> (x / widthScale))) ? ink : paper;
       }
     }
   }
-  return image;
+  return colours;
+}
+
+std::array<Rgb8, 16> textPalette() {
+  std::array<Rgb8, 16> palette{};
+  for (int colour = 0; colour < 16; ++colour)
+    palette[static_cast<std::size_t>(colour)] = levelsTo8Bit(textColourLevels(colour));
+  return palette;
+}
+
+std::array<Rgb8, 16> graphicsPalette(const Console &console) {
+  std::array<Rgb8, 16> palette{};
+  for (int attribute = 0; attribute < 16; ++attribute)
+    palette[static_cast<std::size_t>(attribute)] = levelsTo8Bit(console.paletteLevels(attribute));
+  return palette;
 }
 
 } // namespace
@@ -100,10 +281,17 @@ void pixelsToRgb(const std::uint8_t *pixels,
 }
 
 RgbImage renderScreen(const Console &console) {
-  if (!console.isGraphics())
-    return renderText(console);
   RgbImage image;
   image.width = GRAPHICS_WIDTH;
+  if (!console.isGraphics()) {
+    image.height = TEXT_PICTURE_HEIGHT;
+    const std::vector<std::uint8_t> colours = renderTextColours(console);
+    const std::array<Rgb8, 16> palette = textPalette();
+    image.rgb.resize(colours.size() * 3);
+    for (std::size_t i = 0; i < colours.size(); ++i)
+      std::memcpy(&image.rgb[i * 3], palette[colours[i]].data(), 3);
+    return image;
+  }
   image.height = GRAPHICS_HEIGHT;
   image.rgb.resize(static_cast<std::size_t>(GRAPHICS_WIDTH * GRAPHICS_HEIGHT * 3));
   std::array<std::array<std::uint8_t, 3>, 16> levels{};
@@ -113,35 +301,41 @@ RgbImage renderScreen(const Console &console) {
   return image;
 }
 
-std::vector<std::uint8_t> encodePng(const RgbImage &image) {
-  const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 3;
-  std::vector<std::uint8_t> raw;
-  raw.reserve((rowBytes + 1) * static_cast<std::size_t>(image.height));
-  for (int y = 0; y < image.height; ++y) {
-    raw.push_back(0); // filter: none
-    auto row =
-        image.rgb.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(y));
-    raw.insert(raw.end(), row, row + static_cast<std::ptrdiff_t>(rowBytes));
-  }
-  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-  std::vector<std::uint8_t> packed(packedSize);
-  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK)
-    return {};
-  packed.resize(packedSize);
-
+std::vector<std::uint8_t> encodeIndexedPng(const std::uint8_t *indices, int width, int height,
+                                           std::span<const Rgb8> palette, PngPacking packing) {
+  assert(width > 0 && height > 0 && !palette.empty() && palette.size() <= 16);
   std::vector<std::uint8_t> out(PNG_SIGNATURE, PNG_SIGNATURE + 8);
-  std::vector<std::uint8_t> header;
-  putBigEndian32(header, static_cast<std::uint32_t>(image.width));
-  putBigEndian32(header, static_cast<std::uint32_t>(image.height));
-  header.insert(header.end(), {8, 2, 0, 0, 0}); // 8-bit RGB, deflate, no filter set, no interlace
-  putChunk(out, "IHDR", header);
-  putChunk(out, "IDAT", packed);
-  putChunk(out, "IEND", {});
+  std::uint8_t header[13] = {};
+  putBigEndian32(header, static_cast<std::uint32_t>(width));
+  putBigEndian32(header + 4, static_cast<std::uint32_t>(height));
+  header[8] = 4; // bits a pixel
+  header[9] = 3; // palette indices; then deflate, the standard filters, no interlace
+  putChunk(out, "IHDR", header, sizeof header);
+  std::uint8_t *colours = openChunk(out, "PLTE", palette.size() * 3);
+  for (const Rgb8 &colour : palette) {
+    std::memcpy(colours, colour.data(), 3);
+    colours += 3;
+  }
+  closeChunk(out, palette.size() * 3);
+  if (!appendPixelData(out, indices, static_cast<std::size_t>(width),
+                       static_cast<std::size_t>(height), packing))
+    return {};
+  putChunk(out, "IEND", nullptr, 0);
   return out;
 }
 
-void writePngFile(const std::string &path, const RgbImage &image) {
-  std::vector<std::uint8_t> bytes = encodePng(image);
+std::vector<std::uint8_t> encodeScreenPng(const Console &console) {
+  if (console.isGraphics()) {
+    const std::array<Rgb8, 16> palette = graphicsPalette(console);
+    return encodeIndexedPng(console.pixels(), GRAPHICS_WIDTH, GRAPHICS_HEIGHT, palette);
+  }
+  const std::vector<std::uint8_t> colours = renderTextColours(console);
+  const std::array<Rgb8, 16> palette = textPalette();
+  return encodeIndexedPng(colours.data(), GRAPHICS_WIDTH, TEXT_PICTURE_HEIGHT, palette);
+}
+
+void writeScreenPng(const std::string &path, const Console &console) {
+  const std::vector<std::uint8_t> bytes = encodeScreenPng(console);
   if (bytes.empty())
     throw RuntimeError(ERR_OUT_OF_MEMORY, "PNG encoding failed");
   writeFileReplacing(path,
@@ -152,84 +346,94 @@ RgbImage decodePng(const std::vector<std::uint8_t> &bytes) {
   if (bytes.size() < 8 || std::memcmp(bytes.data(), PNG_SIGNATURE, 8) != 0)
     return {};
   std::size_t at = 8;
-  int width = 0;
-  int height = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  int bitDepth = 0;
+  bool indexed = false;
+  std::vector<Rgb8> palette;
   std::vector<std::uint8_t> packed;
   bool ended = false;
-  while (at + 12 <= bytes.size()) {
+  while (!ended && at + 12 <= bytes.size()) {
     const std::uint32_t length = getBigEndian32(&bytes[at]);
     if (length > bytes.size() - at - 12)
       return {};
     const std::uint8_t *type = &bytes[at + 4];
     const std::uint8_t *data = &bytes[at + 8];
-    const uLong crc = crc32(0L, type, length + 4);
-    if (crc != getBigEndian32(data + length))
+    if (crc32(0L, type, length + 4) != getBigEndian32(data + length))
       return {};
-    if (std::memcmp(type, "IHDR", 4) == 0) {
-      if (length != 13 || data[8] != 8 || data[9] != 2 || data[10] != 0 || data[11] != 0 ||
-          data[12] != 0)
+    const std::string_view name(reinterpret_cast<const char *>(type), 4);
+    if (name == "IHDR") {
+      if (length != 13 || width != 0)
         return {};
-      width = static_cast<int>(getBigEndian32(data));
-      height = static_cast<int>(getBigEndian32(data + 4));
-      if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
+      width = getBigEndian32(data);
+      height = getBigEndian32(data + 4);
+      bitDepth = data[8];
+      indexed = data[9] == 3;
+      const bool rgb = data[9] == 2 && bitDepth == 8;
+      const bool depthOfIndices = bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8;
+      if (width == 0 || height == 0 || width > MAX_DECODED_SIDE || height > MAX_DECODED_SIDE ||
+          !(rgb || (indexed && depthOfIndices)) || data[10] != 0 || data[11] != 0 || data[12] != 0)
         return {};
-    } else if (std::memcmp(type, "IDAT", 4) == 0) {
+    } else if (width == 0) {
+      return {}; // the header comes first
+    } else if (name == "PLTE") {
+      if (length == 0 || length % 3 != 0 || length / 3 > 256 || !packed.empty())
+        return {};
+      for (std::uint32_t i = 0; i < length; i += 3)
+        palette.push_back({data[i], data[i + 1], data[i + 2]});
+    } else if (name == "IDAT") {
       packed.insert(packed.end(), data, data + length);
-    } else if (std::memcmp(type, "IEND", 4) == 0) {
+    } else if (name == "IEND") {
       ended = true;
-      break;
     }
     at += 12 + length;
   }
-  if (!ended || width == 0)
+  if (!ended || width == 0 || (indexed && palette.empty()))
     return {};
-  const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
-  std::vector<std::uint8_t> raw((rowBytes + 1) * static_cast<std::size_t>(height));
+
+  const std::size_t bitsPerPixel = indexed ? static_cast<std::size_t>(bitDepth) : 24;
+  const std::size_t rowBytes = (width * bitsPerPixel + 7) / 8;
+  // Filters look back one whole pixel, or one byte when pixels are smaller than a byte.
+  const std::size_t stride = bitsPerPixel >= 8 ? bitsPerPixel / 8 : 1;
+  std::vector<std::uint8_t> raw((rowBytes + 1) * height);
   uLongf rawSize = static_cast<uLongf>(raw.size());
   if (uncompress(raw.data(), &rawSize, packed.data(), static_cast<uLong>(packed.size())) != Z_OK ||
       rawSize != raw.size())
     return {};
-  RgbImage image;
-  image.width = width;
-  image.height = height;
-  image.rgb.assign(rowBytes * static_cast<std::size_t>(height), 0);
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t filter = raw[static_cast<std::size_t>(y) * (rowBytes + 1)];
-    const std::uint8_t *in = &raw[static_cast<std::size_t>(y) * (rowBytes + 1) + 1];
-    std::uint8_t *out = &image.rgb[static_cast<std::size_t>(y) * rowBytes];
+  std::vector<std::uint8_t> rows(rowBytes * height);
+  for (std::size_t y = 0; y < height; ++y) {
+    const std::uint8_t filter = raw[y * (rowBytes + 1)];
+    if (filter > 4)
+      return {};
+    const std::uint8_t *in = &raw[y * (rowBytes + 1) + 1];
+    std::uint8_t *out = &rows[y * rowBytes];
     const std::uint8_t *above = y > 0 ? out - rowBytes : nullptr;
     for (std::size_t i = 0; i < rowBytes; ++i) {
-      const int a = i >= 3 ? out[i - 3] : 0;
-      const int b = above ? above[i] : 0;
-      const int c = (above && i >= 3) ? above[i - 3] : 0;
-      int predicted = 0;
-      switch (filter) {
-      case 0:
-        predicted = 0;
-        break;
-      case 1:
-        predicted = a;
-        break;
-      case 2:
-        predicted = b;
-        break;
-      case 3:
-        predicted = (a + b) / 2;
-        break;
-      case 4: {
-        const int p = a + b - c;
-        const int pa = std::abs(p - a);
-        const int pb = std::abs(p - b);
-        const int pc = std::abs(p - c);
-        predicted = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
-        break;
-      }
-      default:
-        return {};
-      }
-      out[i] = static_cast<std::uint8_t>(in[i] + predicted);
+      const int left = i >= stride ? out[i - stride] : 0;
+      const int up = above ? above[i] : 0;
+      const int upLeft = (above && i >= stride) ? above[i - stride] : 0;
+      out[i] = static_cast<std::uint8_t>(in[i] + predicted(filter, left, up, upLeft));
     }
   }
+
+  RgbImage image;
+  image.width = static_cast<int>(width);
+  image.height = static_cast<int>(height);
+  if (!indexed) {
+    image.rgb = std::move(rows);
+    return image;
+  }
+  image.rgb.resize(static_cast<std::size_t>(width) * height * 3);
+  const auto depth = static_cast<std::size_t>(bitDepth);
+  const unsigned mask = (1u << depth) - 1;
+  for (std::size_t y = 0; y < height; ++y)
+    for (std::size_t x = 0; x < width; ++x) {
+      const std::size_t bit = x * depth;
+      const std::size_t index = (rows[y * rowBytes + bit / 8] >> (8 - depth - bit % 8)) & mask;
+      if (index >= palette.size())
+        return {};
+      std::memcpy(&image.rgb[(y * width + x) * 3], palette[index].data(), 3);
+    }
   return image;
 }
 

@@ -1,8 +1,12 @@
-// PNG pictures of the graphics screen (and of any indexed picture) in its palette.
+// PNG pictures of the screen: written in the screen's own palette (4 bits a pixel) straight
+// from its pixels, and read back as RGB.
+//
+// Usage: writeScreenPng("chart11.png", console); RgbImage back = decodePng(bytes);
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,9 @@ struct RgbImage {
   std::vector<std::uint8_t> rgb; // width * height * 3, rows top to bottom
 };
 
+// One palette colour in 8-bit levels: {red, green, blue}.
+using Rgb8 = std::array<std::uint8_t, 3>;
+
 // The screen as it is shown: the graphics screen through its palette, or a text screen
 // rendered with its font (blinking characters shown on).
 RgbImage renderScreen(const Console &console);
@@ -25,11 +32,32 @@ RgbImage renderScreen(const Console &console);
 void pixelsToRgb(const std::uint8_t *pixels,
                  const std::array<std::array<std::uint8_t, 3>, 16> &levels, std::uint8_t *rgbOut);
 
-// Encodes a picture as PNG bytes.
-std::vector<std::uint8_t> encodePng(const RgbImage &image);
-// Writes a PNG through writeFileReplacing; throws RuntimeError on failure.
-void writePngFile(const std::string &path, const RgbImage &image);
-// Reads a PNG written by encodePng (8-bit RGB, no interlace) back; empty image on failure.
+// How the pixel rows are filtered and compressed. The defaults are the fastest for the
+// program's screens and make the smallest files of the fast settings: rows unfiltered, zlib
+// looking for runs of one byte only (bench/charts/png_bench.cpp compares the others).
+struct PngPacking {
+  enum class RowFilter : std::uint8_t { None = 0, Sub = 1, Up = 2, Average = 3, Paeth = 4 };
+  // What zlib looks for: runs of one byte (a chart is mostly runs of one colour), repeated
+  // strings (its usual search, at `level`), or nothing (Huffman codes alone).
+  enum class Matching : std::uint8_t { Runs, Strings, HuffmanOnly };
+  RowFilter filter = RowFilter::None;
+  Matching matching = Matching::Runs;
+  int level = 1; // zlib's level, 1 to 9; runs are found the same way at every level
+};
+
+// Encodes a picture of palette indices (one byte a pixel, rows top to bottom, each index below
+// palette.size()) as an indexed PNG of 4 bits a pixel. The palette holds 1 to 16 colours.
+// Empty when zlib fails.
+std::vector<std::uint8_t> encodeIndexedPng(const std::uint8_t *indices, int width, int height,
+                                           std::span<const Rgb8> palette, PngPacking packing = {});
+// The screen as it is shown (see renderScreen) as PNG bytes: the graphics screen's own pixels
+// and palette, or a text screen in the sixteen text colours.
+std::vector<std::uint8_t> encodeScreenPng(const Console &console);
+// Writes encodeScreenPng's bytes through writeFileReplacing; throws RuntimeError on failure.
+void writeScreenPng(const std::string &path, const Console &console);
+
+// Reads a PNG of 8-bit RGB or of palette indices (1, 2, 4 or 8 bits a pixel), not interlaced,
+// into RGB; an empty image when the bytes are not such a PNG or are damaged.
 RgbImage decodePng(const std::vector<std::uint8_t> &bytes);
 
 } // namespace galeplot

@@ -521,7 +521,7 @@ int plot(const Context &context, const Arguments &arguments) {
     return context.failed("drawing the chart", error);
   }
   try {
-    writePngFile(request.outPath, renderScreen(screen));
+    writeScreenPng(request.outPath, screen);
   } catch (const RuntimeError &error) {
     return context.failed(request.outPath, error);
   }

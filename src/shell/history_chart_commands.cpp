@@ -101,7 +101,7 @@ std::optional<std::string> writeHistoryPicture(const HistoryPicture &picture, st
     return errorText("drawing the chart", error);
   }
   try {
-    writePngFile(picture.outPath, renderScreen(screen));
+    writeScreenPng(picture.outPath, screen);
   } catch (const RuntimeError &error) {
     return errorText(picture.outPath, error);
   }

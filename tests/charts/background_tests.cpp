@@ -1,6 +1,7 @@
 #include "charts/background.h"
 
 #include "charts/catalogue.h"
+#include "platform/png.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -273,6 +274,38 @@ TEST(ShippedCharts, PicturesAndOutlinesAgree) {
     EXPECT_GT(counts[0], 0) << "land";
     EXPECT_GT(counts[10], 0) << "lines";
     EXPECT_GT(counts[11], 0) << "water";
+  }
+}
+
+// The PNG of every shipped chart and of the title picture, written as the program writes it and
+// read back, gives the pixels the screen shows, in a file of 4 bits a pixel.
+TEST(ShippedCharts, PicturesWrittenAsPngReadBackTheSame) {
+  ScriptedConsole sc;
+  TempWorkDir dir;
+  dir.copyShippedData();
+  ASSERT_EQ(sc.run([] {
+    probePictureFiles();
+    loadChartCatalogue();
+  }),
+            "done");
+  const Console &screen = sc.console();
+  auto writtenAndReadBack = [&](const std::string &what) {
+    SCOPED_TRACE(what);
+    writeScreenPng("back.png", screen);
+    const std::string bytes = dir.read("back.png");
+    ASSERT_GT(bytes.size(), 25u);
+    EXPECT_EQ(bytes[24], 4) << "bits a pixel";
+    RgbImage back = decodePng(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    const RgbImage shown = renderScreen(screen);
+    ASSERT_EQ(back.width, shown.width);
+    ASSERT_EQ(back.height, shown.height);
+    EXPECT_TRUE(back.rgb == shown.rgb);
+  };
+  ASSERT_EQ(sc.run(drawTitlePicture), "done");
+  writtenAndReadBack("title picture");
+  for (int n = 1; n <= chartCatalogue().count; ++n) {
+    ASSERT_EQ(sc.run([n] { drawChartBackground(projectionOfChart(n)); }), "done");
+    writtenAndReadBack("chart " + std::to_string(n));
   }
 }
 

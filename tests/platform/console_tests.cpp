@@ -171,6 +171,10 @@ TEST(NumberText, ShortestSingleForm) {
       {12345678, " 1.234568E+07"},
       {1.5e-9, " 1.5E-09"},
       {-3.25e10, "-3.25E+10"},
+      {9999999, " 9999999"},
+      {1e7, " 1E+07"},
+      {-1010, "-1010"},
+      {2.0000001, " 2"},
   };
   for (const Case &c : cases)
     EXPECT_EQ(numberText(c.value), c.text) << c.value;

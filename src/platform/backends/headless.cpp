@@ -202,7 +202,7 @@ void HeadlessBackend::recordScreen(Console &console) {
   // error trap, whose next wait would fail the same way again.
   auto writePicture = [&](const std::string &path) {
     try {
-      writePngFile(path, renderScreen(console));
+      writeScreenPng(path, console);
     } catch (const RuntimeError &error) {
       throw unwritable("picture", path, error);
     }

@@ -419,7 +419,7 @@ struct WindowBackend::Impl {
   void saveScreenPicture(const Console &console) {
     const std::string name = nextScreenPictureName();
     try {
-      writePngFile(name, renderScreen(console));
+      writeScreenPng(name, console);
       showTitleNote("saved " + name, PICTURE_NOTE_MS);
     } catch (const RuntimeError &error) {
       std::fprintf(stderr, "galeplot: cannot write %s: %s\n", name.c_str(),
