@@ -170,7 +170,7 @@ Observation reportAt(const std::vector<BestTrackRow> &rows, long minutes) {
   const double knots =
       static_cast<double>(a.windKnots) + static_cast<double>(b.windKnots - a.windKnots) *
                                              static_cast<double>(part) / static_cast<double>(whole);
-  obs.windSpeed = static_cast<float>(std::floor(knots * galeplot::MPH_PER_KNOT + 0.5));
+  obs.windSpeed = static_cast<float>(galeplot::wholeMphFromKnots(knots));
   if (a.pressure > 0 && b.pressure > 0)
     obs.pressure = static_cast<float>(interpolateRounded(a.pressure, b.pressure, part, whole));
   return obs;

@@ -209,7 +209,7 @@ private:
 
 int historyLegColour(const HistoryStorm &storm, std::size_t index) {
   const int knots = index < storm.windsKnots.size() ? storm.windsKnots[index] : -1;
-  return trackSegmentColour(knots < 0 ? 0 : mphFromKnots(knots));
+  return trackSegmentColour(knots < 0 ? 0 : wholeMphFromKnots(knots));
 }
 
 void drawHistoryTracks(const ChartProjection &projection, const std::vector<HistoryStorm> &storms) {

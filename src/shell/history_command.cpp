@@ -3,6 +3,7 @@
 #include "charts/cities.h"
 #include "platform/console.h"
 #include "platform/errors.h"
+#include "storm/geo.h"
 
 #include <algorithm>
 #include <cctype>
@@ -161,7 +162,7 @@ std::string bearingText(const HistoryStorm &storm) {
 }
 
 std::string mphText(std::optional<int> knots) {
-  return knots && *knots >= 0 ? std::to_string(mphFromKnots(*knots)) : "";
+  return knots && *knots >= 0 ? std::to_string(wholeMphFromKnots(*knots)) : "";
 }
 
 std::string classText(std::optional<int> knots) {

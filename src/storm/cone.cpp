@@ -41,8 +41,6 @@ GeoPoint between(GeoPoint a, GeoPoint b, double fraction) {
           a.longitudeWest + (b.longitudeWest - a.longitudeWest) * fraction};
 }
 
-double milesFromNauticalMiles(double nauticalMiles) { return nauticalMiles * MPH_PER_KNOT; }
-
 // The centre of the track at an hour within it: a straight line of latitude and longitude
 // between the forecast points around it.
 GeoPoint trackPositionAt(const std::vector<ForecastTrackPoint> &track, double hour) {

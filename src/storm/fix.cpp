@@ -1,5 +1,7 @@
 #include "storm/fix.h"
 
+#include "storm/geo.h"
+
 #include <cassert>
 #include <cstdio>
 
@@ -11,7 +13,7 @@ QuadrantMiles quadrantMiles(const QuadrantRadii &radiiNm) {
   QuadrantMiles miles{};
   for (std::size_t i = 0; i < radiiNm.size(); ++i)
     if (radiiNm[i] >= 0)
-      miles[i] = roundedMiles(radiiNm[i]);
+      miles[i] = wholeMilesFromNauticalMiles(radiiNm[i]);
   return miles;
 }
 
@@ -27,7 +29,7 @@ Observation observationFromFix(const CycloneFix &fix) {
   observation.time = static_cast<float>(fix.time.hour * 100 + fix.time.minute);
   observation.latitude = fix.latitude.value_or(0);
   observation.longitude = fix.longitude.value_or(0);
-  const int windMph = fix.windKnots < 0 ? 0 : roundedMiles(fix.windKnots);
+  const int windMph = fix.windKnots < 0 ? 0 : wholeMphFromKnots(fix.windKnots);
   observation.windSpeed = static_cast<float>(windMph);
   observation.pressure = static_cast<float>(fix.pressureMb < 0 ? 0 : fix.pressureMb);
   setWindFieldsFromRadii(observation, windMph, fix.radii64Nm, fix.radii34Nm);
@@ -41,7 +43,7 @@ ForecastPoint forecastPointFromFix(int hour, const CycloneFix &fix) {
   point.latitude = fix.latitude;
   point.longitude = fix.longitude;
   if (fix.windKnots >= 0)
-    point.windMph = roundedMiles(fix.windKnots);
+    point.windMph = wholeMphFromKnots(fix.windKnots);
   point.status = fix.status;
   point.radii34Miles = quadrantMiles(fix.radii34Nm);
   point.radii50Miles = quadrantMiles(fix.radii50Nm);

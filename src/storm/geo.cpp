@@ -5,6 +5,17 @@
 
 namespace galeplot {
 
+int wholeMilesFromNauticalMiles(double nauticalMiles) {
+  return static_cast<int>(std::lround(milesFromNauticalMiles(nauticalMiles)));
+}
+
+// A knot is a nautical mile an hour.
+int wholeMphFromKnots(double knots) { return wholeMilesFromNauticalMiles(knots); }
+
+int wholeKnotsFromMph(double mph) {
+  return static_cast<int>(std::lround(nauticalMilesFromMiles(mph)));
+}
+
 int distanceMiles(float latitude1, float longitude1, float latitude2, float longitude2) {
   const double milesPerDegree = MILES_PER_DEGREE;
   const float latitudeDegrees = static_cast<float>(std::fabs(double{latitude1} - latitude2));

@@ -13,6 +13,17 @@ constexpr float PI_SINGLE = static_cast<float>(PI);
 constexpr float RADIANS_PER_DEGREE = static_cast<float>(PI / 180);
 constexpr double MPH_PER_KNOT = 1.15078; // also statute miles per nautical mile
 
+// Distances in nautical miles as statute miles and back, by the factor of the speeds.
+constexpr double milesFromNauticalMiles(double nauticalMiles) {
+  return nauticalMiles * MPH_PER_KNOT;
+}
+constexpr double nauticalMilesFromMiles(double miles) { return miles / MPH_PER_KNOT; }
+// A wind or radius converted to the nearest whole unit (halves away from zero), as the storm
+// file, the forecast file and the listings keep it.
+int wholeMphFromKnots(double knots);
+int wholeKnotsFromMph(double mph);
+int wholeMilesFromNauticalMiles(double nauticalMiles);
+
 // An angle in degrees as radians, through pi in single precision as the chart geometry has it.
 constexpr double degreesToRadians(double degrees) {
   return degrees * static_cast<double>(PI_SINGLE) / 180;

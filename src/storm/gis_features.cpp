@@ -27,8 +27,6 @@ constexpr CodeBearing CODE_BEARINGS[] = {
     {"NO", 0}, {"NE", 45}, {"EA", 90}, {"WE", 270}, {"NW", 315},
 };
 
-int knotsFromMph(double mph) { return static_cast<int>(std::lround(mph / MPH_PER_KNOT)); }
-
 GeoPolygon counterClockwise(std::vector<GeoPoint> ring) {
   if (ringTwiceAreaEastUp(ring) < 0)
     std::reverse(ring.begin(), ring.end());
@@ -108,7 +106,7 @@ void addObservations(const StormTrack &track, std::vector<GisFeature> &features)
     point.properties.push_back({"observation", number});
     point.properties.push_back({"time", timeValue(time)});
     point.properties.push_back({"wind_mph", static_cast<double>(observation.windSpeed)});
-    point.properties.push_back({"wind_kt", knotsFromMph(observation.windSpeed)});
+    point.properties.push_back({"wind_kt", wholeKnotsFromMph(observation.windSpeed)});
     point.properties.push_back(
         {"pressure_mb", observation.pressure > 0
                             ? GisValue(static_cast<double>(observation.pressure))
@@ -165,8 +163,9 @@ void addForecast(const Forecast &forecast, const ConeRadii &radii,
     made.properties.push_back({"valid", gisTimeText(point.valid)});
     made.properties.push_back(
         {"wind_mph", point.windMph ? GisValue(*point.windMph) : GisValue(nullptr)});
-    made.properties.push_back(
-        {"wind_kt", point.windMph ? GisValue(knotsFromMph(*point.windMph)) : GisValue(nullptr)});
+    made.properties.push_back({"wind_kt", point.windMph
+                                              ? GisValue(wholeKnotsFromMph(*point.windMph))
+                                              : GisValue(nullptr)});
     made.properties.push_back({"status", point.status});
     made.properties.push_back(
         {"letter", point.windMph || isPostTropicalStatus(point.status)
@@ -225,7 +224,7 @@ void addForecast(const Forecast &forecast, const ConeRadii &radii,
         made.properties.push_back({"wind_kt", knots});
         made.properties.push_back({"quadrant", code});
         made.properties.push_back({"radius_mi", *miles});
-        made.properties.push_back({"radius_nmi", *miles / MPH_PER_KNOT});
+        made.properties.push_back({"radius_nmi", nauticalMilesFromMiles(*miles)});
         features.push_back(std::move(made));
       }
     }

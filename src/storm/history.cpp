@@ -74,8 +74,6 @@ void takeTrack(const BestTrackStorm &storm, HistoryStorm &into) {
 
 } // namespace
 
-int mphFromKnots(int knots) { return static_cast<int>(std::lround(knots * MPH_PER_KNOT)); }
-
 std::string_view saffirSimpsonClass(int knots) {
   for (const WindClass &windClass : WIND_CLASSES)
     if (knots >= windClass.knots)
@@ -106,7 +104,7 @@ void HistorySearch::take(const BestTrackStorm &storm) {
   candidate.windKnotsAtClosest =
       windAlongLeg(candidate.windsKnots[from], candidate.windsKnots[to], closest.fraction);
   if (query_.minWindMph && (!candidate.windKnotsAtClosest ||
-                            mphFromKnots(*candidate.windKnotsAtClosest) < *query_.minWindMph))
+                            wholeMphFromKnots(*candidate.windKnotsAtClosest) < *query_.minWindMph))
     return;
 
   candidate.bearingDegrees =

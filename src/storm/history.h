@@ -56,8 +56,6 @@ struct HistoryStorm {
   std::optional<int> windKnotsAtClosest; // interpolated along the leg, whole knots
 };
 
-// Whole miles per hour of a wind in knots (1.15078 per knot, rounded).
-int mphFromKnots(int knots);
 // The Saffir-Simpson class of a wind in whole knots: "TD" below 34, "TS" below 64, then the
 // hurricane categories "1" (64-82), "2" (83-95), "3" (96-112), "4" (113-136) and "5".
 std::string_view saffirSimpsonClass(int knots);

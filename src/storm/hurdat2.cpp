@@ -51,10 +51,6 @@ std::variant<BestTrackStorm, Hurdat2Error> findBestTrackStorm(std::string_view f
   return *found;
 }
 
-int roundedMiles(double nauticalMiles) {
-  return static_cast<int>(std::lround(nauticalMiles * MPH_PER_KNOT));
-}
-
 std::string windFieldFromRadii(const QuadrantRadii &radiiNm, int capMiles) {
   const bool northWest = radiiNm[QUADRANT_NW] > radiiNm[QUADRANT_NE];
   const int north = radiiNm[northWest ? QUADRANT_NW : QUADRANT_NE];
@@ -62,9 +58,9 @@ std::string windFieldFromRadii(const QuadrantRadii &radiiNm, int capMiles) {
   if (north < 0 || opposite < 0 || (north == 0 && opposite == 0))
     return {};
   char field[16];
-  std::snprintf(field, sizeof field, "%03d%s%03d%s", std::min(capMiles, roundedMiles(north)),
-                northWest ? "NW" : "NE", std::min(capMiles, roundedMiles(opposite)),
-                northWest ? "SE" : "SW");
+  std::snprintf(field, sizeof field, "%03d%s%03d%s",
+                std::min(capMiles, wholeMilesFromNauticalMiles(north)), northWest ? "NW" : "NE",
+                std::min(capMiles, wholeMilesFromNauticalMiles(opposite)), northWest ? "SE" : "SW");
   return field;
 }
 
@@ -92,7 +88,7 @@ BestTrackImport importBestTrack(const BestTrackStorm &storm, bool knots) {
     observation.time = static_cast<float>(row.time);
     observation.latitude = row.latitude;
     observation.longitude = row.longitude;
-    const int windMph = row.windKnots < 0 ? 0 : roundedMiles(row.windKnots);
+    const int windMph = row.windKnots < 0 ? 0 : wholeMphFromKnots(row.windKnots);
     if (row.windKnots < 0)
       result.notes.push_back("line " + std::to_string(row.lineNumber) +
                              ": the wind is missing, written as 0");

@@ -24,9 +24,6 @@ std::variant<BestTrackStorm, Hurdat2Error> findBestTrackStorm(std::string_view f
 // Empty when either radius is missing or both are 0.
 std::string windFieldFromRadii(const QuadrantRadii &radiiNm, int capMiles);
 
-// Nautical miles as statute miles (knots as miles per hour), rounded.
-int roundedMiles(double nauticalMiles);
-
 // The two wind fields of an observation whose wind is `windMph`: the hurricane field from the
 // 64-knot radii, only for a wind of 74 miles per hour or more as entry asks, and the storm field
 // from the 34-knot radii.
