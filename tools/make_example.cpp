@@ -21,6 +21,8 @@
 #include "platform/files.h"
 #include "storm/file.h"
 #include "storm/geo.h"
+#include "storm/intensity.h"
+#include "storm/observation_rules.h"
 #include "storm/track.h"
 
 #include <chrono>
@@ -198,7 +200,7 @@ std::optional<FieldRadii> checkField(const std::string &field, double maxRadius)
 }
 
 // Why entry would refuse observation `obs` after `previous`; empty when it would accept it.
-std::string entryRefusal(const Observation &obs, const Observation *previous) {
+std::string whyEntryRefuses(const Observation &obs, const Observation *previous) {
   const std::string &d = obs.date;
   if (d.size() != 6 || d.substr(0, 2) < "01" || d.substr(0, 2) > "12" || d.substr(2, 2) < "01" ||
       d.substr(2, 2) > "31")
@@ -213,21 +215,21 @@ std::string entryRefusal(const Observation &obs, const Observation *previous) {
     return "latitude out of range";
   if (!(obs.longitude > 0 && obs.longitude <= 110))
     return "longitude out of range";
-  if (obs.windSpeed < 20 || obs.windSpeed > 250)
+  if (obs.windSpeed < galeplot::LOWEST_WIND_MPH || obs.windSpeed > galeplot::HIGHEST_WIND_MPH)
     return "wind speed out of range";
   if (obs.pressure > 1020 || (obs.pressure > 1 && obs.pressure < 850))
     return "pressure out of range";
   FieldRadii hurricane;
   if (!obs.hurricaneField.empty()) {
-    if (obs.windSpeed < 74)
-      return "hurricane field below 74";
-    auto radii = checkField(obs.hurricaneField, 400);
+    if (obs.windSpeed < galeplot::HURRICANE_WIND_MPH)
+      return "hurricane field below " + std::to_string(galeplot::HURRICANE_WIND_MPH);
+    auto radii = checkField(obs.hurricaneField, galeplot::HURRICANE_FIELD_CAP_MILES);
     if (!radii)
       return "bad hurricane field " + obs.hurricaneField;
     hurricane = *radii;
   }
   if (!obs.stormField.empty()) {
-    auto radii = checkField(obs.stormField, 500);
+    auto radii = checkField(obs.stormField, galeplot::STORM_FIELD_CAP_MILES);
     if (!radii)
       return "bad storm field " + obs.stormField;
     if (radii->northern < hurricane.northern || radii->opposite < hurricane.opposite)
@@ -274,7 +276,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   for (std::size_t i = 0; i < reports.size(); ++i) {
-    std::string refusal = entryRefusal(reports[i], i > 0 ? &reports[i - 1] : nullptr);
+    std::string refusal = whyEntryRefuses(reports[i], i > 0 ? &reports[i - 1] : nullptr);
     if (!refusal.empty()) {
       std::cerr << "make_example: record " << i + 1 << " (" << reports[i].date << " "
                 << reports[i].time << "): " << refusal << "\n";

@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/number_text.h"
 #include "storm/geo.h"
+#include "storm/intensity.h"
 #include "storm/track.h"
 
 #include <algorithm>

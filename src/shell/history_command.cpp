@@ -166,7 +166,7 @@ std::string mphText(std::optional<int> knots) {
 }
 
 std::string classText(std::optional<int> knots) {
-  return knots && *knots >= 0 ? std::string(saffirSimpsonClass(*knots)) : "";
+  return knots && *knots >= 0 ? std::string(windClassOfKnots(*knots).number) : "";
 }
 
 std::optional<int> peakOf(const HistoryStorm &storm) {

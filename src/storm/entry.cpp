@@ -8,6 +8,7 @@
 #include "platform/number_text.h"
 #include "platform/page_text.h"
 #include "storm/file.h"
+#include "storm/intensity.h"
 #include "storm/observation_rules.h"
 #include "storm/track.h"
 
@@ -229,7 +230,8 @@ FieldAnswer askWindField(const FieldQuestion &question, std::string &field, Radi
   }
 }
 
-// G only at hurricane strength, then H.
+// G only at hurricane strength, then H. The speed is compared as the user gave it, in mph or
+// knots.
 void askWindFields(Observation &work) {
   constexpr float ANY = std::numeric_limits<float>::lowest();
   for (;;) {

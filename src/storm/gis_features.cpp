@@ -80,8 +80,7 @@ std::optional<GisFeature> windFieldFeature(const Observation &observation, int n
   made.properties.push_back({"time", timeValue(time)});
   made.properties.push_back({"winds", std::string(hurricane ? "hurricane" : "storm")});
   made.properties.push_back(
-      {"wind_mph_at_least",
-       static_cast<int>(hurricane ? HURRICANE_CATEGORY_1_WIND_MPH : TROPICAL_STORM_WIND_MPH)});
+      {"wind_mph_at_least", hurricane ? HURRICANE_WIND_MPH : TROPICAL_STORM_WIND_MPH});
   made.properties.push_back({"field", field});
   made.properties.push_back({"radius_mi", radiusMiles});
   made.properties.push_back({"centre_offset_mi", offsetMiles});
@@ -112,7 +111,7 @@ void addObservations(const StormTrack &track, std::vector<GisFeature> &features)
                             ? GisValue(static_cast<double>(observation.pressure))
                             : GisValue(nullptr)});
     point.properties.push_back(
-        {"category", std::string(saffirSimpsonCategory(observation.windSpeed))});
+        {"category", std::string(windClassOfMph(observation.windSpeed).name)});
     points.push_back(std::move(point));
     for (const auto &[field, hurricane] :
          {std::pair{&observation.hurricaneField, true}, std::pair{&observation.stormField, false}})
@@ -171,9 +170,9 @@ void addForecast(const Forecast &forecast, const ConeRadii &radii,
         {"letter", point.windMph || isPostTropicalStatus(point.status)
                        ? GisValue(std::string(1, forecastLetter(windMph, point.status)))
                        : GisValue(nullptr)});
-    made.properties.push_back(
-        {"category", point.windMph ? GisValue(std::string(saffirSimpsonCategory(windMph)))
-                                   : GisValue(nullptr)});
+    made.properties.push_back({"category", point.windMph
+                                               ? GisValue(std::string(windClassOfMph(windMph).name))
+                                               : GisValue(nullptr)});
     features.push_back(std::move(made));
   }
 

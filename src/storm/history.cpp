@@ -3,7 +3,6 @@
 #include "storm/geo.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cmath>
 
@@ -13,21 +12,6 @@ namespace {
 
 constexpr double MINUTES_PER_DAY = 24 * 60;
 constexpr std::string_view HURRICANE_STATUS = "HU";
-
-// The lowest wind in knots of each class, strongest first.
-struct WindClass {
-  int knots;
-  std::string_view name;
-};
-constexpr std::array<WindClass, 7> WIND_CLASSES = {{
-    {137, "5"},
-    {113, "4"},
-    {MAJOR_HURRICANE_WIND_KNOTS, "3"},
-    {83, "2"},
-    {HURRICANE_WIND_KNOTS, "1"},
-    {34, "TS"},
-    {0, "TD"},
-}};
 
 int monthOf(double minutes) {
   using namespace std::chrono;
@@ -73,13 +57,6 @@ void takeTrack(const BestTrackStorm &storm, HistoryStorm &into) {
 }
 
 } // namespace
-
-std::string_view saffirSimpsonClass(int knots) {
-  for (const WindClass &windClass : WIND_CLASSES)
-    if (knots >= windClass.knots)
-      return windClass.name;
-  return WIND_CLASSES.back().name;
-}
 
 HistorySearch::HistorySearch(const HistoryQuery &query)
     : query_(query), place_(query.latitude, query.longitude) {}

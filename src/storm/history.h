@@ -11,6 +11,7 @@
 #pragma once
 
 #include "storm/hurdat2_archive.h"
+#include "storm/intensity.h"
 #include "storm/track_distances.h"
 
 #include <optional>
@@ -22,8 +23,6 @@
 namespace galeplot {
 
 constexpr int DEFAULT_HISTORY_MILES = 65;
-constexpr int HURRICANE_WIND_KNOTS = 64;
-constexpr int MAJOR_HURRICANE_WIND_KNOTS = 96; // category 3
 
 enum class HistorySort { Date, Distance, Wind };
 
@@ -55,10 +54,6 @@ struct HistoryStorm {
   std::optional<double> bearingDegrees;  // of the closest point from the place
   std::optional<int> windKnotsAtClosest; // interpolated along the leg, whole knots
 };
-
-// The Saffir-Simpson class of a wind in whole knots: "TD" below 34, "TS" below 64, then the
-// hurricane categories "1" (64-82), "2" (83-95), "3" (96-112), "4" (113-136) and "5".
-std::string_view saffirSimpsonClass(int knots);
 
 // Collects the storms that pass a query, one storm of the archive at a time.
 class HistorySearch {

@@ -3,6 +3,7 @@
 #include "platform/console.h"
 #include "storm/file.h"
 #include "storm/geo.h"
+#include "storm/intensity.h"
 
 #include <algorithm>
 #include <cmath>

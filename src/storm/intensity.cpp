@@ -1,32 +1,31 @@
 #include "storm/intensity.h"
 
+#include <iterator>
+
 namespace galeplot {
 
 namespace {
 
-struct CategoryFloor {
-  double windMph; // the category's least wind
-  std::string_view name;
-};
-constexpr CategoryFloor CATEGORIES[] = {
-    {157, "H5"},
-    {130, "H4"},
-    {MAJOR_HURRICANE_WIND_MPH, "H3"},
-    {96, "H2"},
-    {HURRICANE_CATEGORY_1_WIND_MPH, "H1"},
-    {TROPICAL_STORM_WIND_MPH, "TS"},
-};
-
 constexpr std::string_view POST_TROPICAL_WORDS[] = {"POST-TROP", "EXTRATROP", "REMNANT",
                                                     "DISTURBANCE", "WAVE"};
 
+// The strongest class whose least wind (the member `least`) the wind reaches.
+template <typename Wind> const WindClass &strongestReached(Wind wind, int WindClass::*least) {
+  for (auto windClass = std::rbegin(SAFFIR_SIMPSON_SCALE);
+       windClass != std::prev(std::rend(SAFFIR_SIMPSON_SCALE)); ++windClass)
+    if (wind >= (*windClass).*least)
+      return *windClass;
+  return SAFFIR_SIMPSON_SCALE[0];
+}
+
 } // namespace
 
-std::string_view saffirSimpsonCategory(double windMph) {
-  for (const CategoryFloor &category : CATEGORIES)
-    if (windMph >= category.windMph)
-      return category.name;
-  return "TD";
+const WindClass &windClassOfKnots(int windKnots) {
+  return strongestReached(windKnots, &WindClass::leastWindKnots);
+}
+
+const WindClass &windClassOfMph(double windMph) {
+  return strongestReached(windMph, &WindClass::leastWindMph);
 }
 
 bool isPostTropicalStatus(std::string_view status) {
@@ -39,13 +38,7 @@ bool isPostTropicalStatus(std::string_view status) {
 char forecastLetter(double windMph, std::string_view status) {
   if (isPostTropicalStatus(status))
     return 'L';
-  if (windMph >= MAJOR_HURRICANE_WIND_MPH)
-    return 'M';
-  if (windMph >= HURRICANE_CATEGORY_1_WIND_MPH)
-    return 'H';
-  if (windMph >= TROPICAL_STORM_WIND_MPH)
-    return 'S';
-  return 'D';
+  return windClassOfMph(windMph).forecastLetter;
 }
 
 } // namespace galeplot

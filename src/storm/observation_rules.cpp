@@ -1,5 +1,7 @@
 #include "storm/observation_rules.h"
 
+#include "storm/intensity.h"
+
 #include <charconv>
 #include <cstdio>
 

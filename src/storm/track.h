@@ -39,9 +39,6 @@ private:
   std::array<Observation, MAX_OBSERVATIONS> observations_{};
 };
 
-// Winds from this speed up are of hurricane force, in miles per hour (entry compares the speed as
-// the user gave it).
-constexpr int HURRICANE_WIND_MPH = 74;
 // The largest radius of a hurricane-force and of a storm-force wind field, in statute miles.
 constexpr int HURRICANE_FIELD_CAP_MILES = 400;
 constexpr int STORM_FIELD_CAP_MILES = 500;

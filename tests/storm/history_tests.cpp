@@ -60,7 +60,7 @@ TEST(History, FastStormBetweenFixesAndALegAcrossTheYear) {
   EXPECT_NEAR(fast.closest.fraction, 0.5395, 1e-4);
   // 95.4 knots interpolated, 95 whole: the top of category 2.
   EXPECT_EQ(fast.windKnotsAtClosest, 95);
-  EXPECT_EQ(saffirSimpsonClass(*fast.windKnotsAtClosest), "2");
+  EXPECT_EQ(windClassOfKnots(*fast.windKnotsAtClosest).number, "2");
   EXPECT_EQ(fast.peakWindKnots, 100);
   EXPECT_EQ(fast.track.size(), 3u);
   EXPECT_EQ(fast.windsKnots, (std::vector<int>{90, 100, 100}));
