@@ -24,10 +24,10 @@
 #include "storm/intensity.h"
 #include "storm/observation_rules.h"
 #include "storm/track.h"
+#include "storm/track_distances.h"
+#include "storm/utc_time.h"
 
-#include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -56,26 +56,11 @@ struct BestTrackRow {
   std::string recordId;
 };
 
-// Days since 1970-01-01 of a civil date.
-long daysFromCivil(long year, long month, long day) {
-  using namespace std::chrono;
-  const sys_days date{std::chrono::year{static_cast<int>(year)} / static_cast<int>(month) /
-                      static_cast<int>(day)};
-  return date.time_since_epoch().count();
-}
-
 long dateMinutes(long yyyymmdd, long hhmm) {
-  const long days = daysFromCivil(yyyymmdd / 10000, yyyymmdd / 100 % 100, yyyymmdd % 100);
-  return days * 1440 + hhmm / 100 * 60 + hhmm % 100;
-}
-
-// YYYYMMDD of a day number (the inverse of daysFromCivil).
-long civilFromDays(long days) {
-  using namespace std::chrono;
-  const year_month_day date{sys_days{std::chrono::days{days}}};
-  return static_cast<int>(date.year()) * 10000L +
-         static_cast<long>(static_cast<unsigned>(date.month())) * 100 +
-         static_cast<long>(static_cast<unsigned>(date.day()));
+  const galeplot::UtcTime time{
+      static_cast<int>(yyyymmdd / 10000), static_cast<int>(yyyymmdd / 100 % 100),
+      static_cast<int>(yyyymmdd % 100), static_cast<int>(hhmm / 100), static_cast<int>(hhmm % 100)};
+  return static_cast<long>(galeplot::minutesSinceEpoch(time));
 }
 
 std::vector<std::string> splitCsv(const std::string &line) {
@@ -157,12 +142,9 @@ Observation reportAt(const std::vector<BestTrackRow> &rows, long minutes) {
   const long part = b.minutes > a.minutes ? minutes - a.minutes : 0;
 
   Observation obs;
-  const long date = civilFromDays(minutes / 1440);
-  char text[16];
-  std::snprintf(text, sizeof text, "%02ld%02ld%02ld", date / 100 % 100, date % 100,
-                date / 10000 % 100);
-  obs.date = text;
-  obs.time = static_cast<float>(minutes % 1440 / 60 * 100 + minutes % 60);
+  const galeplot::UtcTime time = galeplot::utcTimeFromMinutes(minutes);
+  obs.date = galeplot::observationDate(time);
+  obs.time = static_cast<float>(time.hour * 100 + time.minute);
   obs.latitude =
       static_cast<float>(interpolateRounded(a.latitudeTenths, b.latitudeTenths, part, whole)) /
       10.0f;
@@ -262,9 +244,10 @@ int main(int argc, char **argv) {
   }
 
   std::vector<Observation> reports;
-  for (long day = rows->front().minutes / 1440; day * 1440 <= endMinutes; ++day)
+  for (long day = rows->front().minutes / galeplot::MINUTES_PER_DAY;
+       day * galeplot::MINUTES_PER_DAY <= endMinutes; ++day)
     for (int hour : REPORT_HOURS) {
-      const long minutes = day * 1440 + hour * 60;
+      const long minutes = day * galeplot::MINUTES_PER_DAY + hour * galeplot::MINUTES_PER_HOUR;
       if (minutes >= rows->front().minutes && minutes <= endMinutes)
         reports.push_back(reportAt(*rows, minutes));
     }

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
@@ -20,7 +19,6 @@ namespace {
 constexpr int MAX_WITHIN_MILES = 12500; // half the Earth's circumference
 constexpr int MAX_WIND_MPH = 400;
 constexpr std::size_t MAX_CANDIDATES = 12;
-constexpr double MINUTES_PER_DAY = 24 * 60;
 constexpr const char *COORDINATES_HINT =
     "a city of STATION.DAT or LAT,LON in decimal degrees, north and east positive (34.2,-77.9)";
 
@@ -144,18 +142,7 @@ std::variant<Place, std::string> findCity(const std::string &wanted) {
   return "no city " + shown + " in STATION.DAT; did you mean:" + listing(containing);
 }
 
-std::string dateTimeText(double minutes) {
-  using namespace std::chrono;
-  const double rounded = std::floor(minutes + 0.5);
-  const auto day = static_cast<int>(std::floor(rounded / MINUTES_PER_DAY));
-  const auto ofDay = static_cast<int>(rounded - day * MINUTES_PER_DAY);
-  const year_month_day date{sys_days{days{day}}};
-  char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), ofDay / 60,
-                ofDay % 60);
-  return text;
-}
+std::string dateTimeText(double minutes) { return listingTimeText(utcTimeNearestMinute(minutes)); }
 
 std::string bearingText(const HistoryStorm &storm) {
   return storm.bearingDegrees ? std::string(compassPoint(*storm.bearingDegrees)) : "";

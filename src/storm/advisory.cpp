@@ -512,11 +512,12 @@ std::variant<Advisory, ProductError> readProduct(const std::vector<TextLine> &li
   // Forecast hours count from the synoptic time the forecast starts from: the last of 00, 06, 12
   // and 18 UTC at least 3 hours before the advisory, so that a special advisory issued between
   // two regular ones numbers its points as the forecast it updates does.
-  const long long lagged = minutesSinceEpoch(advisory.centre.time) - ADVISORY_LAG_HOURS * 60;
-  const long long base =
-      lagged - ((lagged % (SYNOPTIC_HOURS * 60)) + SYNOPTIC_HOURS * 60) % (SYNOPTIC_HOURS * 60);
+  const long long lagged =
+      minutesSinceEpoch(advisory.centre.time) - ADVISORY_LAG_HOURS * MINUTES_PER_HOUR;
+  const long long synopticMinutes = SYNOPTIC_HOURS * MINUTES_PER_HOUR;
+  const long long base = lagged - ((lagged % synopticMinutes) + synopticMinutes) % synopticMinutes;
   for (ForecastFix &point : advisory.forecast) {
-    point.hour = static_cast<int>((minutesSinceEpoch(point.fix.time) - base) / 60);
+    point.hour = static_cast<int>((minutesSinceEpoch(point.fix.time) - base) / MINUTES_PER_HOUR);
     if (point.hour > MOST_FORECAST_HOURS)
       return error(point.fix.lineNumber,
                    "the forecast time " + isoTimeText(point.fix.time) + " is more than " +

@@ -235,7 +235,8 @@ std::variant<AtcfDeck, ProductError> readAtcfDeck(std::string_view text) {
       cycle = deck.cycles.end() - 1;
     }
     CycloneFix fix = row.fix;
-    fix.time = utcTimeFromMinutes(minutesSinceEpoch(row.time) + row.tau * 60LL);
+    fix.time = utcTimeFromMinutes(minutesSinceEpoch(row.time) +
+                                  row.tau * static_cast<long long>(MINUTES_PER_HOUR));
     if (fix.time.year > 9999)
       return fail("OFCL hour " + std::to_string(row.tau) + " falls after the year 9999");
     if (!cycle->points.empty() && cycle->points.back().hour == row.tau) {

@@ -1,9 +1,9 @@
 #include "storm/fix.h"
 
 #include "storm/geo.h"
+#include "storm/track_distances.h"
 
 #include <cassert>
-#include <cstdio>
 
 namespace galeplot {
 
@@ -22,10 +22,7 @@ QuadrantMiles quadrantMiles(const QuadrantRadii &radiiNm) {
 Observation observationFromFix(const CycloneFix &fix) {
   assert(fix.latitude && fix.longitude);
   Observation observation;
-  char date[16];
-  std::snprintf(date, sizeof date, "%02d%02d%02d", fix.time.month, fix.time.day,
-                fix.time.year % 100);
-  observation.date = date;
+  observation.date = observationDate(fix.time);
   observation.time = static_cast<float>(fix.time.hour * 100 + fix.time.minute);
   observation.latitude = fix.latitude.value_or(0);
   observation.longitude = fix.longitude.value_or(0);

@@ -2,10 +2,9 @@
 
 #include "platform/files.h"
 #include "storm/file.h"
+#include "storm/product_text.h"
 
 #include <charconv>
-#include <chrono>
-#include <cstdio>
 
 namespace galeplot {
 
@@ -15,14 +14,6 @@ constexpr std::size_t COLUMNS = 21;
 constexpr std::size_t FIRST_RADIUS_COLUMN = 9;
 constexpr int MOST_WIND_MPH = 400; // beyond any real cyclone, so a typo is caught
 constexpr int MOST_RADIUS_MILES = 2000;
-
-std::optional<int> wholeNumber(std::string_view text) {
-  int value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-    return std::nullopt;
-  return value;
-}
 
 std::optional<float> decimalNumber(std::string_view text) {
   float value = 0;
@@ -89,62 +80,6 @@ std::string optionalCell(const std::optional<int> &value) {
 }
 
 } // namespace
-
-std::optional<UtcTime> makeUtcTime(int year, int month, int day, int hour, int minute) {
-  using namespace std::chrono;
-  const year_month_day date{std::chrono::year{year},
-                            std::chrono::month{static_cast<unsigned>(month)},
-                            std::chrono::day{static_cast<unsigned>(day)}};
-  // Four-digit years, as the files write them.
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || !date.ok() || hour < 0 ||
-      hour > 23 || minute < 0 || minute > 59)
-    return std::nullopt;
-  return UtcTime{year, month, day, hour, minute};
-}
-
-long long minutesSinceEpoch(const UtcTime &time) {
-  using namespace std::chrono;
-  const sys_days date{std::chrono::year{time.year} / time.month / time.day};
-  return static_cast<long long>(date.time_since_epoch().count()) * 24 * 60 + time.hour * 60 +
-         time.minute;
-}
-
-UtcTime utcTimeFromMinutes(long long minutes) {
-  using namespace std::chrono;
-  long long days = minutes / (24 * 60);
-  long long rest = minutes % (24 * 60);
-  if (rest < 0) {
-    rest += 24 * 60;
-    --days;
-  }
-  const year_month_day date{sys_days{std::chrono::days{days}}};
-  return UtcTime{static_cast<int>(date.year()),
-                 static_cast<int>(static_cast<unsigned>(date.month())),
-                 static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(rest / 60),
-                 static_cast<int>(rest % 60)};
-}
-
-std::string isoTimeText(const UtcTime &time) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02dZ", time.year, time.month, time.day,
-                time.hour, time.minute);
-  return text;
-}
-
-std::optional<UtcTime> parseIsoTime(std::string_view text) {
-  // 2018-10-11T09:00Z
-  if (text.size() != 17 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
-      text[16] != 'Z')
-    return std::nullopt;
-  const auto year = wholeNumber(text.substr(0, 4));
-  const auto month = wholeNumber(text.substr(5, 2));
-  const auto day = wholeNumber(text.substr(8, 2));
-  const auto hour = wholeNumber(text.substr(11, 2));
-  const auto minute = wholeNumber(text.substr(14, 2));
-  if (!year || !month || !day || !hour || !minute || *year < 0)
-    return std::nullopt;
-  return makeUtcTime(*year, *month, *day, *hour, *minute);
-}
 
 std::string forecastFileText(const Forecast &forecast) {
   std::string text(FORECAST_FILE_HEADER);

@@ -13,8 +13,9 @@
 // ...; writeForecastFile("MICHAE18.FCT", forecast).
 #pragma once
 
+#include "storm/utc_time.h"
+
 #include <array>
-#include <compare>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,26 +23,6 @@
 #include <vector>
 
 namespace galeplot {
-
-// A time of day on a calendar date, UTC.
-struct UtcTime {
-  int year = 1970;
-  int month = 1; // 1 to 12
-  int day = 1;
-  int hour = 0;
-  int minute = 0;
-  auto operator<=>(const UtcTime &) const = default;
-};
-
-// Nothing when the date does not exist (or its year is not 1 to 9999) or the time of day is out
-// of range.
-std::optional<UtcTime> makeUtcTime(int year, int month, int day, int hour, int minute);
-// Minutes since 1970-01-01 00:00 UTC, and back.
-long long minutesSinceEpoch(const UtcTime &time);
-UtcTime utcTimeFromMinutes(long long minutes);
-// "2018-10-11T09:00Z", and back (nothing for any other text).
-std::string isoTimeText(const UtcTime &time);
-std::optional<UtcTime> parseIsoTime(std::string_view text);
 
 // The longest forecast the ATCF layout allows; NHC's go to 120 hours.
 constexpr int MOST_FORECAST_HOURS = 240;

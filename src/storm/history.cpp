@@ -3,21 +3,16 @@
 #include "storm/geo.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 namespace galeplot {
 
 namespace {
 
-constexpr double MINUTES_PER_DAY = 24 * 60;
 constexpr std::string_view HURRICANE_STATUS = "HU";
 
 int monthOf(double minutes) {
-  using namespace std::chrono;
-  const auto day = static_cast<int>(std::floor(minutes / MINUTES_PER_DAY));
-  const year_month_day date{sys_days{days{day}}};
-  return static_cast<int>(static_cast<unsigned>(date.month()));
+  return civilFromDays(static_cast<long long>(std::floor(minutes / MINUTES_PER_DAY))).month;
 }
 
 bool inMonths(int month, int first, int last) {

@@ -8,12 +8,12 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "storm/product_text.h"
+#include "storm/utc_time.h"
 
 #include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -32,7 +32,6 @@ constexpr std::size_t READ_PIECE_BYTES = 256 * 1024;
 constexpr int MAX_WIND_KNOTS = 300;
 constexpr int MAX_PRESSURE_MB = 1100;
 constexpr int MAX_RADIUS_NM = 2000;
-constexpr double MINUTES_PER_DAY = 24 * 60;
 
 // The comma-separated fields of a line, blanks trimmed; the empty field after a closing comma
 // is dropped. The commas are found eight bytes at a time: most fields are a few characters, too
@@ -150,10 +149,7 @@ std::optional<Hurdat2Error> parseRow(int lineNumber, const std::vector<std::stri
   row.year = digitsValue(date.substr(0, 4));
   row.month = digitsValue(date.substr(4, 2));
   row.day = digitsValue(date.substr(6, 2));
-  const std::chrono::year_month_day calendarDay{
-      std::chrono::year{row.year}, std::chrono::month{static_cast<unsigned>(row.month)},
-      std::chrono::day{static_cast<unsigned>(row.day)}};
-  if (!calendarDay.ok())
+  if (!isCalendarDate(row.year, row.month, row.day))
     return fieldError(lineNumber, "date", date);
   row.date = std::string(date);
 
@@ -198,11 +194,8 @@ int stormSeason(const BestTrackStorm &storm) {
 }
 
 double bestTrackMinutes(const BestTrackRow &row) {
-  using namespace std::chrono;
-  const sys_days date{year{row.year} / month{static_cast<unsigned>(row.month)} /
-                      day{static_cast<unsigned>(row.day)}};
-  return static_cast<double>(date.time_since_epoch().count()) * MINUTES_PER_DAY +
-         static_cast<double>(row.time / 100 * 60 + row.time % 100);
+  return static_cast<double>(daysFromCivil(row.year, row.month, row.day)) * MINUTES_PER_DAY +
+         static_cast<double>(row.time / 100 * MINUTES_PER_HOUR + row.time % 100);
 }
 
 std::string printableText(std::string_view text, std::size_t maxCharacters) {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -14,27 +13,10 @@ namespace galeplot {
 
 namespace {
 
-constexpr double MINUTES_PER_DAY = 24 * 60;
-
 constexpr std::array<std::string_view, 16> COMPASS_POINTS = {
     "N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE",
     "S", "SSW", "SW", "WSW", "W", "WNW", "NW", "NNW",
 };
-
-// Days since 1 January 1970 of a civil date.
-long daysFromCivil(int year, int month, int day) {
-  using namespace std::chrono;
-  const sys_days date{std::chrono::year{year} / month / day};
-  return date.time_since_epoch().count();
-}
-
-void civilFromDays(long days, int &year, int &month, int &day) {
-  using namespace std::chrono;
-  const year_month_day date{sys_days{std::chrono::days{days}}};
-  year = static_cast<int>(date.year());
-  month = static_cast<int>(static_cast<unsigned>(date.month()));
-  day = static_cast<int>(static_cast<unsigned>(date.day()));
-}
 
 bool twoDigits(const std::string &text, std::size_t at, int &value) {
   if (at + 2 > text.size() || text[at] < '0' || text[at] > '9' || text[at + 1] < '0' ||
@@ -80,19 +62,20 @@ std::optional<double> observationMinutes(const Observation &observation) {
   year += year < 50 ? 2000 : 1900;
   const auto hhmm = static_cast<long>(observation.time);
   return static_cast<double>(daysFromCivil(year, month, day)) * MINUTES_PER_DAY +
-         static_cast<double>(hhmm / 100 * 60 + hhmm % 100);
+         static_cast<double>(hhmm / 100 * MINUTES_PER_HOUR + hhmm % 100);
+}
+
+std::string observationDate(const UtcTime &time) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d%02d%02d", time.month, time.day, time.year % 100);
+  return text;
 }
 
 std::string minutesText(double minutes) {
-  const double rounded = std::floor(minutes + 0.5);
-  const auto days = static_cast<long>(std::floor(rounded / MINUTES_PER_DAY));
-  const auto ofDay = static_cast<int>(rounded - static_cast<double>(days) * MINUTES_PER_DAY);
-  int year = 0, month = 0, day = 0;
-  civilFromDays(days, year, month, day);
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d%02d%02d %02d%02d", month, day, year % 100, ofDay / 60,
-                ofDay % 60);
-  return text;
+  const UtcTime time = utcTimeNearestMinute(minutes);
+  char hhmm[16];
+  std::snprintf(hhmm, sizeof hhmm, " %02d%02d", time.hour, time.minute);
+  return observationDate(time) + hhmm;
 }
 
 PlaceMap::PlaceMap(float placeLatitude, float placeLongitude)

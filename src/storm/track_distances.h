@@ -10,6 +10,7 @@
 #pragma once
 
 #include "storm/track.h"
+#include "storm/utc_time.h"
 
 #include <optional>
 #include <span>
@@ -30,7 +31,9 @@ std::string_view compassPoint(double bearingDegrees);
 // Minutes since an epoch of a date "MMDDYY" and a time HHMM (two-digit years below 50 are taken
 // as 20YY); nothing for a date that is not one or a time outside 0 to 2400.
 std::optional<double> observationMinutes(const Observation &observation);
-// "MMDDYY HHMM" of such minutes.
+// The date "MMDDYY" of a time, as the storm file writes it.
+std::string observationDate(const UtcTime &time);
+// "MMDDYY HHMM" of such minutes, to the nearest minute.
 std::string minutesText(double minutes);
 
 struct ClosestApproach {

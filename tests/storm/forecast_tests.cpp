@@ -79,16 +79,5 @@ TEST(ForecastFile, MalformedFilesNameTheLine) {
     testing::expectRefused<ForecastFileError>(readForecastFile(c.text), c.line, c.words);
 }
 
-TEST(ForecastFile, TimesKeepTheCalendar) {
-  EXPECT_FALSE(makeUtcTime(2026, 9, 31, 0, 0));
-  EXPECT_TRUE(makeUtcTime(2024, 2, 29, 23, 59));
-  EXPECT_FALSE(makeUtcTime(2026, 1, 1, 24, 0));
-  EXPECT_FALSE(makeUtcTime(10000, 1, 1, 0, 0)); // the files write four-digit years
-  const UtcTime yearEnd{2025, 12, 31, 18, 0};
-  EXPECT_EQ(utcTimeFromMinutes(minutesSinceEpoch(yearEnd) + 12 * 60), (UtcTime{2026, 1, 1, 6, 0}));
-  EXPECT_EQ(parseIsoTime(isoTimeText(yearEnd)), yearEnd);
-  EXPECT_FALSE(parseIsoTime("2025-12-31 18:00"));
-}
-
 } // namespace
 } // namespace galeplot
