@@ -76,6 +76,27 @@ void expectRefused(const Result &result, int line, const std::string &words) {
   EXPECT_NE(problem->message.find(words), std::string::npos) << problem->message;
 }
 
+// A text a reader must refuse: on `line` (0 when no line is to blame), saying `words`.
+struct Refusal {
+  std::string text;
+  int line;
+  std::string words;
+};
+// Every text refused by `read` (text in, the reader's result out) as its case says.
+template <typename Error, typename Read>
+void expectEachRefused(Read read, const std::vector<Refusal> &cases) {
+  for (const Refusal &c : cases) {
+    SCOPED_TRACE("the case saying \"" + c.words + "\"");
+    expectRefused<Error>(read(c.text), c.line, c.words);
+  }
+}
+// Copies of `good` with one text replaced (which must be there): a refusal table's damaged files.
+inline auto replacingIn(const std::string &good) {
+  return [&good](const std::string &from, const std::string &to) {
+    return replacedOnce(good, from, to);
+  };
+}
+
 // A subcommand run on in-memory streams: its exit status and what it wrote.
 struct SubcommandRun {
   int status;

@@ -79,11 +79,7 @@ TEST(AdvisoryReader, ReadsTheProductsLayout) {
 }
 
 TEST(AdvisoryReader, OtherProductsAreRefusedForWhatTheyAre) {
-  struct Case {
-    std::string text;
-    int line;
-    const char *words;
-  } cases[] = {
+  const std::vector<testing::Refusal> cases = {
       {fixture("zebulon-12a-public.txt"), 2, "an intermediate public advisory"},
       {"HURRICANE ZEBULON ADVISORY NUMBER  12\n", 1, "a public advisory (\"HURRICANE ZEBULON"},
       {"HURRICANE ZEBULON DISCUSSION NUMBER  12\n", 1, "a forecast discussion"},
@@ -91,20 +87,13 @@ TEST(AdvisoryReader, OtherProductsAreRefusedForWhatTheyAre) {
       {"NOTHING TO SEE\n", 0, "no forecast/advisory in the file"},
       {"<html><body><p>HURRICANE</p></body></html>\n", 0, "without a <pre> block"},
   };
-  for (const Case &c : cases)
-    testing::expectRefused<ProductError>(readAdvisories(c.text), c.line, c.words);
+  testing::expectEachRefused<ProductError>(readAdvisories, cases);
 }
 
 TEST(AdvisoryReader, MalformedLinesAreNamed) {
   const std::string good = fixture("zebulon-12.txt");
-  auto replaced = [&](const std::string &from, const std::string &to) {
-    return testing::replacedOnce(good, from, to);
-  };
-  struct Case {
-    std::string text;
-    int line;
-    const char *words;
-  } cases[] = {
+  const auto replaced = testing::replacingIn(good);
+  const std::vector<testing::Refusal> cases = {
       {replaced("AL172026", "AL17202"), 5, "the storm's identifier"},
       {replaced("MON SEP 28 2026", "MON SEPT 28 2026"), 6, "the issue line"},
       {replaced("34.6N  36.9W AT", "34.6X  36.9W AT"), 10, "the centre's position"},
@@ -123,8 +112,7 @@ TEST(AdvisoryReader, MalformedLinesAreNamed) {
        "has no \"MINIMUM CENTRAL PRESSURE\" line"},
       {replaced("MAX SUSTAINED WINDS", "MAXIMUM WINDS"), 4, "no \"MAX SUSTAINED WINDS\""},
   };
-  for (const Case &c : cases)
-    testing::expectRefused<ProductError>(readAdvisories(c.text), c.line, c.words);
+  testing::expectEachRefused<ProductError>(readAdvisories, cases);
 }
 
 } // namespace

@@ -59,14 +59,8 @@ TEST(AtcfDeck, OfficialForecastsByCycle) {
 
 TEST(AtcfDeck, MalformedRowsNameTheLine) {
   const std::string good = fixture("bal172026.dat");
-  auto replaced = [&](const std::string &from, const std::string &to) {
-    return testing::replacedOnce(good, from, to);
-  };
-  struct Case {
-    std::string text;
-    int line;
-    const char *words;
-  } cases[] = {
+  const auto replaced = testing::replacingIn(good);
+  const std::vector<testing::Refusal> cases = {
       {replaced("322N", "322X"), 2, "latitude \"322X\""},
       {replaced(" 410W", " 41.0W"), 2, "longitude"},
       {replaced("2026092712", "2026093112"), 2, "date and time"},
@@ -81,8 +75,7 @@ TEST(AtcfDeck, MalformedRowsNameTheLine) {
       {"AL, 17, 2026092712\n", 1, "this line has 3 fields"},
       {"AL, 17, 2026092712, 00, AVNO, 12, 353N, 350W,\n", 0, "no BEST (b-deck) or OFCL"},
   };
-  for (const Case &c : cases)
-    testing::expectRefused<ProductError>(readAtcfDeck(c.text), c.line, c.words);
+  testing::expectEachRefused<ProductError>(readAtcfDeck, cases);
 }
 
 } // namespace

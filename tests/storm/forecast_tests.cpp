@@ -55,14 +55,8 @@ TEST(ForecastFile, WritesAndReadsBack) {
 
 TEST(ForecastFile, MalformedFilesNameTheLine) {
   const std::string good = forecastFileText(sample());
-  auto replaced = [&](const std::string &from, const std::string &to) {
-    return testing::replacedOnce(good, from, to);
-  };
-  struct Case {
-    std::string text;
-    int line;
-    const char *words;
-  } cases[] = {
+  const auto replaced = testing::replacingIn(good);
+  const std::vector<testing::Refusal> cases = {
       {replaced("storm,", "storms,"), 1, "not the forecast file's header"},
       {replaced(",81,,", ",81,"), 2, "21 cells, this one 20"},
       {replaced(",96,", ",0,"), 3, "hour 0 does not follow hour 0"},
@@ -75,8 +69,7 @@ TEST(ForecastFile, MalformedFilesNameTheLine) {
       {std::string(FORECAST_FILE_HEADER) + "\r\n", 0, "no forecast rows"},
       {"", 0, "empty"},
   };
-  for (const Case &c : cases)
-    testing::expectRefused<ForecastFileError>(readForecastFile(c.text), c.line, c.words);
+  testing::expectEachRefused<ForecastFileError>(readForecastFile, cases);
 }
 
 } // namespace

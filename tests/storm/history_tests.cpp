@@ -119,14 +119,8 @@ TEST(History, FiltersAndOrders) {
 
 TEST(History, MalformedArchivesStopWithTheLine) {
   const std::string good = fixtureArchive();
-  auto replaced = [&](const std::string &from, const std::string &to) {
-    return testing::replacedOnce(good, from, to);
-  };
-  struct Case {
-    std::string text;
-    int line;
-    const char *words;
-  } cases[] = {
+  const auto replaced = testing::replacingIn(good);
+  const std::vector<testing::Refusal> cases = {
       // Far from the place, in a storm no query keeps: still an error.
       {replaced("15.5N", "15.5X"), 15, "latitude \"15.5X\""},
       {replaced("FARAWAY,      2,", "FARAWAY,      3,"), 16,
@@ -134,9 +128,8 @@ TEST(History, MalformedArchivesStopWithTheLine) {
       {replaced("ONEFIX,      1,", "ONEFIX,      0,"), 17, "announces 0 rows, this is one more"},
       {replaced("19901231", "19901232"), 6, "date \"19901232\""},
   };
-  for (const Case &c : cases)
-    testing::expectRefused<Hurdat2Error>(searchArchiveText(c.text, nearFixturePlace()), c.line,
-                                         c.words);
+  testing::expectEachRefused<Hurdat2Error>(
+      [](const std::string &text) { return searchArchiveText(text, nearFixturePlace()); }, cases);
 }
 
 SeasonStorms season(const std::string &archive, int year) {

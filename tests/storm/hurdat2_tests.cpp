@@ -73,16 +73,8 @@ TEST(Hurdat2Import, WindFieldFromTheRadii) {
 
 TEST(Hurdat2Import, MalformedFilesNameTheLine) {
   const std::string good = excerpt();
-  auto replaced = [&](const std::string &from, const std::string &to) {
-    std::string text = good;
-    text.replace(text.find(from), from.size(), to);
-    return text;
-  };
-  struct Case {
-    std::string text;
-    int line;
-    const char *words;
-  } cases[] = {
+  const auto replaced = testing::replacingIn(good);
+  const std::vector<testing::Refusal> cases = {
       {replaced("HUGO,      5,", "HUGO,      6,"), 7, "announces 6 rows, only 5 follow"},
       {replaced("SAMPLE,      4,", "SAMPLE,      3,"), 11, "this is one more"},
       {replaced("35.9N", "35.9X"), 6, "latitude \"35.9X\""},
@@ -98,15 +90,11 @@ TEST(Hurdat2Import, MalformedFilesNameTheLine) {
       {replaced("AL992099,", "ALX2099,"), 7, "neither a storm header"},
       {replaced("AL992099,             SAMPLE,      4,", "AL111989,    HUGO,      4,"), 7,
        "appears twice"},
-      {good, 0, "no storm AL011990"},
   };
-  for (const Case &c : cases) {
-    auto found = findBestTrackStorm(c.text, c.line == 0 ? "AL011990" : "AL111989");
-    const auto *problem = std::get_if<Hurdat2Error>(&found);
-    ASSERT_NE(problem, nullptr) << c.words;
-    EXPECT_EQ(problem->lineNumber, c.line) << c.words;
-    EXPECT_NE(problem->message.find(c.words), std::string::npos) << problem->message;
-  }
+  testing::expectEachRefused<Hurdat2Error>(
+      [](const std::string &text) { return findBestTrackStorm(text, "AL111989"); }, cases);
+  testing::expectRefused<Hurdat2Error>(findBestTrackStorm(good, "AL011990"), 0,
+                                       "no storm AL011990");
   // Rows of other storms are checked for their shape only.
   EXPECT_TRUE(std::holds_alternative<BestTrackStorm>(
       findBestTrackStorm(replaced("15.0N", "15.0Q"), "AL111989")));
