@@ -4,6 +4,7 @@
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "storm/geo.h"
+#include "storm/product_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,7 +18,6 @@ namespace galeplot {
 namespace {
 
 constexpr int MAX_WITHIN_MILES = 12500; // half the Earth's circumference
-constexpr int MAX_WIND_MPH = 400;
 constexpr std::size_t MAX_CANDIDATES = 12;
 constexpr const char *COORDINATES_HINT =
     "a city of STATION.DAT or LAT,LON in decimal degrees, north and east positive (34.2,-77.9)";
@@ -167,15 +167,6 @@ std::string degreesText(double value) {
   return text;
 }
 
-std::string csvField(const std::string &text) {
-  if (text.find_first_of(",\"") == std::string::npos)
-    return text;
-  std::string quoted = "\"";
-  for (char c : text)
-    quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
-}
-
 std::string orDash(const std::string &text) { return text.empty() ? "-" : text; }
 
 std::string storms(std::size_t count) {
@@ -255,8 +246,8 @@ historyRequest(const std::string &archivePath,
     return std::string("--since is after --until");
   if (const std::string *text = value("--min-wind")) {
     const auto mph = wholeNumber(*text, 3);
-    if (!mph || *mph > MAX_WIND_MPH)
-      return "--min-wind wants miles per hour, 0 to " + std::to_string(MAX_WIND_MPH);
+    if (!mph || *mph > MOST_WIND_MPH)
+      return "--min-wind wants miles per hour, 0 to " + std::to_string(MOST_WIND_MPH);
     query.minWindMph = mph;
   }
   if (const std::string *text = value("--months")) {
@@ -332,7 +323,7 @@ std::string historyCsv(const std::vector<HistoryStorm> &found) {
                      "peak_wind_mph\n";
   for (const HistoryStorm &storm : found) {
     const ClosestApproach &closest = storm.closest;
-    text += csvField(storm.id) + "," + csvField(storm.name) + "," + std::to_string(storm.season) +
+    text += csvCell(storm.id) + "," + csvCell(storm.name) + "," + std::to_string(storm.season) +
             "," + std::to_string(closest.miles) + "," + bearingText(storm) + "," +
             dateTimeText(*closest.minutes) + "," + degreesText(closest.latitude) + "," +
             degreesText(-double{closest.longitude}) + "," + mphText(storm.windKnotsAtClosest) +

@@ -3,6 +3,7 @@
 // one forecast/advisory, recognised by how they begin, in any order NHC has used.
 #include "storm/advisory.h"
 
+#include "storm/intensity.h"
 #include "storm/product_text.h"
 
 #include <algorithm>
@@ -14,11 +15,8 @@ namespace galeplot {
 
 namespace {
 
-constexpr int SYNOPTIC_HOURS = 6;      // forecasts start from 00, 06, 12 or 18 UTC
-constexpr int ADVISORY_LAG_HOURS = 3;  // an advisory comes out 3 hours after its synoptic time
-constexpr int MOST_RADIUS_NM = 1200;   // the largest radius the ATCF layout allows
-constexpr int MOST_WIND_KNOTS = 300;   // likewise for a wind
-constexpr int MOST_PRESSURE_MB = 1100; // likewise for a pressure
+constexpr int SYNOPTIC_HOURS = 6;     // forecasts start from 00, 06, 12 or 18 UTC
+constexpr int ADVISORY_LAG_HOURS = 3; // an advisory comes out 3 hours after its synoptic time
 
 struct TextLine {
   int number = 0;   // in the file

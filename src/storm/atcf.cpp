@@ -1,5 +1,6 @@
 #include "storm/atcf.h"
 
+#include "storm/intensity.h"
 #include "storm/product_text.h"
 
 #include <algorithm>
@@ -28,9 +29,6 @@ enum Field : std::size_t {
   STORM_NAME = 27,
 };
 constexpr std::size_t POSITION_FIELDS = LONGITUDE + 1;
-constexpr int MOST_RADIUS_NM = 1200;
-constexpr int MOST_WIND_KNOTS = 300;
-constexpr int MOST_PRESSURE_MB = 1100;
 
 // What the level of development (TY) says where it is no tropical or subtropical cyclone, in
 // the words of the forecast/advisory where it has them.

@@ -1,6 +1,7 @@
 #include "storm/cone.h"
 
 #include "storm/geo.h"
+#include "storm/product_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -19,14 +20,6 @@ namespace {
 constexpr std::string_view RADII_HEADER = "hour,radius_nmi";
 constexpr int MOST_TABLE_HOURS = 240;
 constexpr double MOST_RADIUS_NAUTICAL_MILES = 2000;
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-    text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-    text.remove_suffix(1);
-  return text;
-}
 
 template <typename Number> std::optional<Number> wholeText(std::string_view text) {
   Number value{};

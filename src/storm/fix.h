@@ -12,6 +12,8 @@
 namespace galeplot {
 
 inline constexpr QuadrantRadii NO_RADII = {-1, -1, -1, -1};
+// The largest wind radius the ATCF layout allows, which the products are held to as well.
+inline constexpr int MOST_RADIUS_NM = 1200;
 
 struct CycloneFix {
   int lineNumber = 0; // where the fix starts in its file

@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "storm/file.h"
+#include "storm/intensity.h"
 #include "storm/product_text.h"
 
 #include <charconv>
@@ -12,7 +13,6 @@ namespace {
 
 constexpr std::size_t COLUMNS = 21;
 constexpr std::size_t FIRST_RADIUS_COLUMN = 9;
-constexpr int MOST_WIND_MPH = 400; // beyond any real cyclone, so a typo is caught
 constexpr int MOST_RADIUS_MILES = 2000;
 
 std::optional<float> decimalNumber(std::string_view text) {
@@ -22,25 +22,6 @@ std::optional<float> decimalNumber(std::string_view text) {
   if (text.empty() || ec != std::errc() || end != text.data() + text.size())
     return std::nullopt;
   return value;
-}
-
-std::string shortNumber(float value) {
-  char text[32];
-  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, ec == std::errc() ? end : text);
-}
-
-// A cell as CSV writes it: quoted when it holds a comma, a quote or a line end.
-std::string csvCell(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos)
-    return std::string(text);
-  std::string cell = "\"";
-  for (char c : text) {
-    if (c == '"')
-      cell += '"';
-    cell += c;
-  }
-  return cell + '"';
 }
 
 // The cells of one CSV line; nothing when a quoted cell is not closed or is followed by more.
@@ -91,8 +72,8 @@ std::string forecastFileText(const Forecast &forecast) {
         isoTimeText(forecast.issued),
         std::to_string(point.hour),
         isoTimeText(point.valid),
-        point.latitude ? shortNumber(*point.latitude) : std::string(),
-        point.longitude ? shortNumber(*point.longitude) : std::string(),
+        point.latitude ? shortestText(*point.latitude) : std::string(),
+        point.longitude ? shortestText(*point.longitude) : std::string(),
         optionalCell(point.windMph),
         csvCell(point.status),
     };

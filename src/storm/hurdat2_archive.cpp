@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "storm/intensity.h"
 #include "storm/product_text.h"
 #include "storm/utc_time.h"
 
@@ -29,8 +30,6 @@ constexpr std::size_t HEADER_FIELDS = 3;
 constexpr std::size_t MAX_LINE_CHARACTERS = 1000; // real lines have about 120
 constexpr std::size_t EXCERPT_CHARACTERS = 60;
 constexpr std::size_t READ_PIECE_BYTES = 256 * 1024;
-constexpr int MAX_WIND_KNOTS = 300;
-constexpr int MAX_PRESSURE_MB = 1100;
 constexpr int MAX_RADIUS_NM = 2000;
 
 // The comma-separated fields of a line, blanks trimmed; the empty field after a closing comma
@@ -166,9 +165,9 @@ std::optional<Hurdat2Error> parseRow(int lineNumber, const std::vector<std::stri
     return fieldError(lineNumber, "latitude", f[4]);
   if (!readHurdat2Coordinate(f[5], 'W', 'E', row.longitude) || std::fabs(row.longitude) > 360)
     return fieldError(lineNumber, "longitude", f[5]);
-  if (!readWholeNumber(f[6], row.windKnots) || row.windKnots > MAX_WIND_KNOTS)
+  if (!readWholeNumber(f[6], row.windKnots) || row.windKnots > MOST_WIND_KNOTS)
     return fieldError(lineNumber, "wind", f[6]);
-  if (!readWholeNumber(f[7], row.pressureMb) || row.pressureMb > MAX_PRESSURE_MB)
+  if (!readWholeNumber(f[7], row.pressureMb) || row.pressureMb > MOST_PRESSURE_MB)
     return fieldError(lineNumber, "pressure", f[7]);
 
   QuadrantRadii *groups[] = {&row.radii34, &row.radii50, &row.radii64};

@@ -20,6 +20,12 @@ inline constexpr int HURRICANE_WIND_MPH = 74;
 inline constexpr int MAJOR_HURRICANE_WIND_KNOTS = 96;
 inline constexpr int MAJOR_HURRICANE_WIND_MPH = 111;
 
+// The most a reader takes of a sustained wind or a central pressure: beyond any real cyclone, so
+// that a typo is caught. A file that gives miles per hour may go a little higher.
+inline constexpr int MOST_WIND_KNOTS = 300;
+inline constexpr int MOST_WIND_MPH = 400;
+inline constexpr int MOST_PRESSURE_MB = 1100;
+
 struct WindClass {
   int leastWindKnots;
   int leastWindMph;

@@ -1,6 +1,7 @@
 #include "storm/observation_rules.h"
 
 #include "storm/intensity.h"
+#include "storm/product_text.h"
 
 #include <charconv>
 #include <cstdio>
@@ -16,12 +17,6 @@ std::string promptWords(std::string_view prompt) {
   if (prompt.substr(0, lead.size()) == lead)
     prompt.remove_prefix(lead.size());
   return std::string(prompt.substr(0, prompt.find(", ")));
-}
-
-std::string shortNumber(float value) {
-  char text[32];
-  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-  return ec == std::errc() ? std::string(text, end) : std::string("?");
 }
 
 // HHMM with its leading zeros, as the advisories write a time.
@@ -58,7 +53,7 @@ std::optional<FieldRadii> fieldRadii(const std::string &field) {
 }
 
 EntryRefusal numberRefusal(ObservationField field, const NumberRule &rule, float value) {
-  return {field, promptWords(rule.prompt) + ": " + shortNumber(value) + " is out of range"};
+  return {field, promptWords(rule.prompt) + ": " + shortestText(value) + " is out of range"};
 }
 
 } // namespace

@@ -75,4 +75,22 @@ bool isStormId(std::string_view text) {
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+std::string csvCell(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+    return std::string(text);
+  std::string cell = "\"";
+  for (char c : text) {
+    if (c == '"')
+      cell += '"';
+    cell += c;
+  }
+  return cell + '"';
+}
+
+std::string shortestText(float value) {
+  char text[32]; // the longest float is 15 characters
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, ec == std::errc() ? end : text);
+}
+
 } // namespace galeplot

@@ -1,4 +1,4 @@
-// Small text steps shared by the readers of NHC's products and ATCF decks.
+// Small text steps shared by the readers and writers of the storm's formats.
 #pragma once
 
 #include <optional>
@@ -34,5 +34,10 @@ std::vector<std::string_view> textLinesOf(std::string_view text);
 // "AL142018": two basin letters, the storm's number and the year.
 bool isStormId(std::string_view text);
 std::string quoted(std::string_view text);
+// A cell as CSV writes it: quoted, its quotes doubled, when it holds a comma, a quote or a line
+// end.
+std::string csvCell(std::string_view text);
+// The shortest text that reads back as the same single-precision value: 34.6f gives "34.6".
+std::string shortestText(float value);
 
 } // namespace galeplot
