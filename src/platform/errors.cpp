@@ -56,6 +56,17 @@ const char *errorCondition(int number) {
   return "unknown error";
 }
 
+std::string failureText(const std::string &subject, int number, const std::string &detail) {
+  std::string message = subject + ": " + errorCondition(number);
+  if (!detail.empty() && detail != subject)
+    message += " (" + detail + ")";
+  return message;
+}
+
+std::string failureText(const std::string &subject, const RuntimeError &error) {
+  return failureText(subject, error.number(), error.detail());
+}
+
 int errorNumberForErrno(int errnoValue) {
   switch (errnoValue) {
   case ENOENT:

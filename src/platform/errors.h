@@ -62,6 +62,11 @@ struct ProgramEnd {
 // has one. Unknown numbers give "unknown error".
 const char *errorCondition(int number);
 
+// "subject: condition (detail)": a failure as a command-line run reports it; a detail that only
+// repeats the subject is left out.
+std::string failureText(const std::string &subject, int number, const std::string &detail = {});
+std::string failureText(const std::string &subject, const RuntimeError &error);
+
 // The error number for a failed system call's errno value (ENOENT gives 53, ENOSPC 61, ...).
 int errorNumberForErrno(int errnoValue);
 

@@ -243,14 +243,6 @@ std::optional<std::string> parseSubcommandArguments(const Subcommand &command,
   return std::nullopt;
 }
 
-// "subject: condition (detail)"; a detail that only repeats the subject is left out.
-std::string failureText(const std::string &subject, int number, const std::string &detail) {
-  std::string message = subject + ": " + errorCondition(number);
-  if (!detail.empty() && detail != subject)
-    message += " (" + detail + ")";
-  return message;
-}
-
 // The run's output and error streams and the subcommand's name, for messages.
 struct Context {
   const Subcommand &command;
@@ -267,7 +259,7 @@ struct Context {
     return EXIT_FAILED;
   }
   int failed(const std::string &subject, const RuntimeError &error) const {
-    return failed(failureText(subject, error.number(), error.detail()));
+    return failed(failureText(subject, error));
   }
 };
 
@@ -599,7 +591,7 @@ std::optional<std::string> loadStormPath(const std::string &path, StormTrack &tr
   try {
     bytes = readFileBytes(path, STORM_FILE_MAX_BYTES);
   } catch (const RuntimeError &error) {
-    return failureText(path, error.number(), error.detail());
+    return failureText(path, error);
   }
   StormTrack loaded;
   if (auto problem = parseStormFile(std::move(bytes), loaded))

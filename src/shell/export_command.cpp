@@ -16,13 +16,6 @@ namespace galeplot {
 
 namespace {
 
-std::string fileProblem(const std::string &path, const RuntimeError &error) {
-  std::string message = path + ": " + errorCondition(error.number());
-  if (!error.detail().empty() && error.detail() != path)
-    message += " (" + error.detail() + ")";
-  return message;
-}
-
 std::string lineProblem(const std::string &path, int lineNumber, const std::string &message) {
   return path + (lineNumber ? ", line " + std::to_string(lineNumber) : std::string()) + ": " +
          message;
@@ -35,7 +28,7 @@ std::variant<Forecast, std::string> loadForecastPath(const std::string &path) {
   try {
     bytes = readFileBytes(path, FORECAST_FILE_MAX_BYTES);
   } catch (const RuntimeError &error) {
-    return fileProblem(path, error);
+    return failureText(path, error);
   }
   auto read = readForecastFile(bytes);
   if (auto *problem = std::get_if<ForecastFileError>(&read))
@@ -50,7 +43,7 @@ std::variant<ConeRadii, std::string> loadConeRadiiPath(const std::optional<std::
   try {
     bytes = readFileBytes(*path, CONE_RADII_MAX_BYTES);
   } catch (const RuntimeError &error) {
-    return fileProblem(*path, error);
+    return failureText(*path, error);
   }
   auto read = readConeRadii(bytes);
   if (auto *problem = std::get_if<ConeRadiiError>(&read))
@@ -101,7 +94,7 @@ int exportCommand(const ExportRequest &request, std::ostream &out, std::ostream 
   try {
     writeFileReplacing(request.outPath, text);
   } catch (const RuntimeError &error) {
-    return failed(fileProblem(request.outPath, error));
+    return failed(failureText(request.outPath, error));
   }
   std::map<std::string_view, int> counts;
   for (const GisFeature &feature : features)

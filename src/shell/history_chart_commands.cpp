@@ -49,13 +49,6 @@ std::optional<std::string> outOption(const SubcommandOptions &options) {
 
 constexpr const char *OUT_WANTED = "--out FILE.png is wanted";
 
-std::string errorText(const std::string &subject, const RuntimeError &error) {
-  std::string text = subject + ": " + errorCondition(error.number());
-  if (!error.detail().empty())
-    text += " (" + error.detail() + ")";
-  return text;
-}
-
 // Why the picture may not be written to `outPath`: it is the archive, a file the chart is
 // drawn from, or not a regular file.
 std::optional<std::string> outputProblem(const std::string &outPath,
@@ -98,12 +91,12 @@ std::optional<std::string> writeHistoryPicture(const HistoryPicture &picture, st
                     }}});
     printChartCaption(picture.caption);
   } catch (const RuntimeError &error) {
-    return errorText("drawing the chart", error);
+    return failureText("drawing the chart", error);
   }
   try {
     writeScreenPng(picture.outPath, screen);
   } catch (const RuntimeError &error) {
-    return errorText(picture.outPath, error);
+    return failureText(picture.outPath, error);
   }
   out << "chart " << chart << " written to " << picture.outPath << ": " << picture.caption << "\n";
   return std::nullopt;
@@ -180,15 +173,12 @@ std::optional<std::string> runPlotHistory(PlotHistoryRequest request, std::ostre
 std::optional<std::string> runSeason(const SeasonRequest &request, std::ostream &out) {
   if (auto problem = outputProblem(request.outPath, request.archivePath))
     return *problem;
-  SeasonResult result;
-  try {
-    result = seasonOfArchiveFile(request.archivePath, request.season);
-  } catch (const RuntimeError &error) {
-    return request.archivePath + ": " + errorCondition(error.number());
-  }
-  if (auto *problem = std::get_if<Hurdat2Error>(&result))
-    return archiveProblemText(request.archivePath, *problem);
-  const SeasonStorms &season = std::get<SeasonStorms>(result);
+  auto read = archiveResult(request.archivePath, [&] {
+    return seasonOfArchiveFile(request.archivePath, request.season);
+  });
+  if (auto *problem = std::get_if<std::string>(&read))
+    return *problem;
+  const SeasonStorms &season = std::get<SeasonStorms>(read);
   if (season.storms.empty())
     return request.archivePath + " has no storm of " + std::to_string(request.season) +
            (season.firstSeason ? " (its seasons: " + std::to_string(season.firstSeason) + " to " +

@@ -354,15 +354,8 @@ std::variant<std::vector<HistoryStorm>, std::string> findHistoryStorms(HistoryRe
     request.query.longitude = place.longitude;
   }
 
-  HistoryResult result;
-  try {
-    result = searchArchiveFile(request.archivePath, request.query);
-  } catch (const RuntimeError &error) {
-    return request.archivePath + ": " + errorCondition(error.number());
-  }
-  if (auto *problem = std::get_if<Hurdat2Error>(&result))
-    return archiveProblemText(request.archivePath, *problem);
-  return std::get<std::vector<HistoryStorm>>(std::move(result));
+  return archiveResult(request.archivePath,
+                       [&] { return searchArchiveFile(request.archivePath, request.query); });
 }
 
 std::optional<std::string> runHistory(HistoryRequest request, std::ostream &out) {

@@ -6,6 +6,7 @@
 //   if (auto problem = runHistory(request, std::cout)) ...     // a message: exit status 1
 #pragma once
 
+#include "platform/errors.h"
 #include "storm/history.h"
 
 #include <functional>
@@ -13,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -43,6 +45,23 @@ std::variant<std::vector<HistoryStorm>, std::string> findHistoryStorms(HistoryRe
 
 // "hurdat2.txt, line 12: ...": a malformed archive as a message.
 std::string archiveProblemText(const std::string &archivePath, const Hurdat2Error &problem);
+
+// What `read` (a search or season of the archive at archivePath) found, or the message of an
+// archive that cannot be read or is malformed.
+template <typename Read>
+auto archiveResult(const std::string &archivePath, const Read &read)
+    -> std::variant<std::variant_alternative_t<0, std::invoke_result_t<Read>>, std::string> {
+  using Found = std::variant_alternative_t<0, std::invoke_result_t<Read>>;
+  std::invoke_result_t<Read> result;
+  try {
+    result = read();
+  } catch (const RuntimeError &error) {
+    return failureText(archivePath, error);
+  }
+  if (auto *problem = std::get_if<Hurdat2Error>(&result))
+    return archiveProblemText(archivePath, *problem);
+  return std::get<Found>(std::move(result));
+}
 
 // Finds the storms and writes the listing to `out`; a message when it cannot be done.
 std::optional<std::string> runHistory(HistoryRequest request, std::ostream &out);

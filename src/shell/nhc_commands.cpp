@@ -27,10 +27,7 @@ struct Reporter {
     return EXIT_FAILED;
   }
   int failed(const std::string &subject, const RuntimeError &error) const {
-    std::string message = subject + ": " + errorCondition(error.number());
-    if (!error.detail().empty() && error.detail() != subject)
-      message += " (" + error.detail() + ")";
-    return failed(message);
+    return failed(failureText(subject, error));
   }
   void note(const std::string &message) const {
     err << "galeplot " << command << ": " << message << "\n";
@@ -166,8 +163,7 @@ int importAdvisoryCommand(const std::vector<std::string> &files,
   StormTrack existing;
   try {
     if (auto problem = parseStormFile(readFileBytes(stormPath, STORM_FILE_MAX_BYTES), existing))
-      return report.failed(stormPath + ": " + errorCondition(problem->number) + " (" +
-                           problem->detail + ")");
+      return report.failed(failureText(stormPath, problem->number, problem->detail));
   } catch (const RuntimeError &error) {
     return report.failed(stormPath, error);
   }

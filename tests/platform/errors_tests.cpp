@@ -17,5 +17,14 @@ TEST(ErrorTable, EveryNumberTheProgramRaisesHasAMessage) {
   EXPECT_EQ(errorNumberForErrno(EACCES), ERR_PERMISSION_DENIED);
 }
 
+// A command-line message shows the detail only where it adds to the subject.
+TEST(ErrorTable, FailureTextsLeaveOutADetailThatRepeatsTheSubject) {
+  EXPECT_EQ(failureText("a.txt", RuntimeError(ERR_FILE_NOT_FOUND, "a.txt")),
+            "a.txt: file not found");
+  EXPECT_EQ(failureText("a.txt", ERR_BAD_FILE_MODE, "a.txt is a folder"),
+            "a.txt: bad file mode (a.txt is a folder)");
+  EXPECT_EQ(failureText("a.txt", ERR_DISK_FULL), "a.txt: disk full");
+}
+
 } // namespace
 } // namespace galeplot
