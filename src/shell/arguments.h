@@ -16,10 +16,13 @@ struct OptionSpec {
   bool takesValue;
 };
 
+// Each option given, by name, with its value; a flag holds "".
+using SubcommandOptions = std::map<std::string, std::string, std::less<>>;
+
 struct ParsedArguments {
   std::vector<std::string> positional;
-  std::map<std::string, std::string, std::less<>> options; // flags hold ""
-  std::vector<std::string> given;                          // option names in the order given
+  SubcommandOptions options;
+  std::vector<std::string> given; // option names in the order given
 
   bool has(std::string_view name) const { return options.find(name) != options.end(); }
   std::optional<std::string> value(std::string_view name) const;

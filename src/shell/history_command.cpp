@@ -202,9 +202,8 @@ std::optional<std::pair<float, float>> parseCoordinates(std::string_view text) {
   return std::pair<float, float>{*latitude, *longitudeEast == 0 ? 0.0f : -*longitudeEast};
 }
 
-std::variant<HistoryRequest, std::string>
-historyRequest(const std::string &archivePath,
-               const std::map<std::string, std::string, std::less<>> &options) {
+std::variant<HistoryRequest, std::string> historyRequest(const std::string &archivePath,
+                                                         const SubcommandOptions &options) {
   HistoryRequest request;
   request.archivePath = archivePath;
   auto value = [&](std::string_view name) -> const std::string * {
