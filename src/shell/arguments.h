@@ -33,6 +33,11 @@ struct ArgumentRules {
   bool positionals = true;                 // false: a word that is no option is unknown too
 };
 
+// An option's whole number: digits only, at most `mostDigits` of them (leading zeros count);
+// nothing for anything else. A chart number or a scale takes up to MOST_OPTION_DIGITS.
+inline constexpr std::size_t MOST_OPTION_DIGITS = 4;
+std::optional<int> wholeNumberOption(std::string_view text, std::size_t mostDigits);
+
 // Reads `words` into `into`; a message when a word is an unknown option, an option is given
 // twice or lacks its value.
 std::optional<std::string> parseArguments(std::span<const OptionSpec> specs,

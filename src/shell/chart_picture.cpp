@@ -10,12 +10,6 @@
 
 namespace galeplot {
 
-namespace {
-
-constexpr std::size_t MOST_CHART_DIGITS = 4; // leading zeros allowed
-
-} // namespace
-
 std::variant<int, std::string> writeChartPicture(const ChartPicture &picture) {
   resetChartRecords();
   NullBackend backend;
@@ -53,12 +47,10 @@ std::variant<std::optional<int>, std::string> chartChoice(const SubcommandOption
     return std::optional<int>();
   if (chartText == options.end())
     return std::optional<int>(1);
-  const std::string &text = chartText->second;
-  if (text.empty() || text.size() > MOST_CHART_DIGITS ||
-      text.find_first_not_of("0123456789") != std::string::npos || std::stoi(text) < 1 ||
-      std::stoi(text) > MAX_CHARTS)
+  const auto chart = wholeNumberOption(chartText->second, MOST_OPTION_DIGITS);
+  if (!chart || *chart < 1 || *chart > MAX_CHARTS)
     return "--chart wants a chart number 1 to " + std::to_string(MAX_CHARTS);
-  return std::optional<int>(std::stoi(text));
+  return chart;
 }
 
 } // namespace galeplot

@@ -269,12 +269,6 @@ std::optional<bool> onOff(const std::string &text) {
   return std::nullopt;
 }
 
-std::optional<int> wholeNumberArgument(const std::string &text) {
-  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
-    return std::nullopt;
-  return std::stoi(text);
-}
-
 // ---- import-hurdat2 ------------------------------------------------------------------------
 
 int importHurdat2(const Context &context, const Arguments &arguments) {
@@ -436,7 +430,7 @@ int plot(const Context &context, const Arguments &arguments) {
     }
   }
   if (auto text = arguments.value("--scale")) {
-    auto value = wholeNumberArgument(*text);
+    auto value = wholeNumberOption(*text, MOST_OPTION_DIGITS);
     if (!value || *value < 3 || *value > 7)
       return context.usage("--scale wants 3 to 7");
     request.scale = *value;
