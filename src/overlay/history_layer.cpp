@@ -9,6 +9,7 @@
 #include "overlay/strokefont.h"
 #include "overlay/trackplot.h"
 #include "platform/console.h"
+#include "platform/number_text.h"
 #include "storm/geo.h"
 
 #include <algorithm>
@@ -266,9 +267,8 @@ void drawSeason(const ChartProjection &projection, const std::vector<HistoryStor
 }
 
 std::string seasonCaption(int season, const SeasonCounts &counts) {
-  return std::to_string(season) + ": " + std::to_string(counts.storms) +
-         (counts.storms == 1 ? " storm, " : " storms, ") + std::to_string(counts.hurricanes) +
-         (counts.hurricanes == 1 ? " hurricane, " : " hurricanes, ") +
+  return std::to_string(season) + ": " + countedText(counts.storms, "storm") + ", " +
+         countedText(counts.hurricanes, "hurricane") + ", " +
          std::to_string(counts.majorHurricanes) + " major";
 }
 

@@ -3,6 +3,7 @@
 #include "charts/cities.h"
 #include "platform/console.h"
 #include "platform/errors.h"
+#include "platform/number_text.h"
 #include "storm/geo.h"
 #include "storm/product_text.h"
 
@@ -157,10 +158,10 @@ std::string degreesText(double value) {
 std::string orDash(const std::string &text) { return text.empty() ? "-" : text; }
 
 std::string storms(std::size_t count) {
-  return std::to_string(count) + (count == 1 ? " storm" : " storms");
+  return countedText(static_cast<long long>(count), "storm");
 }
 
-std::string miles(int count) { return std::to_string(count) + (count == 1 ? " mile" : " miles"); }
+std::string miles(int count) { return countedText(count, "mile"); }
 
 // The query's limits beyond the distance, as the listing's first line gives them.
 std::string filtersText(const HistoryQuery &query) {
