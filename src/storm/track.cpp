@@ -21,11 +21,16 @@ StormTrack &stormTrack() {
 
 bool isStormPresent(const StormTrack &track) { return !track.name.empty() && track.count != 0; }
 
-const char *oppositeDirection(std::string_view code) {
+const DirectionCode *findDirectionCode(std::string_view code) {
   for (const DirectionCode &entry : DIRECTION_CODES)
     if (code == entry.code)
-      return entry.opposite;
+      return &entry;
   return nullptr;
+}
+
+const char *oppositeDirection(std::string_view code) {
+  const DirectionCode *entry = findDirectionCode(code);
+  return entry ? entry->opposite : nullptr;
 }
 
 std::string windFieldDisplay(const std::string &field) {
