@@ -7,7 +7,6 @@
 #include "charts/chart_options.h"
 #include "overlay/notes.h"
 #include "platform/console.h"
-#include "platform/number_text.h"
 #include "storm/geo.h"
 #include "storm/intensity.h"
 #include "storm/track.h"
@@ -34,22 +33,6 @@ constexpr int MORNING_FILL = 14;      // marker at 1000
 constexpr int EVENING_FILL = 5;       // marker at 2200
 
 float fix(double value) { return static_cast<float>(std::trunc(value)); }
-
-// "RRRDDrrrdd": radius toward the code, the code, radius the opposite way.
-struct WindFieldReading {
-  float nearMiles = 0;
-  std::string code;
-  float farMiles = 0;
-};
-
-std::string_view columns(std::string_view text, std::size_t first, std::size_t count) {
-  return first < text.size() ? text.substr(first, count) : std::string_view();
-}
-
-WindFieldReading readWindField(std::string_view field) {
-  return {static_cast<float>(textToNumber(columns(field, 0, 3))), std::string(columns(field, 3, 2)),
-          static_cast<float>(textToNumber(columns(field, 5, 3)))};
-}
 
 } // namespace
 

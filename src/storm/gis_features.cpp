@@ -48,14 +48,12 @@ std::optional<GisFeature> windFieldFeature(const Observation &observation, int n
                                            const std::string &field, bool hurricane) {
   if (field.size() != 10)
     return std::nullopt;
-  const int near = std::atoi(field.substr(0, 3).c_str());
-  const int far = std::atoi(field.substr(5, 3).c_str());
-  const std::string_view code = std::string_view(field).substr(3, 2);
-  const DirectionCode *direction = findDirectionCode(code);
-  const double radiusMiles = (near + far) / 2.0;
+  const WindFieldReading reading = readWindField(field);
+  const DirectionCode *direction = findDirectionCode(reading.code);
+  const double radiusMiles = (double{reading.nearMiles} + reading.farMiles) / 2;
   if (radiusMiles <= 0)
     return std::nullopt;
-  const double offsetMiles = (near - far) / 2.0;
+  const double offsetMiles = (double{reading.nearMiles} - reading.farMiles) / 2;
   const GeoPoint position{observation.latitude, observation.longitude};
   const GeoPoint centre =
       direction ? destinationPoint(position, direction->bearingDegrees, offsetMiles) : position;

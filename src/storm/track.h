@@ -74,4 +74,13 @@ const char *oppositeDirection(std::string_view code);
 // "150NE100SW" shown as "150NE-100SW".
 std::string windFieldDisplay(const std::string &field);
 
+// A wind-field text as the chart reads it: the radius toward the code, the code, the radius the
+// other way, each number read as the console reads one (0 where there is none).
+struct WindFieldReading {
+  float nearMiles = 0;
+  std::string code;
+  float farMiles = 0;
+};
+WindFieldReading readWindField(std::string_view field);
+
 } // namespace galeplot
