@@ -12,18 +12,20 @@ namespace galeplot {
 
 namespace {
 
-const std::string *optionValue(const SubcommandOptions &options, std::string_view name) {
-  auto it = options.find(name);
-  return it == options.end() ? nullptr : &it->second;
+// A picture's --chart N (1 when not given) or --auto (nothing then), and --out FILE.png; the
+// usage message when one is wrong or --out is missing.
+std::optional<std::string> readPictureOptions(const SubcommandOptions &options,
+                                              std::optional<int> &chart, std::string &outPath) {
+  auto choice = chartChoice(options);
+  if (auto *problem = std::get_if<std::string>(&choice))
+    return *problem;
+  chart = std::get<std::optional<int>>(choice);
+  const auto out = options.find("--out");
+  if (out == options.end() || out->second.empty())
+    return std::string("--out FILE.png is wanted");
+  outPath = out->second;
+  return std::nullopt;
 }
-
-// --out's file name; nothing when it is missing or empty.
-std::optional<std::string> outOption(const SubcommandOptions &options) {
-  const std::string *text = optionValue(options, "--out");
-  return text && !text->empty() ? std::optional<std::string>(*text) : std::nullopt;
-}
-
-constexpr const char *OUT_WANTED = "--out FILE.png is wanted";
 
 // Why the picture may not be written to `outPath`: it is the archive, a file the chart is
 // drawn from, or not a regular file.
@@ -63,14 +65,8 @@ std::variant<PlotHistoryRequest, std::string> plotHistoryRequest(const std::stri
   PlotHistoryRequest request;
   request.history = std::get<HistoryRequest>(std::move(history));
   // Chart 1, the entire western Atlantic, unless another is named or --auto asks for a choice.
-  auto choice = chartChoice(options);
-  if (auto *problem = std::get_if<std::string>(&choice))
+  if (auto problem = readPictureOptions(options, request.chart, request.outPath))
     return *problem;
-  request.chart = std::get<std::optional<int>>(choice);
-  const auto out = outOption(options);
-  if (!out)
-    return std::string(OUT_WANTED);
-  request.outPath = *out;
   return request;
 }
 
@@ -82,14 +78,10 @@ std::variant<SeasonRequest, std::string> seasonRequest(const std::string &archiv
   if (year.size() != 4 || year.find_first_not_of("0123456789") != std::string::npos)
     return "YEAR wants a season of four digits, not \"" + printableText(year, 20) + "\"";
   request.season = std::stoi(year);
-  auto choice = chartChoice(options); // season has no --auto
-  if (auto *problem = std::get_if<std::string>(&choice))
+  std::optional<int> chart; // always one: season has no --auto
+  if (auto problem = readPictureOptions(options, chart, request.outPath))
     return *problem;
-  request.chart = std::get<std::optional<int>>(choice).value_or(1);
-  const auto out = outOption(options);
-  if (!out)
-    return std::string(OUT_WANTED);
-  request.outPath = *out;
+  request.chart = chart.value_or(1);
   return request;
 }
 

@@ -126,10 +126,7 @@ Hurdat2Reader searchingReader(HistorySearch &search) {
 HistoryResult searchArchiveText(std::string_view text, const HistoryQuery &query) {
   HistorySearch search(query);
   Hurdat2Reader reader = searchingReader(search);
-  std::optional<Hurdat2Error> problem = reader.feed(text);
-  if (!problem)
-    problem = reader.finish();
-  if (problem)
+  if (auto problem = reader.readWhole(text))
     return *problem;
   return std::move(search).results();
 }
@@ -164,10 +161,7 @@ Hurdat2Reader seasonReader(SeasonStorms &found, int season) {
 SeasonResult seasonOfArchiveText(std::string_view text, int season) {
   SeasonStorms found;
   Hurdat2Reader reader = seasonReader(found, season);
-  std::optional<Hurdat2Error> problem = reader.feed(text);
-  if (!problem)
-    problem = reader.finish();
-  if (problem)
+  if (auto problem = reader.readWhole(text))
     return *problem;
   return found;
 }

@@ -38,10 +38,7 @@ std::variant<BestTrackStorm, Hurdat2Error> findBestTrackStorm(std::string_view f
                          found = std::move(storm);
                          return true;
                        });
-  std::optional<Hurdat2Error> problem = reader.feed(fileText);
-  if (!problem)
-    problem = reader.finish();
-  if (problem)
+  if (auto problem = reader.readWhole(fileText))
     return *problem;
   if (duplicate)
     return *duplicate;

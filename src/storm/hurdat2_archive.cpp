@@ -289,6 +289,12 @@ std::optional<Hurdat2Error> Hurdat2Reader::finish() {
   return error_;
 }
 
+std::optional<Hurdat2Error> Hurdat2Reader::readWhole(std::string_view text) {
+  if (auto problem = feed(text))
+    return problem;
+  return finish();
+}
+
 std::optional<Hurdat2Error> Hurdat2Reader::closeStorm(int lineNumber) {
   if (!inStorm_)
     return std::nullopt;

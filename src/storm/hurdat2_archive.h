@@ -89,6 +89,8 @@ public:
   std::optional<Hurdat2Error> feed(std::string_view bytes);
   // After the last piece: reads an unfinished last line and closes the last storm.
   std::optional<Hurdat2Error> finish();
+  // A whole archive in one piece: feed, then finish.
+  std::optional<Hurdat2Error> readWhole(std::string_view text);
   // True once a TakeStorm answered false; later bytes are ignored.
   bool stopped() const { return stopped_; }
 
