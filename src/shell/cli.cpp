@@ -281,11 +281,8 @@ int importHurdat2(const Context &context, const Arguments &arguments) {
     return context.failed(*problem);
 
   std::string text;
-  try {
-    text = readFileBytes(filePath, HURDAT2_ARCHIVE_MAX_BYTES);
-  } catch (const RuntimeError &error) {
-    return context.failed(filePath, error);
-  }
+  if (auto problem = readInputFile(filePath, HURDAT2_ARCHIVE_MAX_BYTES, text))
+    return context.failed(*problem);
   auto found = findBestTrackStorm(text, id);
   if (auto *problem = std::get_if<Hurdat2Error>(&found))
     return context.failed(
@@ -557,13 +554,20 @@ std::optional<std::string> checkOutputPath(const std::string &output,
   return std::nullopt;
 }
 
-std::optional<std::string> loadStormPath(const std::string &path, StormTrack &track) {
-  std::string bytes;
+std::optional<std::string> readInputFile(const std::string &path, std::size_t maxBytes,
+                                         std::string &bytes) {
   try {
-    bytes = readFileBytes(path, STORM_FILE_MAX_BYTES);
+    bytes = readFileBytes(path, maxBytes);
   } catch (const RuntimeError &error) {
     return failureText(path, error);
   }
+  return std::nullopt;
+}
+
+std::optional<std::string> loadStormPath(const std::string &path, StormTrack &track) {
+  std::string bytes;
+  if (auto problem = readInputFile(path, STORM_FILE_MAX_BYTES, bytes))
+    return problem;
   StormTrack loaded;
   if (auto problem = parseStormFile(std::move(bytes), loaded))
     return failureText(path, problem->number, problem->detail);

@@ -45,6 +45,10 @@ struct StormTrack;
 // message to print when it cannot.
 std::optional<std::string> loadStormPath(const std::string &path, StormTrack &track);
 
+// Reads an input file of at most `maxBytes` into `bytes`; the message to print when it cannot.
+std::optional<std::string> readInputFile(const std::string &path, std::size_t maxBytes,
+                                         std::string &bytes);
+
 // Why a run that reads `inputs` may not write `output`, or nothing when it may. An output that
 // exists must be a regular file (not a symbolic link, a folder, a device or a FIFO) and none
 // of the inputs, under whatever name (the same device and inode). Every subcommand asks this

@@ -25,11 +25,8 @@ std::string lineProblem(const std::string &path, int lineNumber, const std::stri
 
 std::variant<Forecast, std::string> loadForecastPath(const std::string &path) {
   std::string bytes;
-  try {
-    bytes = readFileBytes(path, FORECAST_FILE_MAX_BYTES);
-  } catch (const RuntimeError &error) {
-    return failureText(path, error);
-  }
+  if (auto problem = readInputFile(path, FORECAST_FILE_MAX_BYTES, bytes))
+    return *problem;
   auto read = readForecastFile(bytes);
   if (auto *problem = std::get_if<ForecastFileError>(&read))
     return lineProblem(path, problem->lineNumber, problem->message);
@@ -40,11 +37,8 @@ std::variant<ConeRadii, std::string> loadConeRadiiPath(const std::optional<std::
   if (!path)
     return defaultConeRadii();
   std::string bytes;
-  try {
-    bytes = readFileBytes(*path, CONE_RADII_MAX_BYTES);
-  } catch (const RuntimeError &error) {
-    return failureText(*path, error);
-  }
+  if (auto problem = readInputFile(*path, CONE_RADII_MAX_BYTES, bytes))
+    return *problem;
   auto read = readConeRadii(bytes);
   if (auto *problem = std::get_if<ConeRadiiError>(&read))
     return lineProblem(*path, problem->lineNumber, problem->message);

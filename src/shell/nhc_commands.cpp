@@ -132,11 +132,8 @@ int importAdvisoryCommand(const std::vector<std::string> &files,
   std::vector<FileAdvisory> advisories;
   for (const std::string &file : files) {
     std::string text;
-    try {
-      text = readFileBytes(file, NHC_PRODUCT_MAX_BYTES);
-    } catch (const RuntimeError &error) {
-      return report.failed(file, error);
-    }
+    if (auto problem = readInputFile(file, NHC_PRODUCT_MAX_BYTES, text))
+      return report.failed(*problem);
     auto read = readAdvisories(text);
     if (const auto *problem = std::get_if<ProductError>(&read))
       return report.failed(
@@ -188,11 +185,8 @@ int importAtcfCommand(const std::string &file, const std::optional<std::string> 
   if (outPath && outPath->empty())
     return report.failed("--out needs a file name");
   std::string text;
-  try {
-    text = readFileBytes(file, ATCF_DECK_MAX_BYTES);
-  } catch (const RuntimeError &error) {
-    return report.failed(file, error);
-  }
+  if (auto problem = readInputFile(file, ATCF_DECK_MAX_BYTES, text))
+    return report.failed(*problem);
   const auto read = readAtcfDeck(text);
   if (const auto *problem = std::get_if<ProductError>(&read))
     return report.failed(
