@@ -61,6 +61,15 @@ PixelPoint ChartProjection::project(float latitude, float longitude) const {
   double y = (static_cast<double>(north) - latitude) * pixelsPerDegree / yDivisor;
   return {std::trunc(x), std::trunc(y)};
 }
+
+PixelPoint ChartProjection::projectHeld(float latitude, float longitude) const {
+  const PixelPoint projected = project(latitude, longitude);
+  auto held = [](double value) {
+    return std::isnan(value) ? FAR_PX : std::clamp(value, -FAR_PX, FAR_PX);
+  };
+  return {held(projected.x), held(projected.y)};
+}
+
 ChartProjection projectionOfChart(int number) {
   ChartProjection projection;
   projection.setChart(number);
@@ -68,9 +77,8 @@ ChartProjection projectionOfChart(int number) {
 }
 
 int wholePixel(double value) {
-  constexpr double LIMIT = 1 << 20;
-  return std::isnan(value) ? -static_cast<int>(LIMIT)
-                           : static_cast<int>(std::clamp(value, -LIMIT, LIMIT));
+  return std::isnan(value) ? -static_cast<int>(FAR_PX)
+                           : static_cast<int>(std::clamp(value, -FAR_PX, FAR_PX));
 }
 
 namespace {

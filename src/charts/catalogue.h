@@ -51,6 +51,10 @@ struct PixelPoint {
   double y = 0;
 };
 
+// How far off the screen a projected position is held: the edges of a damaged MAPS.DAT or a
+// position from a hand-edited file can project anywhere, or to no number at all.
+inline constexpr double FAR_PX = 1 << 20;
+
 // Where latitudes and longitudes fall on the screen for one chart.
 class ChartProjection {
 public:
@@ -65,14 +69,16 @@ public:
   // and leaves the projection as it was.
   void setChart(int number);
   PixelPoint project(float latitude, float longitude) const;
+  // The same held to FAR_PX either way (no number at all to FAR_PX), so that the layers'
+  // arithmetic on the points they draw stays in range whatever the chart.
+  PixelPoint projectHeld(float latitude, float longitude) const;
 };
 
 // The projection of chart n of the catalogue; error 5 for a chart of width 0.
 ChartProjection projectionOfChart(int number);
 
-// A projected position as a whole pixel, truncated. Edges of a damaged MAPS.DAT or a position
-// from a hand-edited file can project far past any screen (or to no number at all); such a
-// position is held where it draws and letters nothing.
+// A projected position as a whole pixel, truncated, held to FAR_PX (no number at all to
+// -FAR_PX), where it draws and letters nothing.
 int wholePixel(double value);
 
 // Reads MAPS.DAT of the working directory into the catalogue (the picture flag stays).

@@ -24,22 +24,11 @@ namespace {
 constexpr double MIN_ARC_STEP_DEGREES = 2;
 constexpr double MAX_ARC_STEP_DEGREES = 30;
 constexpr double WEDGE_STEP_DEGREES = 5;
-// Projected points are held to this distance off the screen, so that the row and dash
-// arithmetic stays in range whatever the chart.
-constexpr double FAR_PX = 1 << 20;
-
-struct Pixel {
-  double x = 0;
-  double y = 0;
-};
+using Pixel = PixelPoint;
 
 Pixel project(const ChartProjection &projection, GeoPoint point) {
-  const PixelPoint projected = projection.project(static_cast<float>(point.latitude),
-                                                  static_cast<float>(point.longitudeWest));
-  auto held = [](double value) {
-    return std::isnan(value) ? FAR_PX : std::clamp(value, -FAR_PX, FAR_PX);
-  };
-  return {held(projected.x), held(projected.y)};
+  return projection.projectHeld(static_cast<float>(point.latitude),
+                                static_cast<float>(point.longitudeWest));
 }
 
 // Two masks of the screen, days 1 to 3 and days 4 and 5, each with a frame of one pixel round

@@ -9,6 +9,7 @@
 #include "overlay/strokefont.h"
 #include "overlay/trackplot.h"
 #include "platform/console.h"
+#include "platform/number_text.h"
 #include "storm/geo.h"
 
 #include <algorithm>
@@ -20,9 +21,8 @@ namespace galeplot {
 
 namespace {
 
-// Projected points are held to this distance off the screen; lines with an end beyond NEAR_PX
-// are first cut to the screen and a margin, so that a far fix costs no long walk off screen.
-constexpr double FAR_PX = 1 << 20;
+// Lines with an end beyond NEAR_PX are first cut to the screen and a margin, so that a far fix
+// costs no long walk off screen.
 constexpr double NEAR_PX = 4096;
 constexpr double CLIP_MARGIN_PX = 16;
 
@@ -39,17 +39,10 @@ constexpr int CELL_HEIGHT_PX = GRAPHICS_HEIGHT / GRAPHICS_ROWS;
 constexpr int CAPTION_TOP_PX = (VIEWING_PROMPT_ROW - 1) * CELL_HEIGHT_PX; // names stay above
 constexpr double MIN_COSINE = 1e-3; // the ring of a place at a pole stays finite
 
-struct Pixel {
-  double x = 0;
-  double y = 0;
-};
+using Pixel = PixelPoint;
 
 Pixel project(const ChartProjection &projection, float latitude, float longitude) {
-  const PixelPoint projected = projection.project(latitude, longitude);
-  auto held = [](double value) {
-    return std::isnan(value) ? FAR_PX : std::clamp(value, -FAR_PX, FAR_PX);
-  };
-  return {held(projected.x), held(projected.y)};
+  return projection.projectHeld(latitude, longitude);
 }
 
 bool onScreen(Pixel point) {
@@ -266,9 +259,8 @@ void drawSeason(const ChartProjection &projection, const std::vector<HistoryStor
 }
 
 std::string seasonCaption(int season, const SeasonCounts &counts) {
-  return std::to_string(season) + ": " + std::to_string(counts.storms) +
-         (counts.storms == 1 ? " storm, " : " storms, ") + std::to_string(counts.hurricanes) +
-         (counts.hurricanes == 1 ? " hurricane, " : " hurricanes, ") +
+  return std::to_string(season) + ": " + countedText(counts.storms, "storm") + ", " +
+         countedText(counts.hurricanes, "hurricane") + ", " +
          std::to_string(counts.majorHurricanes) + " major";
 }
 

@@ -7,7 +7,6 @@
 #include "charts/chart_options.h"
 #include "overlay/notes.h"
 #include "platform/console.h"
-#include "platform/number_text.h"
 #include "storm/geo.h"
 #include "storm/intensity.h"
 #include "storm/track.h"
@@ -34,33 +33,6 @@ constexpr int MORNING_FILL = 14;      // marker at 1000
 constexpr int EVENING_FILL = 5;       // marker at 2200
 
 float fix(double value) { return static_cast<float>(std::trunc(value)); }
-
-// Which way a wind-field circle's centre moves for each northern code, as multiples of the
-// offset across (east positive) and up; diagonals take cos 45 degrees of it on each axis.
-struct CentreShift {
-  const char *code;
-  int across;
-  int up;
-};
-constexpr CentreShift CENTRE_SHIFTS[] = {
-    {"NO", 0, 1}, {"EA", 1, 0}, {"WE", -1, 0}, {"NE", 1, 1}, {"NW", -1, 1},
-};
-
-// "RRRDDrrrdd": radius toward the code, the code, radius the opposite way.
-struct WindFieldReading {
-  float nearMiles = 0;
-  std::string code;
-  float farMiles = 0;
-};
-
-std::string_view columns(std::string_view text, std::size_t first, std::size_t count) {
-  return first < text.size() ? text.substr(first, count) : std::string_view();
-}
-
-WindFieldReading readWindField(std::string_view field) {
-  return {static_cast<float>(textToNumber(columns(field, 0, 3))), std::string(columns(field, 3, 2)),
-          static_cast<float>(textToNumber(columns(field, 5, 3)))};
-}
 
 } // namespace
 
@@ -153,18 +125,17 @@ void TrackPlotter::drawWindFields(const Observation &observation, float x, float
     const float offsetMiles =
         static_cast<float>((double{reading.nearMiles} - reading.farMiles) / 2);
 
+    // The centre moves the offset the code's way, a diagonal cos 45 degrees of it on each axis.
     // A code none of the five (only from a hand-edited file) leaves the circle on the storm.
     float cx = x;
     float cy = y;
-    for (const CentreShift &shift : CENTRE_SHIFTS) {
-      if (reading.code != shift.code)
-        continue;
-      const double share = shift.across != 0 && shift.up != 0 ? double{diagonal} : 1.0;
-      if (shift.across != 0)
+    if (const DirectionCode *shift = findDirectionCode(reading.code)) {
+      const double share = shift->across != 0 && shift->up != 0 ? double{diagonal} : 1.0;
+      if (shift->across != 0)
         cx = static_cast<float>(
-            x + static_cast<float>(shift.across) *
+            x + static_cast<float>(shift->across) *
                     fix(double{offsetMiles} * pixelsPerDegree * share / milesPerLongitude));
-      if (shift.up != 0)
+      if (shift->up != 0)
         cy = static_cast<float>(
             y - fix(double{offsetMiles} * pixelsPerDegree * share / milesPerDegree));
     }

@@ -107,6 +107,10 @@ std::string formatNumberField(double value, int integerDigits, bool point, int d
 
 } // namespace
 
+std::string countedText(long long count, std::string_view noun) {
+  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
 std::string_view trimBlanks(std::string_view text) {
   while (!text.empty() && isBlank(text.front()))
     text.remove_prefix(1);

@@ -26,6 +26,9 @@ bool isNumberText(std::string_view text);
 // full after "%"; a backslash, n blanks and a backslash form a text field n + 2 wide
 // (left-aligned, cut or padded). Other characters are literal.
 std::string formatUsing(std::string_view tmpl, std::initializer_list<FormatArg> args);
+// A count and its noun, plural but for 1: countedText(3, "storm") is "3 storms".
+std::string countedText(long long count, std::string_view noun);
+
 // The text without blanks and tabs at either end.
 std::string_view trimBlanks(std::string_view text);
 

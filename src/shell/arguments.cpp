@@ -1,12 +1,22 @@
 #include "shell/arguments.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace galeplot {
 
 std::optional<std::string> ParsedArguments::value(std::string_view name) const {
   auto it = options.find(name);
   return it == options.end() ? std::nullopt : std::optional<std::string>(it->second);
+}
+
+std::optional<int> wholeNumberOption(std::string_view text, std::size_t mostDigits) {
+  if (text.empty() || text.size() > mostDigits ||
+      text.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
+  int value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
 }
 
 std::optional<std::string> parseArguments(std::span<const OptionSpec> specs,

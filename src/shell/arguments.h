@@ -16,10 +16,13 @@ struct OptionSpec {
   bool takesValue;
 };
 
+// Each option given, by name, with its value; a flag holds "".
+using SubcommandOptions = std::map<std::string, std::string, std::less<>>;
+
 struct ParsedArguments {
   std::vector<std::string> positional;
-  std::map<std::string, std::string, std::less<>> options; // flags hold ""
-  std::vector<std::string> given;                          // option names in the order given
+  SubcommandOptions options;
+  std::vector<std::string> given; // option names in the order given
 
   bool has(std::string_view name) const { return options.find(name) != options.end(); }
   std::optional<std::string> value(std::string_view name) const;
@@ -29,6 +32,11 @@ struct ArgumentRules {
   std::string_view unknownWord = "option"; // "unknown option --x"
   bool positionals = true;                 // false: a word that is no option is unknown too
 };
+
+// An option's whole number: digits only, at most `mostDigits` of them (leading zeros count);
+// nothing for anything else. A chart number or a scale takes up to MOST_OPTION_DIGITS.
+inline constexpr std::size_t MOST_OPTION_DIGITS = 4;
+std::optional<int> wholeNumberOption(std::string_view text, std::size_t mostDigits);
 
 // Reads `words` into `into`; a message when a word is an unknown option, an option is given
 // twice or lacks its value.

@@ -4,20 +4,17 @@
 // before any work: it may not be one of the run's inputs nor anything but a regular file.
 #include "shell/cli.h"
 
-#include "charts/background.h"
-#include "charts/catalogue.h"
 #include "charts/cities.h"
 #include "charts/scene.h"
 #include "charts/selection.h"
 #include "charts/viewer.h"
 #include "overlay/forecast_layer.h"
-#include "platform/backends/null_backend.h"
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/number_text.h"
-#include "platform/png.h"
 #include "shell/arguments.h"
+#include "shell/chart_picture.h"
 #include "shell/export_command.h"
 #include "shell/history_chart_commands.h"
 #include "shell/history_command.h"
@@ -272,12 +269,6 @@ std::optional<bool> onOff(const std::string &text) {
   return std::nullopt;
 }
 
-std::optional<int> wholeNumberArgument(const std::string &text) {
-  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
-    return std::nullopt;
-  return std::stoi(text);
-}
-
 // ---- import-hurdat2 ------------------------------------------------------------------------
 
 int importHurdat2(const Context &context, const Arguments &arguments) {
@@ -420,16 +411,10 @@ struct PlotRequest {
 
 int plot(const Context &context, const Arguments &arguments) {
   PlotRequest request;
-  request.chart = 1;
-  if (arguments.has("--chart") && arguments.has("--auto"))
-    return context.usage("--chart and --auto exclude each other");
-  if (auto text = arguments.value("--chart")) {
-    request.chart = wholeNumberArgument(*text);
-    if (!request.chart || *request.chart < 1 || *request.chart > MAX_CHARTS)
-      return context.usage("--chart wants a chart number 1 to " + std::to_string(MAX_CHARTS));
-  }
-  if (arguments.has("--auto"))
-    request.chart.reset();
+  auto choice = chartChoice(arguments.options);
+  if (auto *problem = std::get_if<std::string>(&choice))
+    return context.usage(*problem);
+  request.chart = std::get<std::optional<int>>(choice);
   struct Switch {
     const char *option;
     bool PlotRequest::*field;
@@ -445,7 +430,7 @@ int plot(const Context &context, const Arguments &arguments) {
     }
   }
   if (auto text = arguments.value("--scale")) {
-    auto value = wholeNumberArgument(*text);
+    auto value = wholeNumberOption(*text, MOST_OPTION_DIGITS);
     if (!value || *value < 3 || *value > 7)
       return context.usage("--scale wants 3 to 7");
     request.scale = *value;
@@ -481,26 +466,15 @@ int plot(const Context &context, const Arguments &arguments) {
     return context.failed(*problem);
   const ChartOptions options{request.notes, request.scale, request.skip, request.distances};
 
-  // The charts as the program has them after start-up, drawn on a console nobody watches.
-  resetChartRecords();
-  NullBackend backend;
-  Console screen(backend);
-  ConsoleScope scope(screen);
-  int chart = 0;
-  try {
-    probePictureFiles();
-    loadChartCatalogue();
-    chart = request.chart.value_or(0);
-    if (!request.chart && request.forecast)
-      chart = chooseChartForForecast(request.forecast->track);
-    if (chart == 0)
-      chart = chooseChartAutomatically(track);
-    if (chart == 0)
-      return context.failed("no chart holds the storm's latest position");
-    if (chart > chartCatalogue().count)
-      return context.failed("MAPS.DAT has " + std::to_string(chartCatalogue().count) +
-                            " charts, not " + std::to_string(chart));
-    // The chart as the viewing loop shows it; C letters the names and the prompt is shown again.
+  ChartPicture picture;
+  picture.chart = request.chart.value_or(0);
+  picture.choose = [&] {
+    const int chosen = request.forecast ? chooseChartForForecast(request.forecast->track) : 0;
+    return chosen != 0 ? chosen : chooseChartAutomatically(track);
+  };
+  picture.noChart = "no chart holds the storm's latest position";
+  // The chart as the viewing loop shows it; C letters the names and the prompt is shown again.
+  picture.draw = [&](int chart) {
     const DrawnChart drawn = drawChartScene({chart, &track, options});
     printViewingPrompt(chart, options.notes);
     if (request.names) {
@@ -509,15 +483,12 @@ int plot(const Context &context, const Arguments &arguments) {
     }
     if (request.forecast)
       drawForecastLayer(drawn.projection, *request.forecast);
-  } catch (const RuntimeError &error) {
-    return context.failed("drawing the chart", error);
-  }
-  try {
-    writeScreenPng(request.outPath, screen);
-  } catch (const RuntimeError &error) {
-    return context.failed(request.outPath, error);
-  }
-  context.out << "chart " << chart << " written to " << request.outPath << "\n";
+  };
+  picture.outPath = request.outPath;
+  auto written = writeChartPicture(picture);
+  if (auto *problem = std::get_if<std::string>(&written))
+    return context.failed(*problem);
+  context.out << "chart " << std::get<int>(written) << " written to " << request.outPath << "\n";
   return EXIT_SUCCESS;
 }
 

@@ -1,18 +1,9 @@
-// Both pictures are drawn as plot draws its own: the charts as the program has them after
-// start-up, on a console nobody watches, through the one chart-scene entry point (the chart and
-// its city markers), with the history layer over it; the screen goes out through the PNG
-// writer's temporary file and rename. Everything that can fail is done before the picture is
-// written, so a failed run leaves no file.
 #include "shell/history_chart_commands.h"
 
-#include "charts/background.h"
-#include "charts/catalogue.h"
 #include "charts/scene.h"
 #include "overlay/history_layer.h"
-#include "platform/backends/null_backend.h"
 #include "platform/console.h"
-#include "platform/errors.h"
-#include "platform/png.h"
+#include "shell/chart_picture.h"
 #include "shell/cli.h"
 
 #include <ostream>
@@ -24,21 +15,6 @@ namespace {
 const std::string *optionValue(const SubcommandOptions &options, std::string_view name) {
   auto it = options.find(name);
   return it == options.end() ? nullptr : &it->second;
-}
-
-// --chart N within the catalogue's bounds; nothing when not given.
-std::variant<std::optional<int>, std::string> chartOption(const SubcommandOptions &options) {
-  const std::string *text = optionValue(options, "--chart");
-  if (!text)
-    return std::optional<int>();
-  const std::string usage = "--chart wants a chart number 1 to " + std::to_string(MAX_CHARTS);
-  if (text->empty() || text->size() > 2 ||
-      text->find_first_not_of("0123456789") != std::string::npos)
-    return usage;
-  const int chart = std::stoi(*text);
-  if (chart < 1 || chart > MAX_CHARTS)
-    return usage;
-  return std::optional<int>(chart);
 }
 
 // --out's file name; nothing when it is missing or empty.
@@ -58,47 +34,22 @@ std::optional<std::string> outputProblem(const std::string &outPath,
   return checkOutputPath(outPath, inputs);
 }
 
-// What a picture needs to be drawn: the chart to draw (0: `choose` picks it once the catalogue
-// is read, and 0 from it means none holds what is to be shown), the layer over it.
-struct HistoryPicture {
-  int chart = 0;
-  std::function<int()> choose;
-  std::string noChart; // the message when none is chosen
-  std::function<void(const ChartProjection &)> layer;
-  std::string caption;
-  std::string outPath;
-};
-
-// Draws and writes the picture and says so on `out`; else the message.
-std::optional<std::string> writeHistoryPicture(const HistoryPicture &picture, std::ostream &out) {
-  resetChartRecords();
-  NullBackend backend;
-  Console screen(backend);
-  ConsoleScope scope(screen);
-  int chart = picture.chart;
-  try {
-    probePictureFiles();
-    loadChartCatalogue();
-    if (chart == 0)
-      chart = picture.choose();
-    if (chart == 0)
-      return picture.noChart;
-    if (chart > chartCatalogue().count)
-      return "MAPS.DAT has " + std::to_string(chartCatalogue().count) + " charts, not " +
-             std::to_string(chart);
+// The picture: the chart's scene with the history layer over it and the caption in the prompt
+// row; written, it is said on `out`.
+std::optional<std::string>
+writeHistoryPicture(ChartPicture picture, const std::function<void(const ChartProjection &)> &layer,
+                    const std::string &caption, std::ostream &out) {
+  picture.draw = [&](int chart) {
     drawChartScene({chart, nullptr, ChartOptions{}, {[&](const DrawnChart &drawn) {
-                      picture.layer(drawn.projection);
+                      layer(drawn.projection);
                     }}});
-    printChartCaption(picture.caption);
-  } catch (const RuntimeError &error) {
-    return failureText("drawing the chart", error);
-  }
-  try {
-    writeScreenPng(picture.outPath, screen);
-  } catch (const RuntimeError &error) {
-    return failureText(picture.outPath, error);
-  }
-  out << "chart " << chart << " written to " << picture.outPath << ": " << picture.caption << "\n";
+    printChartCaption(caption);
+  };
+  auto written = writeChartPicture(picture);
+  if (auto *problem = std::get_if<std::string>(&written))
+    return *problem;
+  out << "chart " << std::get<int>(written) << " written to " << picture.outPath << ": " << caption
+      << "\n";
   return std::nullopt;
 }
 
@@ -111,15 +62,11 @@ std::variant<PlotHistoryRequest, std::string> plotHistoryRequest(const std::stri
     return *problem;
   PlotHistoryRequest request;
   request.history = std::get<HistoryRequest>(std::move(history));
-  if (optionValue(options, "--chart") && optionValue(options, "--auto"))
-    return std::string("--chart and --auto exclude each other");
-  auto chart = chartOption(options);
-  if (auto *problem = std::get_if<std::string>(&chart))
-    return *problem;
   // Chart 1, the entire western Atlantic, unless another is named or --auto asks for a choice.
-  request.chart = std::get<std::optional<int>>(chart).value_or(1);
-  if (optionValue(options, "--auto"))
-    request.chart.reset();
+  auto choice = chartChoice(options);
+  if (auto *problem = std::get_if<std::string>(&choice))
+    return *problem;
+  request.chart = std::get<std::optional<int>>(choice);
   const auto out = outOption(options);
   if (!out)
     return std::string(OUT_WANTED);
@@ -135,10 +82,10 @@ std::variant<SeasonRequest, std::string> seasonRequest(const std::string &archiv
   if (year.size() != 4 || year.find_first_not_of("0123456789") != std::string::npos)
     return "YEAR wants a season of four digits, not \"" + printableText(year, 20) + "\"";
   request.season = std::stoi(year);
-  auto chart = chartOption(options);
-  if (auto *problem = std::get_if<std::string>(&chart))
+  auto choice = chartChoice(options); // season has no --auto
+  if (auto *problem = std::get_if<std::string>(&choice))
     return *problem;
-  request.chart = std::get<std::optional<int>>(chart).value_or(1);
+  request.chart = std::get<std::optional<int>>(choice).value_or(1);
   const auto out = outOption(options);
   if (!out)
     return std::string(OUT_WANTED);
@@ -157,17 +104,16 @@ std::optional<std::string> runPlotHistory(PlotHistoryRequest request, std::ostre
   const HistoryPlace place{history.query.latitude, history.query.longitude,
                            history.query.withinMiles};
 
-  HistoryPicture picture;
+  ChartPicture picture;
   picture.chart = request.chart.value_or(0);
   picture.choose = [&] { return chooseChartForPlace(place); };
   picture.noChart = "no chart of MAPS.DAT holds the place with its " +
                     std::to_string(place.radiusMiles) + "-mile ring; --chart N draws one anyway";
-  picture.layer = [&](const ChartProjection &projection) {
-    drawPlaceHistory(projection, storms, place);
-  };
-  picture.caption = historyCaption(storms.size(), history);
   picture.outPath = request.outPath;
-  return writeHistoryPicture(picture, out);
+  return writeHistoryPicture(
+      picture,
+      [&](const ChartProjection &projection) { drawPlaceHistory(projection, storms, place); },
+      historyCaption(storms.size(), history), out);
 }
 
 std::optional<std::string> runSeason(const SeasonRequest &request, std::ostream &out) {
@@ -185,12 +131,12 @@ std::optional<std::string> runSeason(const SeasonRequest &request, std::ostream 
                                      std::to_string(season.lastSeason) + ")"
                                : " (it holds no storm)");
 
-  HistoryPicture picture;
+  ChartPicture picture;
   picture.chart = request.chart;
-  picture.layer = [&](const ChartProjection &projection) { drawSeason(projection, season.storms); };
-  picture.caption = seasonCaption(request.season, seasonCounts(season.storms));
   picture.outPath = request.outPath;
-  return writeHistoryPicture(picture, out);
+  return writeHistoryPicture(
+      picture, [&](const ChartProjection &projection) { drawSeason(projection, season.storms); },
+      seasonCaption(request.season, seasonCounts(season.storms)), out);
 }
 
 } // namespace galeplot

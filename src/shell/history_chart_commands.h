@@ -7,18 +7,16 @@
 //   if (auto problem = runPlotHistory(request, std::cout)) ...   // a message: exit status 1
 #pragma once
 
+#include "shell/arguments.h"
 #include "shell/history_command.h"
 
 #include <functional>
 #include <iosfwd>
-#include <map>
 #include <optional>
 #include <string>
 #include <variant>
 
 namespace galeplot {
-
-using SubcommandOptions = std::map<std::string, std::string, std::less<>>; // flags hold ""
 
 struct PlotHistoryRequest {
   HistoryRequest history;   // the place and the filters, as history takes them

@@ -3,6 +3,7 @@
 #include "charts/cities.h"
 #include "platform/console.h"
 #include "platform/errors.h"
+#include "platform/number_text.h"
 #include "storm/geo.h"
 #include "storm/product_text.h"
 
@@ -22,23 +23,10 @@ constexpr std::size_t MAX_CANDIDATES = 12;
 constexpr const char *COORDINATES_HINT =
     "a city of STATION.DAT or LAT,LON in decimal degrees, north and east positive (34.2,-77.9)";
 
-// A whole number of at most `digits` digits.
-std::optional<int> wholeNumber(std::string_view text, std::size_t digits) {
-  if (text.empty() || text.size() > digits ||
-      text.find_first_not_of("0123456789") != std::string_view::npos)
-    return std::nullopt;
-  int value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
-  return value;
-}
-
 // A decimal number with an optional sign and an optional hemisphere letter: `positive` keeps
 // the sign, `negative` turns it.
 std::optional<float> degrees(std::string_view text, char positive, char negative) {
-  while (!text.empty() && text.front() == ' ')
-    text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ')
-    text.remove_suffix(1);
+  text = trimmed(text);
   double sign = 1;
   if (!text.empty()) {
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(text.back())));
@@ -60,7 +48,7 @@ std::optional<float> degrees(std::string_view text, char positive, char negative
 }
 
 std::optional<int> parseMonth(std::string_view text) {
-  const auto month = wholeNumber(text, 2);
+  const auto month = wholeNumberOption(text, 2);
   return month && *month >= 1 && *month <= 12 ? month : std::nullopt;
 }
 
@@ -170,10 +158,10 @@ std::string degreesText(double value) {
 std::string orDash(const std::string &text) { return text.empty() ? "-" : text; }
 
 std::string storms(std::size_t count) {
-  return std::to_string(count) + (count == 1 ? " storm" : " storms");
+  return countedText(static_cast<long long>(count), "storm");
 }
 
-std::string miles(int count) { return std::to_string(count) + (count == 1 ? " mile" : " miles"); }
+std::string miles(int count) { return countedText(count, "mile"); }
 
 // The query's limits beyond the distance, as the listing's first line gives them.
 std::string filtersText(const HistoryQuery &query) {
@@ -202,9 +190,8 @@ std::optional<std::pair<float, float>> parseCoordinates(std::string_view text) {
   return std::pair<float, float>{*latitude, *longitudeEast == 0 ? 0.0f : -*longitudeEast};
 }
 
-std::variant<HistoryRequest, std::string>
-historyRequest(const std::string &archivePath,
-               const std::map<std::string, std::string, std::less<>> &options) {
+std::variant<HistoryRequest, std::string> historyRequest(const std::string &archivePath,
+                                                         const SubcommandOptions &options) {
   HistoryRequest request;
   request.archivePath = archivePath;
   auto value = [&](std::string_view name) -> const std::string * {
@@ -228,7 +215,7 @@ historyRequest(const std::string &archivePath,
 
   HistoryQuery &query = request.query;
   if (const std::string *text = value("--within")) {
-    const auto miles = wholeNumber(*text, 5);
+    const auto miles = wholeNumberOption(*text, 5);
     if (!miles || *miles > MAX_WITHIN_MILES)
       return "--within wants whole miles, 0 to " + std::to_string(MAX_WITHIN_MILES);
     query.withinMiles = *miles;
@@ -236,7 +223,7 @@ historyRequest(const std::string &archivePath,
   for (auto [option, field] : {std::pair{"--since", &HistoryQuery::sinceSeason},
                                std::pair{"--until", &HistoryQuery::untilSeason}}) {
     if (const std::string *text = value(option)) {
-      const auto year = wholeNumber(*text, 4);
+      const auto year = wholeNumberOption(*text, 4);
       if (!year || text->size() != 4)
         return std::string(option) + " wants a year of four digits";
       query.*field = year;
@@ -245,7 +232,7 @@ historyRequest(const std::string &archivePath,
   if (query.sinceSeason && query.untilSeason && *query.sinceSeason > *query.untilSeason)
     return std::string("--since is after --until");
   if (const std::string *text = value("--min-wind")) {
-    const auto mph = wholeNumber(*text, 3);
+    const auto mph = wholeNumberOption(*text, 3);
     if (!mph || *mph > MOST_WIND_MPH)
       return "--min-wind wants miles per hour, 0 to " + std::to_string(MOST_WIND_MPH);
     query.minWindMph = mph;

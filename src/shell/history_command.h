@@ -7,11 +7,11 @@
 #pragma once
 
 #include "platform/errors.h"
+#include "shell/arguments.h"
 #include "storm/history.h"
 
 #include <functional>
 #include <iosfwd>
-#include <map>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -30,9 +30,8 @@ struct HistoryRequest {
 
 // The request from the subcommand's options (name to value, flags ""); a message for the
 // usage when an option is missing or wrong.
-std::variant<HistoryRequest, std::string>
-historyRequest(const std::string &archivePath,
-               const std::map<std::string, std::string, std::less<>> &options);
+std::variant<HistoryRequest, std::string> historyRequest(const std::string &archivePath,
+                                                         const SubcommandOptions &options);
 
 // "LAT,LON" in decimal degrees, north and east positive (or with N/S and E/W letters): the
 // latitude and the west-positive longitude; nothing when the text is not such a pair.

@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/number_text.h"
 #include "shell/cli.h"
 #include "storm/file.h"
 #include "storm/forecast.h"
@@ -108,7 +109,7 @@ int writeImport(const Reporter &report, const NhcImport &imported, const std::st
 }
 
 std::string observationCount(std::size_t count) {
-  return std::to_string(count) + (count == 1 ? " observation" : " observations");
+  return countedText(static_cast<long long>(count), "observation");
 }
 
 } // namespace

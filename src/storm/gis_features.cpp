@@ -18,15 +18,6 @@ constexpr double ARC_STEP_DEGREES = 5;
 constexpr int WIND_RADII_KNOTS[] = {34, 50, 64};
 constexpr const char *QUADRANT_CODES[] = {"NE", "SE", "SW", "NW"}; // as the products order them
 
-// The bearing each northern code of a storm-file wind field points to.
-struct CodeBearing {
-  std::string_view code;
-  double bearingDegrees;
-};
-constexpr CodeBearing CODE_BEARINGS[] = {
-    {"NO", 0}, {"NE", 45}, {"EA", 90}, {"WE", 270}, {"NW", 315},
-};
-
 GeoPolygon counterClockwise(std::vector<GeoPoint> ring) {
   if (ringTwiceAreaEastUp(ring) < 0)
     std::reverse(ring.begin(), ring.end());
@@ -57,19 +48,15 @@ std::optional<GisFeature> windFieldFeature(const Observation &observation, int n
                                            const std::string &field, bool hurricane) {
   if (field.size() != 10)
     return std::nullopt;
-  const int near = std::atoi(field.substr(0, 3).c_str());
-  const int far = std::atoi(field.substr(5, 3).c_str());
-  const std::string_view code = std::string_view(field).substr(3, 2);
-  const auto bearing = std::find_if(std::begin(CODE_BEARINGS), std::end(CODE_BEARINGS),
-                                    [&](const CodeBearing &c) { return c.code == code; });
-  const double radiusMiles = (near + far) / 2.0;
+  const WindFieldReading reading = readWindField(field);
+  const DirectionCode *direction = findDirectionCode(reading.code);
+  const double radiusMiles = (double{reading.nearMiles} + reading.farMiles) / 2;
   if (radiusMiles <= 0)
     return std::nullopt;
-  const double offsetMiles = (near - far) / 2.0;
+  const double offsetMiles = (double{reading.nearMiles} - reading.farMiles) / 2;
   const GeoPoint position{observation.latitude, observation.longitude};
-  const GeoPoint centre = bearing == std::end(CODE_BEARINGS)
-                              ? position
-                              : destinationPoint(position, bearing->bearingDegrees, offsetMiles);
+  const GeoPoint centre =
+      direction ? destinationPoint(position, direction->bearingDegrees, offsetMiles) : position;
   const auto time = observationTime(observation.date, observation.time);
   GisFeature made =
       feature("wind_fields",

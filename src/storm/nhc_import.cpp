@@ -1,5 +1,6 @@
 #include "storm/nhc_import.h"
 
+#include "platform/number_text.h"
 #include "storm/observation_rules.h"
 
 #include <algorithm>
@@ -152,11 +153,10 @@ std::variant<NhcImport, std::string> importDeck(const AtcfDeck &deck, std::strin
     result.observations.push_back(std::move(observation));
   }
   if (!tooWeak.empty())
-    result.notes.push_back(range(tooWeak) + ": " + std::to_string(tooWeak.size()) +
-                           (tooWeak.size() == 1 ? " time" : " times") + " with a wind below " +
-                           std::to_string(LOWEST_WIND_MPH) + " mph left out, as entry takes " +
-                           std::to_string(LOWEST_WIND_MPH) + " to " +
-                           std::to_string(HIGHEST_WIND_MPH));
+    result.notes.push_back(
+        range(tooWeak) + ": " + countedText(static_cast<long long>(tooWeak.size()), "time") +
+        " with a wind below " + std::to_string(LOWEST_WIND_MPH) + " mph left out, as entry takes " +
+        std::to_string(LOWEST_WIND_MPH) + " to " + std::to_string(HIGHEST_WIND_MPH));
   if (result.observations.empty())
     return at(file, 0) + ": no time of the storm has a wind of " + std::to_string(LOWEST_WIND_MPH) +
            " mph or more";

@@ -54,17 +54,33 @@ StormTrack &stormTrack();
 bool isStormPresent(const StormTrack &track);
 
 // Wind-field texts, "RRRDDrrrdd": radius and code of a northern quadrant, radius and code of
-// the opposite quadrant. The five northern codes and the opposite stored with each.
+// the opposite quadrant. The five northern codes, the opposite stored with each, and the way
+// each points.
 struct DirectionCode {
-  const char *code;     // "WE", "NW", "NO", "NE", "EA"
-  const char *opposite; // "EA", "SE", "SO", "SW", "WE"
+  const char *code;      // "WE", "NW", "NO", "NE", "EA"
+  const char *opposite;  // "EA", "SE", "SO", "SW", "WE"
+  double bearingDegrees; // clockwise from north
+  int across;            // the same way in steps east (+1) or west (-1), and north (+1)
+  int up;
 };
 inline constexpr DirectionCode DIRECTION_CODES[] = {
-    {"WE", "EA"}, {"NW", "SE"}, {"NO", "SO"}, {"NE", "SW"}, {"EA", "WE"},
+    {"WE", "EA", 270, -1, 0}, {"NW", "SE", 315, -1, 1}, {"NO", "SO", 0, 0, 1},
+    {"NE", "SW", 45, 1, 1},   {"EA", "WE", 90, 1, 0},
 };
+// The entry of a northern code, or nullptr when it is none of the five.
+const DirectionCode *findDirectionCode(std::string_view code);
 // The opposite code of a northern code, or nullptr when it is none of the five.
 const char *oppositeDirection(std::string_view code);
 // "150NE100SW" shown as "150NE-100SW".
 std::string windFieldDisplay(const std::string &field);
+
+// A wind-field text as the chart reads it: the radius toward the code, the code, the radius the
+// other way, each number read as the console reads one (0 where there is none).
+struct WindFieldReading {
+  float nearMiles = 0;
+  std::string code;
+  float farMiles = 0;
+};
+WindFieldReading readWindField(std::string_view field);
 
 } // namespace galeplot

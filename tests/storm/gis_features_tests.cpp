@@ -1,6 +1,7 @@
 #include "storm/gis_features.h"
 
 #include "storm/forecast_fixture.h"
+#include "storm/storm_fixture.h"
 #include "storm/track.h"
 
 #include <gtest/gtest.h>
@@ -11,28 +12,8 @@
 namespace galeplot {
 namespace {
 
-Observation observation(const char *date, float time, float latitude, float longitude, float wind,
-                        float pressure, const char *hurricaneField = "",
-                        const char *stormField = "") {
-  Observation o;
-  o.date = date;
-  o.time = time;
-  o.latitude = latitude;
-  o.longitude = longitude;
-  o.windSpeed = wind;
-  o.pressure = pressure;
-  o.hurricaneField = hurricaneField;
-  o.stormField = stormField;
-  return o;
-}
-
-StormTrack stormOf(std::initializer_list<Observation> observations) {
-  StormTrack track;
-  track.name = "Test";
-  for (const Observation &o : observations)
-    track.slot(++track.count) = o;
-  return track;
-}
+using testing::observationOf;
+using testing::trackOf;
 
 const GisValue &property(const GisFeature &feature, std::string_view name) {
   static const GisValue missing = std::string("(no such property)");
@@ -50,12 +31,12 @@ std::map<std::string_view, int> layerCounts(const std::vector<GisFeature> &featu
 }
 
 TEST(GisFeatures, TheTrackItsObservationsAndTheirWindFields) {
-  const StormTrack track = stormOf({
-      observation("100918", 1800, 25.0f, 85.0f, 70, 990),
-      observation("101018", 0, 26.0f, 86.0f, 100, 0, "", "100NE050SW"),
-      observation("101018", 600, 27.0f, 87.0f, 125, 950, "040WE040EA", "150NO090SO"),
-      observation("101018", 1200, 999, 0, 0, 0), // the track ends here
-      observation("101018", 1800, 29.0f, 89.0f, 125, 950),
+  const StormTrack track = trackOf({
+      observationOf("100918", 1800, 25.0f, 85.0f, 70, 990),
+      observationOf("101018", 0, 26.0f, 86.0f, 100, 0, "", "100NE050SW"),
+      observationOf("101018", 600, 27.0f, 87.0f, 125, 950, "040WE040EA", "150NO090SO"),
+      observationOf("101018", 1200, 999, 0, 0, 0), // the track ends here
+      observationOf("101018", 1800, 29.0f, 89.0f, 125, 950),
   });
   const std::vector<GisFeature> features = stormFeatures(track, nullptr, defaultConeRadii());
   EXPECT_EQ(layerCounts(features), (std::map<std::string_view, int>{
@@ -105,7 +86,7 @@ TEST(GisFeatures, ObservationTimesReadTwoDigitYearsAndRefuseNonTimes) {
 }
 
 TEST(GisFeatures, TheForecastItsPointsConesAndWindRadii) {
-  const StormTrack track = stormOf({observation("101018", 0, 25.0f, 85.0f, 70, 990)});
+  const StormTrack track = trackOf({observationOf("101018", 0, 25.0f, 85.0f, 70, 990)});
   Forecast forecast;
   forecast.stormId = "AL992018";
   forecast.advisory = "7";

@@ -8,18 +8,27 @@
 
 namespace galeplot::testing {
 
-// An observation at a position, the rest as a plain advisory has it: wind 50, pressure 990,
-// 1 September 1989 at noon unless given.
-inline Observation observationAt(float latitude, float longitude, float windSpeed = 50,
-                                 float time = 1200, const char *date = "090189") {
+// An observation with every field given, in the storm file's order.
+inline Observation observationOf(const char *date, float time, float latitude, float longitude,
+                                 float windSpeed, float pressure, const char *hurricaneField = "",
+                                 const char *stormField = "") {
   Observation observation;
   observation.date = date;
   observation.time = time;
   observation.latitude = latitude;
   observation.longitude = longitude;
   observation.windSpeed = windSpeed;
-  observation.pressure = 990;
+  observation.pressure = pressure;
+  observation.hurricaneField = hurricaneField;
+  observation.stormField = stormField;
   return observation;
+}
+
+// An observation at a position, the rest as a plain advisory has it: wind 50, pressure 990,
+// 1 September 1989 at noon unless given.
+inline Observation observationAt(float latitude, float longitude, float windSpeed = 50,
+                                 float time = 1200, const char *date = "090189") {
+  return observationOf(date, time, latitude, longitude, windSpeed, 990);
 }
 
 inline void setTrack(StormTrack &track, std::initializer_list<Observation> observations,
@@ -28,6 +37,13 @@ inline void setTrack(StormTrack &track, std::initializer_list<Observation> obser
   track.count = 0;
   for (const Observation &observation : observations)
     track.slot(++track.count) = observation;
+}
+
+inline StormTrack trackOf(std::initializer_list<Observation> observations,
+                          const std::string &name = "TEST") {
+  StormTrack track;
+  setTrack(track, observations, name);
+  return track;
 }
 
 } // namespace galeplot::testing
