@@ -429,7 +429,8 @@ RgbImage decodePng(const std::vector<std::uint8_t> &bytes) {
   for (std::size_t y = 0; y < height; ++y)
     for (std::size_t x = 0; x < width; ++x) {
       const std::size_t bit = x * depth;
-      const std::size_t index = (rows[y * rowBytes + bit / 8] >> (8 - depth - bit % 8)) & mask;
+      const unsigned byte = rows[y * rowBytes + bit / 8];
+      const std::size_t index = (byte >> (8 - depth - bit % 8)) & mask;
       if (index >= palette.size())
         return {};
       std::memcpy(&image.rgb[(y * width + x) * 3], palette[index].data(), 3);
