@@ -1,5 +1,5 @@
 // The PNG writer on the program's own pictures: the title picture and every shipped chart,
-// encoded with the row filters and zlib settings worth trying. The time is that of all 15
+// encoded with the row filters and compression settings worth trying. The time is that of all 15
 // pictures; the counter bytes is the mean size of one file. The writer's defaults come from
 // here.
 //
@@ -83,7 +83,8 @@ void encodeShipped(benchmark::State &state, PngPacking packing) {
 }
 
 // Argument 0: the row filter (0 None, 1 Sub, 2 Up, 3 Average, 4 Paeth); argument 1: zlib's
-// level; argument 2: what zlib matches (0 runs, 1 strings, 2 Huffman codes alone).
+// level; argument 2: what is matched (by zlib: 0 runs, 1 strings, 2 Huffman codes alone; 3 runs
+// and copies of the row above, by RowDeflater).
 void BM_PngShippedPictures(benchmark::State &state) {
   PngPacking packing;
   packing.filter = static_cast<PngPacking::RowFilter>(state.range(0));
@@ -92,7 +93,7 @@ void BM_PngShippedPictures(benchmark::State &state) {
   encodeShipped(state, packing);
 }
 BENCHMARK(BM_PngShippedPictures)
-    ->ArgsProduct({{0, 1, 2, 4}, {1}, {0, 2}})
+    ->ArgsProduct({{0, 1, 2, 4}, {1}, {0, 2, 3}})
     ->ArgsProduct({{0, 1, 2, 4}, {1, 6, 9}, {1}})
     ->Unit(benchmark::kMillisecond);
 

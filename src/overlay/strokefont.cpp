@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <array>
-#include <string>
+#include <vector>
 
 namespace galeplot {
 
@@ -141,6 +141,50 @@ private:
   std::size_t pos_ = 0;
 };
 
+// A glyph's strokes as steps, read once from the table: every glyph is relative moves alone,
+// each after any B or N of its own.
+std::vector<PenStep> readGlyphSteps(std::string_view strokes) {
+  std::vector<PenStep> steps;
+  PenStep next;
+  CommandReader reader(strokes);
+  for (char command = reader.next(); command != '\0'; command = reader.next()) {
+    const char letter = upper(command);
+    if (const PenMove *move = findMove(letter)) {
+      const int units = reader.number().value;
+      next.across = move->across * units;
+      next.down = move->down * units;
+    } else if (letter == 'M') {
+      next.across = reader.number().value;
+      reader.skipComma();
+      next.down = reader.number().value;
+    } else {
+      next.blind = next.blind || letter == 'B';
+      next.returning = next.returning || letter == 'N';
+      continue;
+    }
+    steps.push_back(next);
+    next = PenStep{};
+  }
+  return steps;
+}
+
+const std::array<std::vector<PenStep>, GLYPHS.size()> &glyphSteps() {
+  static const std::array<std::vector<PenStep>, GLYPHS.size()> steps = [] {
+    std::array<std::vector<PenStep>, GLYPHS.size()> read;
+    for (std::size_t i = 0; i < GLYPHS.size(); ++i)
+      read[i] = readGlyphSteps(GLYPHS[i].strokes);
+    return read;
+  }();
+  return steps;
+}
+
+const std::vector<PenStep> *glyphStepsFor(char ch) {
+  for (std::size_t i = 0; i < GLYPHS.size(); ++i)
+    if (GLYPHS[i].character == ch)
+      return &glyphSteps()[i];
+  return nullptr;
+}
+
 } // namespace
 
 void StrokePen::run(std::string_view commands) {
@@ -171,22 +215,41 @@ void StrokePen::run(std::string_view commands) {
     case 'N':
       returning_ = true;
       break;
-    case 'S': {
-      int value = reader.number().value;
-      if (value >= 1 && value <= 255)
-        scale_ = value;
+    case 'S':
+      setScale(reader.number().value);
       break;
-    }
-    case 'C': {
-      int value = reader.number().value;
-      if (value >= 0 && value <= 15)
-        colour_ = value;
+    case 'C':
+      setColour(reader.number().value);
       break;
-    }
     default:
       break; // ";" and "," only separate
     }
   }
+}
+
+void StrokePen::place(int scale, int colour, PenPoint at) {
+  setScale(scale);
+  setColour(colour);
+  blind_ = true;
+  moveTo(at);
+}
+
+void StrokePen::trace(std::span<const PenStep> steps) {
+  for (const PenStep &step : steps) {
+    blind_ = blind_ || step.blind;
+    returning_ = returning_ || step.returning;
+    moveBy(unitsToPixels(step.across), unitsToPixels(step.down));
+  }
+}
+
+void StrokePen::setScale(int value) {
+  if (value >= 1 && value <= 255)
+    scale_ = value;
+}
+
+void StrokePen::setColour(int value) {
+  if (value >= 0 && value <= 15)
+    colour_ = value;
 }
 
 void StrokePen::moveBy(int dx, int dy) {
@@ -232,21 +295,11 @@ void StrokeFont::letter(std::string_view text, int scale, int colour, PenPoint s
     if (reference.x < 0 || reference.x > GRAPHICS_WIDTH || reference.y < 0 ||
         reference.y > GRAPHICS_HEIGHT)
       continue;
-    std::optional<std::string_view> strokes = glyphFor(text[static_cast<std::size_t>(k - 1)]);
-    if (!strokes || strokes->empty())
+    const std::vector<PenStep> *steps = glyphStepsFor(text[static_cast<std::size_t>(k - 1)]);
+    if (steps == nullptr || steps->empty())
       continue;
-    std::string commands;
-    commands.reserve(24 + strokes->size());
-    commands += 'S';
-    commands += std::to_string(scale);
-    commands += ";C";
-    commands += std::to_string(colour);
-    commands += ";BM";
-    commands += std::to_string(reference.x);
-    commands += ',';
-    commands += std::to_string(reference.y);
-    commands += *strokes;
-    pen.run(commands);
+    pen.place(scale, colour, reference);
+    pen.trace(*steps);
   }
 }
 

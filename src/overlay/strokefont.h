@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace galeplot {
@@ -14,17 +15,33 @@ struct PenPoint {
   int y = 0;
 };
 
+// One move of a command string read beforehand: by `across` and `down` units, after a B
+// (`blind`) or an N (`returning`) when the string had one.
+struct PenStep {
+  int across = 0;
+  int down = 0;
+  bool blind = false;
+  bool returning = false;
+};
+
 // Runs command strings such as "S4;C14;BM95,50ND3U3R3D3NL3D3" on the graphics screen. Pen
 // position, scale and colour carry over from one string to the next.
 class StrokePen {
 public:
   void run(std::string_view commands);
+  // What "S<scale>;C<colour>;BM<x>,<y>" does, without a string to read: a scale of 1 to 255 and
+  // a colour of 0 to 15 are taken, and the pen moves to `at` without drawing.
+  void place(int scale, int colour, PenPoint at);
+  // Makes the moves as run would make them from the string they were read from.
+  void trace(std::span<const PenStep> steps);
 
   PenPoint position() const { return position_; }
   int scale() const { return scale_; }
   int colour() const { return colour_; }
 
 private:
+  void setScale(int value);
+  void setColour(int value);
   void moveBy(int dx, int dy);
   void moveTo(PenPoint target);
   int unitsToPixels(int units) const { return units * scale_ / 4; } // truncates toward zero

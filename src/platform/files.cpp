@@ -130,7 +130,7 @@ int FileDescriptor::close() {
   return result;
 }
 
-FileDescriptor openDataFile(const std::string &path) {
+FileDescriptor openDataFile(const std::string &path, struct stat *opened) {
   // Looked at before it is opened, since opening a FIFO or a device can itself wait or act;
   // looked at again once open, in case the name changed hands in between.
   struct stat info {};
@@ -145,34 +145,37 @@ FileDescriptor openDataFile(const std::string &path) {
     raiseFromErrno(path);
   if (!S_ISREG(info.st_mode))
     refuseNonRegular(path, ERR_BAD_FILE_MODE);
+  if (opened != nullptr)
+    *opened = info;
   return file;
 }
 
 std::string readFileBytes(const std::string &path, std::size_t maxBytes) {
-  FileDescriptor file = openDataFile(path);
+  struct stat info {};
+  FileDescriptor file = openDataFile(path, &info);
   auto tooLarge = [&]() -> RuntimeError {
     return RuntimeError(ERR_BAD_FILE_MODE, path + " holds more than " + std::to_string(maxBytes) +
                                                " bytes, more than a file of its kind");
   };
-  struct stat info {};
-  if (::fstat(file.get(), &info) != 0)
-    raiseFromErrno(path);
   if (static_cast<std::uintmax_t>(info.st_size) > maxBytes)
     throw tooLarge();
-  std::string contents;
-  contents.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[8192];
-  // One byte past the limit is asked for, so that a file that grew since fstat is caught.
-  while (contents.size() <= maxBytes) {
-    const std::size_t want = std::min(sizeof buffer, maxBytes + 1 - contents.size());
-    ssize_t got = ::read(file.get(), buffer, want);
-    if (got < 0 && errno == EINTR)
+  // Read straight into the result, the whole file at once. One byte past the limit is asked
+  // for, so that a file that grew since fstat is caught.
+  std::string contents(static_cast<std::size_t>(info.st_size) + 1, '\0');
+  std::size_t got = 0;
+  while (got <= maxBytes) {
+    if (got == contents.size())
+      contents.resize(std::min(2 * contents.size(), maxBytes + 1));
+    const ssize_t count = ::read(file.get(), contents.data() + got, contents.size() - got);
+    if (count < 0 && errno == EINTR)
       continue;
-    if (got < 0)
+    if (count < 0)
       raiseFromErrno(path);
-    if (got == 0)
+    if (count == 0) {
+      contents.resize(got);
       return contents;
-    contents.append(buffer, static_cast<std::size_t>(got));
+    }
+    got += static_cast<std::size_t>(count);
   }
   throw tooLarge();
 }

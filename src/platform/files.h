@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace galeplot {
 
@@ -51,7 +52,8 @@ private:
 
 // Opens a data file for reading without ever blocking: only a regular file is opened (a FIFO,
 // a device or a folder raises error 54, a failed open its own error, 53 when it is missing).
-FileDescriptor openDataFile(const std::string &path);
+// `opened`, when given, receives what fstat says of the open file.
+FileDescriptor openDataFile(const std::string &path, struct stat *opened = nullptr);
 
 // The file's bytes, read through openDataFile; a file of more than maxBytes raises error 54.
 std::string readFileBytes(const std::string &path, std::size_t maxBytes);

@@ -1,17 +1,18 @@
 // PNG pictures of the screen. The screen is sixteen colours, so a picture is written as
-// palette indices, two pixels a byte, straight from the screen's pixels, and zlib looks only
-// for runs of one byte: that is several times faster than RGB at zlib's usual level, and the
-// files come out smaller. The reader takes RGB and indexed pictures, for the tests.
+// palette indices, two pixels a byte, straight from the screen's pixels, and compressed by a
+// coder that looks only for runs of one byte and copies of the row above (RowDeflater): that is
+// many times faster than RGB at zlib's usual level, and the files come out smaller. The reader
+// takes RGB and indexed pictures, for the tests.
 #include "platform/png.h"
 
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/row_deflate.h"
 
 #include <zlib.h>
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
@@ -118,6 +119,7 @@ int zlibStrategy(PngPacking::Matching matching) {
   case PngPacking::Matching::HuffmanOnly:
     return Z_HUFFMAN_ONLY;
   case PngPacking::Matching::Strings:
+  case PngPacking::Matching::RunsAndRowAbove:
     break;
   }
   return Z_DEFAULT_STRATEGY;
@@ -126,26 +128,13 @@ int zlibStrategy(PngPacking::Matching matching) {
 // Rows go to zlib this many at a time, so that they stay in the cache on their way.
 constexpr std::size_t ROWS_A_BLOCK = 16;
 
-// Packs a row of pixels (one index a byte) two a byte, the left one in the high half.
+// Packs a row of pixels (one index a byte) two a byte, the left one in the high half. The
+// plain loop is what the compiler turns into vector instructions.
 void packRow(const std::uint8_t *in, std::size_t columns, std::uint8_t *out) {
-  std::size_t x = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    // Eight pixels at a time: each 16-bit lane (left pixel in its low byte) becomes one byte.
-    constexpr std::uint64_t LOW_NIBBLES = 0x0F0F0F0F0F0F0F0FULL;
-    for (; x + 8 <= columns; x += 8) {
-      std::uint64_t eight;
-      std::memcpy(&eight, in + x, 8);
-      eight &= LOW_NIBBLES;
-      std::uint64_t packed = ((eight << 4) | (eight >> 8)) & 0x00FF00FF00FF00FFULL;
-      packed = (packed | (packed >> 8)) & 0x0000FFFF0000FFFFULL;
-      packed = (packed | (packed >> 16)) & 0xFFFFFFFFULL;
-      std::memcpy(out + x / 2, &packed, 4);
-    }
-  }
-  for (; x + 1 < columns; x += 2)
-    out[x / 2] = static_cast<std::uint8_t>(((in[x] & 15) << 4) | (in[x + 1] & 15));
+  for (std::size_t i = 0; i < columns / 2; ++i)
+    out[i] = static_cast<std::uint8_t>((in[2 * i] << 4) | (in[2 * i + 1] & 15));
   if (columns % 2 != 0)
-    out[columns / 2] = static_cast<std::uint8_t>((in[columns - 1] & 15) << 4);
+    out[columns / 2] = static_cast<std::uint8_t>(in[columns - 1] << 4);
 }
 
 // Frees zlib's state when the scope is left.
@@ -158,11 +147,62 @@ struct Deflater {
   }
 };
 
+// Packs and filters rows `first` to `first + count - 1` into `block`, each after its filter
+// type; `row` and `above` carry the unfiltered row above from one call to the next.
+void filterRows(const std::uint8_t *indices, std::size_t columns, std::size_t first,
+                std::size_t count, PngPacking::RowFilter filter, std::vector<std::uint8_t> &row,
+                std::vector<std::uint8_t> &above, std::uint8_t *block) {
+  const std::size_t rowBytes = row.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    packRow(indices + (first + i) * columns, columns, row.data());
+    std::uint8_t *filtered = block + i * (rowBytes + 1);
+    filtered[0] = static_cast<std::uint8_t>(filter);
+    filterRow(filter, row.data(), above.data(), rowBytes, filtered + 1);
+    row.swap(above);
+  }
+}
+
+// The zlib stream of the rows through RowDeflater: zlib's two header bytes (deflate with a
+// 32 kB window, no preset dictionary), the deflate data, and the Adler-32 of the rows.
+void appendRowDeflated(std::vector<std::uint8_t> &out, const std::uint8_t *indices,
+                       std::size_t columns, std::size_t rows, PngPacking::RowFilter filter) {
+  out.push_back(0x78);
+  out.push_back(0x01);
+  const std::size_t rowBytes = (columns + 1) / 2;
+  RowDeflater deflater(rowBytes + 1, out);
+  std::vector<std::uint8_t> block((rowBytes + 1) * ROWS_A_BLOCK);
+  std::vector<std::uint8_t> row(rowBytes);
+  std::vector<std::uint8_t> above(rowBytes, 0);
+  uLong adler = adler32(0L, nullptr, 0);
+  for (std::size_t first = 0; first < rows; first += ROWS_A_BLOCK) {
+    const std::size_t count = std::min(ROWS_A_BLOCK, rows - first);
+    filterRows(indices, columns, first, count, filter, row, above, block.data());
+    const std::span<const std::uint8_t> filtered(block.data(), count * (rowBytes + 1));
+    adler = adler32(adler, filtered.data(), static_cast<uInt>(filtered.size()));
+    deflater.write(filtered);
+  }
+  deflater.finish();
+  const std::size_t at = out.size();
+  out.resize(at + 4);
+  putBigEndian32(&out[at], static_cast<std::uint32_t>(adler));
+}
+
 // Appends the IDAT chunk: the rows packed two pixels a byte (the left one in the high half),
-// each after its filter type, compressed as one zlib stream straight into `out`. False when
-// zlib fails.
+// each after its filter type, compressed as one zlib stream straight into `out`, by RowDeflater
+// or by zlib. False when zlib fails.
 bool appendPixelData(std::vector<std::uint8_t> &out, const std::uint8_t *indices,
                      std::size_t columns, std::size_t rows, const PngPacking &packing) {
+  if (packing.matching == PngPacking::Matching::RunsAndRowAbove) {
+    const std::size_t chunkAt = out.size();
+    out.resize(chunkAt + 8);
+    std::memcpy(&out[chunkAt + 4], "IDAT", 4);
+    appendRowDeflated(out, indices, columns, rows, packing.filter);
+    const std::size_t length = out.size() - chunkAt - 8;
+    putBigEndian32(&out[chunkAt], static_cast<std::uint32_t>(length));
+    out.resize(out.size() + 4);
+    closeChunk(out, length);
+    return true;
+  }
   Deflater deflater;
   z_stream &stream = deflater.stream;
   // A 16 kB window and memory level 6 rather than zlib's usual 32 kB and 8: runs need no
@@ -187,13 +227,7 @@ bool appendPixelData(std::vector<std::uint8_t> &out, const std::uint8_t *indices
   std::vector<std::uint8_t> above(rowBytes, 0);
   for (std::size_t first = 0; first < rows; first += ROWS_A_BLOCK) {
     const std::size_t count = std::min(ROWS_A_BLOCK, rows - first);
-    for (std::size_t i = 0; i < count; ++i) {
-      packRow(indices + (first + i) * columns, columns, row.data());
-      std::uint8_t *filtered = &block[i * (rowBytes + 1)];
-      filtered[0] = static_cast<std::uint8_t>(packing.filter);
-      filterRow(packing.filter, row.data(), above.data(), rowBytes, filtered + 1);
-      row.swap(above);
-    }
+    filterRows(indices, columns, first, count, packing.filter, row, above, block.data());
     const bool last = first + count == rows;
     stream.next_in = block.data();
     stream.avail_in = static_cast<uInt>(count * (rowBytes + 1));

@@ -33,15 +33,17 @@ void pixelsToRgb(const std::uint8_t *pixels,
                  const std::array<std::array<std::uint8_t, 3>, 16> &levels, std::uint8_t *rgbOut);
 
 // How the pixel rows are filtered and compressed. The defaults are the fastest for the
-// program's screens and make the smallest files of the fast settings: rows unfiltered, zlib
-// looking for runs of one byte only (bench/charts/png_bench.cpp compares the others).
+// program's screens and make the smallest files of the fast settings: rows unfiltered, runs
+// and copies of the row above found by the program's own coder (bench/charts/png_bench.cpp
+// compares the others).
 struct PngPacking {
   enum class RowFilter : std::uint8_t { None = 0, Sub = 1, Up = 2, Average = 3, Paeth = 4 };
-  // What zlib looks for: runs of one byte (a chart is mostly runs of one colour), repeated
-  // strings (its usual search, at `level`), or nothing (Huffman codes alone).
-  enum class Matching : std::uint8_t { Runs, Strings, HuffmanOnly };
+  // What is looked for: by zlib, runs of one byte (a chart is mostly runs of one colour),
+  // repeated strings (its usual search, at `level`), or nothing (Huffman codes alone); or, by
+  // RowDeflater, runs and copies of the row above.
+  enum class Matching : std::uint8_t { Runs, Strings, HuffmanOnly, RunsAndRowAbove };
   RowFilter filter = RowFilter::None;
-  Matching matching = Matching::Runs;
+  Matching matching = Matching::RunsAndRowAbove;
   int level = 1; // zlib's level, 1 to 9; runs are found the same way at every level
 };
 

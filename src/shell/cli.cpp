@@ -26,9 +26,11 @@
 #include "storm/track.h"
 #include "storm/track_distances.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -37,6 +39,9 @@
 namespace galeplot {
 
 namespace {
+
+// The kinds of file drawing a chart reads: MAPS.DAT, STATION.DAT, picture strips, outlines.
+constexpr const char *CHART_DATA_EXTENSIONS[] = {".DAT", ".IMG", ".PIM", ".LLC"};
 
 struct Subcommand {
   std::string_view name;
@@ -450,12 +455,11 @@ int plot(const Context &context, const Arguments &arguments) {
       return context.failed(*path + ": the forecast has no current position (an hour 0 with a "
                                     "latitude and longitude)");
   }
-  std::vector<std::string> inputs = chartDataFiles();
-  inputs.push_back(arguments.positional[0]);
+  std::vector<std::string> inputs{arguments.positional[0]};
   for (const char *option : {"--forecast", "--cone-radii"})
     if (auto path = arguments.value(option))
       inputs.push_back(*path);
-  if (auto problem = checkOutputPath(request.outPath, inputs))
+  if (auto problem = checkChartOutputPath(request.outPath, inputs))
     return context.failed(*problem);
 
   StormTrack track;
@@ -518,19 +522,6 @@ int exportStorm(const Context &context, const Arguments &arguments) {
 
 } // namespace
 
-std::vector<std::string> chartDataFiles() {
-  std::vector<std::string> names;
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(".", error), end; !error && it != end;
-       it.increment(error)) {
-    const std::string extension = it->path().extension().string();
-    for (const char *kind : {".DAT", ".IMG", ".PIM", ".LLC"})
-      if (sameIgnoringCase(extension, kind))
-        names.push_back(it->path().filename().string());
-  }
-  return names;
-}
-
 std::optional<std::string> checkOutputPath(const std::string &output,
                                            const std::vector<std::string> &inputs) {
   struct stat target {};
@@ -552,6 +543,36 @@ std::optional<std::string> checkOutputPath(const std::string &output,
              "; name another output";
   }
   return std::nullopt;
+}
+
+std::optional<std::string> checkChartOutputPath(const std::string &output,
+                                                const std::vector<std::string> &inputs) {
+  if (auto problem = checkOutputPath(output, inputs))
+    return problem;
+  struct stat target {};
+  if (::lstat(output.c_str(), &target) != 0)
+    return std::nullopt; // a new file cannot be one of them
+  // The folder's listing gives each name's inode number and kind: only a link, a name of
+  // unknown kind or a file of the output's inode number needs a closer look. (A file mounted
+  // over a name is the one case the listing cannot tell.)
+  std::vector<std::string> closer;
+  const std::unique_ptr<DIR, int (*)(DIR *)> folder(::opendir("."), ::closedir);
+  if (!folder)
+    return std::nullopt;
+  while (const dirent *entry = ::readdir(folder.get())) {
+    const std::string_view name(entry->d_name);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos)
+      continue;
+    const std::string_view extension = name.substr(dot);
+    if (std::none_of(std::begin(CHART_DATA_EXTENSIONS), std::end(CHART_DATA_EXTENSIONS),
+                     [&](const char *kind) { return sameIgnoringCase(extension, kind); }))
+      continue;
+    if (entry->d_type == DT_REG && entry->d_ino != target.st_ino)
+      continue;
+    closer.emplace_back(name);
+  }
+  return checkOutputPath(output, closer);
 }
 
 std::optional<std::string> readInputFile(const std::string &path, std::size_t maxBytes,

@@ -56,9 +56,10 @@ std::optional<std::string> readInputFile(const std::string &path, std::size_t ma
 std::optional<std::string> checkOutputPath(const std::string &output,
                                            const std::vector<std::string> &inputs);
 
-// The working directory's files that drawing a chart may read: MAPS.DAT, STATION.DAT, the
-// picture strips and the outlines (inputs of every run that draws a chart).
-std::vector<std::string> chartDataFiles();
+// checkOutputPath for a run that draws a chart: its inputs, and the working directory's files
+// that drawing a chart may read (MAPS.DAT, STATION.DAT, the picture strips and the outlines).
+std::optional<std::string> checkChartOutputPath(const std::string &output,
+                                                const std::vector<std::string> &inputs);
 
 // Runs the subcommand named by words[0] (the words after the program's name), writing to `out`
 // and `err`; its exit status, or NOT_A_SUBCOMMAND when words[0] names none.

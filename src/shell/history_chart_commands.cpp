@@ -31,9 +31,7 @@ std::optional<std::string> readPictureOptions(const SubcommandOptions &options,
 // drawn from, or not a regular file.
 std::optional<std::string> outputProblem(const std::string &outPath,
                                          const std::string &archivePath) {
-  std::vector<std::string> inputs = chartDataFiles();
-  inputs.push_back(archivePath);
-  return checkOutputPath(outPath, inputs);
+  return checkChartOutputPath(outPath, {archivePath});
 }
 
 // The picture: the chart's scene with the history layer over it and the caption in the prompt

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <utility>
 
 namespace galeplot {
@@ -178,6 +179,25 @@ TEST_F(StrokeTest, ScaleSevenDigitOne) {
   Pixels expected;
   addColumn(expected, 92 + 3, 50 - 5, 50 + 5);
   EXPECT_EQ(lit(), expected);
+}
+
+// The font reads its glyphs' strings once into steps; lettered, every glyph must come out as
+// the pen draws its string, at every note scale and from a pen left returning or blind.
+TEST_F(StrokeTest, EveryGlyphLettersAsThePenDrawsItsString) {
+  const std::string supported = ".-/0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (char ch : supported)
+    for (int scale = 3; scale <= 8; ++scale) {
+      SCOPED_TRACE(std::string(1, ch) + " at scale " + std::to_string(scale));
+      sc.console().selectGraphicsScreen();
+      // Character 2 of the text stands at the start point itself.
+      StrokeFont::letter(std::string(" ") + ch, scale, 9, {200, 100}, {}, false);
+      const Pixels lettered = lit();
+      sc.console().selectGraphicsScreen();
+      StrokePen pen;
+      pen.run("S" + std::to_string(scale) + "C9BM200,100" + std::string(*StrokeFont::glyphFor(ch)));
+      EXPECT_EQ(lettered, lit());
+      EXPECT_FALSE(lettered.empty());
+    }
 }
 
 } // namespace

@@ -163,7 +163,8 @@ TEST(Png, IndexedPicturesReadBackWithEveryPacking) {
     const std::vector<std::uint8_t> expected =
         rgbOfIndices(std::vector<int>(indices.begin(), indices.end()), palette);
     for (Filter filter : {Filter::None, Filter::Sub, Filter::Up, Filter::Average, Filter::Paeth})
-      for (Matching matching : {Matching::Runs, Matching::Strings, Matching::HuffmanOnly}) {
+      for (Matching matching :
+           {Matching::Runs, Matching::Strings, Matching::HuffmanOnly, Matching::RunsAndRowAbove}) {
         SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height) +
                      ", filter " + std::to_string(static_cast<int>(filter)) + ", matching " +
                      std::to_string(static_cast<int>(matching)));
