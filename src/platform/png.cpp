@@ -358,6 +358,72 @@ std::vector<std::uint8_t> encodeIndexedPng(const std::uint8_t *indices, int widt
   return out;
 }
 
+std::vector<std::uint8_t> encodeXrgbPng(const std::uint8_t *pixels, int width, int height,
+                                        std::size_t strideBytes, PngPacking::RowFilter filter) {
+  assert(width > 0 && height > 0 && strideBytes >= static_cast<std::size_t>(width) * 4);
+  constexpr std::size_t PIXEL_BYTES = 3;
+  constexpr std::size_t DEFLATE_WINDOW_BYTES = 32768;
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * PIXEL_BYTES;
+  if (rowBytes + 1 > DEFLATE_WINDOW_BYTES)
+    return {};
+  std::vector<std::uint8_t> out(PNG_SIGNATURE, PNG_SIGNATURE + 8);
+  std::uint8_t header[13] = {};
+  putBigEndian32(header, static_cast<std::uint32_t>(width));
+  putBigEndian32(header + 4, static_cast<std::uint32_t>(height));
+  header[8] = 8; // bits a sample
+  header[9] = 2; // RGB; then deflate, the standard filters, no interlace
+  putChunk(out, "IHDR", header, sizeof header);
+
+  const std::size_t chunkAt = out.size();
+  out.resize(chunkAt + 8);
+  std::memcpy(&out[chunkAt + 4], "IDAT", 4);
+  out.push_back(0x78);
+  out.push_back(0x01);
+  RowDeflater deflater(rowBytes + 1, out);
+  std::vector<std::uint8_t> row(rowBytes), above(rowBytes, 0), filtered(rowBytes + 1);
+  uLong adler = adler32(0L, nullptr, 0);
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t *in = pixels + static_cast<std::size_t>(y) * strideBytes;
+    for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
+      std::uint32_t word;
+      std::memcpy(&word, in + 4 * x, 4);
+      row[3 * x] = static_cast<std::uint8_t>(word >> 16);
+      row[3 * x + 1] = static_cast<std::uint8_t>(word >> 8);
+      row[3 * x + 2] = static_cast<std::uint8_t>(word);
+    }
+    filtered[0] = static_cast<std::uint8_t>(filter);
+    std::uint8_t *to = filtered.data() + 1;
+    switch (filter) {
+    case PngPacking::RowFilter::Sub:
+      std::memcpy(to, row.data(), PIXEL_BYTES);
+      for (std::size_t i = PIXEL_BYTES; i < rowBytes; ++i)
+        to[i] = static_cast<std::uint8_t>(row[i] - row[i - PIXEL_BYTES]);
+      break;
+    case PngPacking::RowFilter::Up:
+      for (std::size_t i = 0; i < rowBytes; ++i)
+        to[i] = static_cast<std::uint8_t>(row[i] - above[i]);
+      break;
+    default:
+      filtered[0] = 0;
+      std::memcpy(to, row.data(), rowBytes);
+      break;
+    }
+    adler = adler32(adler, filtered.data(), static_cast<uInt>(filtered.size()));
+    deflater.write(filtered);
+    row.swap(above);
+  }
+  deflater.finish();
+  const std::size_t end = out.size();
+  out.resize(end + 4);
+  putBigEndian32(&out[end], static_cast<std::uint32_t>(adler));
+  const std::size_t length = out.size() - chunkAt - 8;
+  putBigEndian32(&out[chunkAt], static_cast<std::uint32_t>(length));
+  out.resize(out.size() + 4);
+  closeChunk(out, length);
+  putChunk(out, "IEND", nullptr, 0);
+  return out;
+}
+
 std::vector<std::uint8_t> encodeScreenPng(const Console &console) {
   if (console.isGraphics()) {
     const std::array<Rgb8, 16> palette = graphicsPalette(console);

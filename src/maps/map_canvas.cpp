@@ -1,0 +1,208 @@
+#include "maps/map_canvas.h"
+
+#include "platform/errors.h"
+#include "platform/png.h"
+
+#include <sys/stat.h>
+
+#include <cmath>
+
+namespace galeplot {
+
+namespace {
+
+// fonts-dejavu-core's files, which the package depends on.
+constexpr const char *FONT_FILES[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                      "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+constexpr const char *FONT_FAMILY = "DejaVu Sans";
+
+// The font map of the process: a fontconfig of the two font files alone, made the current one
+// before Pango starts fontconfig, so that the system's configuration is never read.
+PangoFontMap *fontMap() {
+  static PangoFontMap *map = [] {
+    const CairoLibrary &api = cairo();
+    FcConfig *config = api.FcConfigCreate();
+    for (const char *file : FONT_FILES) {
+      struct stat info {};
+      if (::stat(file, &info) != 0 ||
+          !api.FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8 *>(file)))
+        throw RuntimeError(ERR_FILE_NOT_FOUND, std::string("the map font ") + file +
+                                                   " is missing; on Debian it comes with "
+                                                   "fonts-dejavu-core");
+    }
+    api.FcConfigSetCurrent(config);
+    PangoFontMap *made = api.pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    api.pango_fc_font_map_set_config(reinterpret_cast<PangoFcFontMap *>(made), config);
+    return made;
+  }();
+  return map;
+}
+
+cairo_status_t appendToString(void *closure, const unsigned char *data, unsigned int length) {
+  static_cast<std::string *>(closure)->append(reinterpret_cast<const char *>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+[[noreturn]] void raiseCairoFailure(cairo_status_t status) {
+  throw RuntimeError(status == CAIRO_STATUS_NO_MEMORY ? ERR_OUT_OF_MEMORY : ERR_DEVICE_IO,
+                     "drawing the map failed");
+}
+
+} // namespace
+
+TextBlock::TextBlock(PangoLayout *layout, TextStyle style) : layout_(layout), style_(style) {
+  PangoRectangle ink{}, logical{};
+  cairo().pango_layout_get_pixel_extents(layout_, &ink, &logical);
+  inkLeft_ = logical.x;
+  inkTop_ = logical.y;
+  widthPx_ = logical.width;
+  heightPx_ = logical.height;
+}
+
+TextBlock::~TextBlock() {
+  if (layout_)
+    cairo().g_object_unref(layout_);
+}
+
+TextBlock::TextBlock(TextBlock &&other) noexcept
+    : layout_(other.layout_), style_(other.style_), inkLeft_(other.inkLeft_),
+      inkTop_(other.inkTop_), widthPx_(other.widthPx_), heightPx_(other.heightPx_) {
+  other.layout_ = nullptr;
+}
+
+void TextBlock::draw(cairo_t *context, double left, double top) const {
+  const CairoLibrary &api = cairo();
+  api.cairo_move_to(context, left - inkLeft_, top - inkTop_);
+  const Colour &ink = style_.colour;
+  if (style_.haloPx <= 0) {
+    api.cairo_set_source_rgba(context, ink.red, ink.green, ink.blue, ink.alpha);
+    api.pango_cairo_show_layout(context, layout_);
+    return;
+  }
+  api.cairo_new_path(context);
+  api.cairo_move_to(context, left - inkLeft_, top - inkTop_);
+  api.pango_cairo_layout_path(context, layout_);
+  api.cairo_set_source_rgba(context, 1, 1, 1, 0.85);
+  api.cairo_set_line_width(context, 2 * style_.haloPx);
+  api.cairo_set_line_join(context, CAIRO_LINE_JOIN_ROUND);
+  api.cairo_stroke_preserve(context);
+  api.cairo_set_source_rgba(context, ink.red, ink.green, ink.blue, ink.alpha);
+  api.cairo_fill(context);
+}
+
+MapCanvas::MapCanvas(MapFormat format, int widthPx, int heightPx, const std::string &title)
+    : api(cairo()), format_(format), widthPx_(widthPx), heightPx_(heightPx) {
+  PangoFontMap *fonts = fontMap();
+  switch (format) {
+  case MapFormat::Png:
+    surface_ = api.cairo_image_surface_create(CAIRO_FORMAT_RGB24, widthPx, heightPx);
+    break;
+  case MapFormat::Svg:
+    surface_ =
+        api.cairo_svg_surface_create_for_stream(&appendToString, &streamed_, widthPx, heightPx);
+    if (api.cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS)
+      api.cairo_svg_surface_set_document_unit(surface_, CAIRO_SVG_UNIT_PX);
+    break;
+  case MapFormat::Pdf:
+    surface_ =
+        api.cairo_pdf_surface_create_for_stream(&appendToString, &streamed_, widthPx, heightPx);
+    if (api.cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS) {
+      api.cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, title.c_str());
+      api.cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "GALEPLOT");
+    }
+    break;
+  }
+  if (const cairo_status_t status = api.cairo_surface_status(surface_);
+      status != CAIRO_STATUS_SUCCESS) {
+    api.cairo_surface_destroy(surface_);
+    surface_ = nullptr;
+    raiseCairoFailure(status);
+  }
+  context_ = api.cairo_create(surface_);
+  pango_ = api.pango_font_map_create_context(fonts);
+  // Outlines unhinted and advances unrounded on every surface, so that text is set the same
+  // in the PNG as in the SVG and the PDF.
+  cairo_font_options_t *options = api.cairo_font_options_create();
+  api.cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  api.cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  api.cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  api.pango_cairo_context_set_font_options(pango_, options);
+  api.cairo_font_options_destroy(options);
+  api.pango_cairo_update_context(context_, pango_);
+}
+
+MapCanvas::~MapCanvas() {
+  if (pango_)
+    api.g_object_unref(pango_);
+  if (context_)
+    api.cairo_destroy(context_);
+  if (surface_)
+    api.cairo_surface_destroy(surface_);
+}
+
+void MapCanvas::setColour(Colour colour) const {
+  api.cairo_set_source_rgba(context_, colour.red, colour.green, colour.blue, colour.alpha);
+}
+
+void MapCanvas::addPath(const std::vector<MapPoint> &points, bool closed) const {
+  if (points.empty())
+    return;
+  // Points closer than a part of a pixel to the last one kept add nothing to the picture but
+  // time, and bytes to an SVG or PDF.
+  constexpr double LEAST_STEP_PX = 0.3;
+  MapPoint kept = points[0];
+  api.cairo_move_to(context_, kept.x, kept.y);
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const MapPoint &point = points[i];
+    if (i + 1 < points.size() && std::abs(point.x - kept.x) < LEAST_STEP_PX &&
+        std::abs(point.y - kept.y) < LEAST_STEP_PX)
+      continue;
+    api.cairo_line_to(context_, point.x, point.y);
+    kept = point;
+  }
+  if (closed)
+    api.cairo_close_path(context_);
+}
+
+void MapCanvas::addCircle(MapPoint centre, double radiusPx) const {
+  api.cairo_new_sub_path(context_);
+  api.cairo_arc(context_, centre.x, centre.y, radiusPx, 0, 2 * 3.14159265358979323846);
+  api.cairo_close_path(context_);
+}
+
+TextBlock MapCanvas::text(std::string_view text, const TextStyle &style) const {
+  PangoLayout *layout = api.pango_layout_new(pango_);
+  PangoFontDescription *font = api.pango_font_description_new();
+  api.pango_font_description_set_family(font, FONT_FAMILY);
+  api.pango_font_description_set_absolute_size(font, style.sizePx * PANGO_SCALE);
+  api.pango_font_description_set_weight(font, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  api.pango_layout_set_font_description(layout, font);
+  api.pango_font_description_free(font);
+  if (style.wrapWidthPx > 0) {
+    api.pango_layout_set_width(layout, static_cast<int>(style.wrapWidthPx * PANGO_SCALE));
+    api.pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
+  }
+  api.pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+  return TextBlock(layout, style);
+}
+
+std::string MapCanvas::finish() {
+  if (const cairo_status_t status = api.cairo_status(context_); status != CAIRO_STATUS_SUCCESS)
+    raiseCairoFailure(status);
+  if (format_ != MapFormat::Png) {
+    api.cairo_surface_finish(surface_);
+    if (const cairo_status_t status = api.cairo_surface_status(surface_);
+        status != CAIRO_STATUS_SUCCESS)
+      raiseCairoFailure(status);
+    return std::move(streamed_);
+  }
+  api.cairo_surface_flush(surface_);
+  const std::vector<std::uint8_t> png =
+      encodeXrgbPng(api.cairo_image_surface_get_data(surface_), widthPx_, heightPx_,
+                    static_cast<std::size_t>(api.cairo_image_surface_get_stride(surface_)));
+  if (png.empty())
+    throw RuntimeError(ERR_OUT_OF_MEMORY, "PNG encoding failed");
+  return std::string(png.begin(), png.end());
+}
+
+} // namespace galeplot
