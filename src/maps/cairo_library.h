@@ -38,9 +38,6 @@ namespace galeplot {
   X(cairo_new_path)                                                                                \
   X(cairo_new_sub_path)                                                                            \
   X(cairo_paint)                                                                                   \
-  X(cairo_pattern_create_for_surface)                                                              \
-  X(cairo_pattern_destroy)                                                                         \
-  X(cairo_pattern_set_extend)                                                                      \
   X(cairo_pdf_surface_create_for_stream)                                                           \
   X(cairo_pdf_surface_set_metadata)                                                                \
   X(cairo_rectangle)                                                                               \
@@ -51,7 +48,6 @@ namespace galeplot {
   X(cairo_set_line_cap)                                                                            \
   X(cairo_set_line_join)                                                                           \
   X(cairo_set_line_width)                                                                          \
-  X(cairo_set_source)                                                                              \
   X(cairo_set_source_rgba)                                                                         \
   X(cairo_status)                                                                                  \
   X(cairo_stroke)                                                                                  \

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <utility>
 
 namespace galeplot {
 
@@ -41,6 +42,42 @@ PangoFontMap *fontMap() {
 cairo_status_t appendToString(void *closure, const unsigned char *data, unsigned int length) {
   static_cast<std::string *>(closure)->append(reinterpret_cast<const char *>(data), length);
   return CAIRO_STATUS_SUCCESS;
+}
+
+// Which points of a line to keep so that none left out lies farther than a small part of a pixel
+// from the line kept (Douglas and Peucker): what is left out adds nothing to the picture but
+// time, and bytes to an SVG or PDF. The ends are always kept.
+std::vector<bool> simplified(const std::vector<MapPoint> &points) {
+  constexpr double TOLERANCE_PX = 0.25;
+  std::vector<bool> kept(points.size(), false);
+  kept.front() = kept.back() = true;
+  std::vector<std::pair<std::size_t, std::size_t>> pending{{0, points.size() - 1}};
+  while (!pending.empty()) {
+    const auto [from, to] = pending.back();
+    pending.pop_back();
+    if (to <= from + 1)
+      continue;
+    const MapPoint a = points[from], b = points[to];
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double length = std::hypot(dx, dy);
+    double farthest = -1;
+    std::size_t at = from;
+    for (std::size_t i = from + 1; i < to; ++i) {
+      const double distance =
+          length > 0 ? std::abs(dx * (points[i].y - a.y) - dy * (points[i].x - a.x)) / length
+                     : std::hypot(points[i].x - a.x, points[i].y - a.y);
+      if (distance > farthest) {
+        farthest = distance;
+        at = i;
+      }
+    }
+    if (farthest > TOLERANCE_PX) {
+      kept[at] = true;
+      pending.push_back({from, at});
+      pending.push_back({at, to});
+    }
+  }
+  return kept;
 }
 
 [[noreturn]] void raiseCairoFailure(cairo_status_t status) {
@@ -147,19 +184,11 @@ void MapCanvas::setColour(Colour colour) const {
 void MapCanvas::addPath(const std::vector<MapPoint> &points, bool closed) const {
   if (points.empty())
     return;
-  // Points closer than a part of a pixel to the last one kept add nothing to the picture but
-  // time, and bytes to an SVG or PDF.
-  constexpr double LEAST_STEP_PX = 0.3;
-  MapPoint kept = points[0];
-  api.cairo_move_to(context_, kept.x, kept.y);
-  for (std::size_t i = 1; i < points.size(); ++i) {
-    const MapPoint &point = points[i];
-    if (i + 1 < points.size() && std::abs(point.x - kept.x) < LEAST_STEP_PX &&
-        std::abs(point.y - kept.y) < LEAST_STEP_PX)
-      continue;
-    api.cairo_line_to(context_, point.x, point.y);
-    kept = point;
-  }
+  const std::vector<bool> kept = simplified(points);
+  api.cairo_move_to(context_, points[0].x, points[0].y);
+  for (std::size_t i = 1; i < points.size(); ++i)
+    if (kept[i])
+      api.cairo_line_to(context_, points[i].x, points[i].y);
   if (closed)
     api.cairo_close_path(context_);
 }

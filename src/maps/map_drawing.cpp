@@ -283,24 +283,47 @@ private:
       canvas_.addPath(projected(hole), true);
   }
 
-  // Days 4 and 5 stippled: dark dots on white, from a small tile repeated.
-  void fillStippled() const {
-    const int tile = std::max(4, static_cast<int>(std::lround(px(7))));
-    cairo_surface_t *dots = api_.cairo_image_surface_create(CAIRO_FORMAT_RGB24, tile, tile);
-    cairo_t *paint = api_.cairo_create(dots);
-    api_.cairo_set_source_rgba(paint, 1, 1, 1, 1);
-    api_.cairo_paint(paint);
-    api_.cairo_set_source_rgba(paint, CONE_STIPPLE_COLOUR.red, CONE_STIPPLE_COLOUR.green,
-                               CONE_STIPPLE_COLOUR.blue, 1);
-    api_.cairo_arc(paint, tile / 2.0, tile / 2.0, std::max(0.8, px(1.2)), 0, 2 * std::numbers::pi);
-    api_.cairo_fill(paint);
-    api_.cairo_destroy(paint);
-    cairo_pattern_t *pattern = api_.cairo_pattern_create_for_surface(dots);
-    api_.cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
-    api_.cairo_set_source(cr_, pattern);
-    api_.cairo_fill(cr_);
-    api_.cairo_pattern_destroy(pattern);
-    api_.cairo_surface_destroy(dots);
+  // Days 4 and 5 stippled: white, and dark dots on a grid of the whole picture inside `rings`
+  // (inside an odd number of them). Each row of the grid takes the spans between the rings'
+  // crossings of it. The dots are shapes, so that every output draws them alike (a repeated
+  // tile, or a line dashed into dots, is drawn differently by different PDF readers).
+  void fillStippled(const std::vector<std::vector<MapPoint>> &rings) const {
+    for (const auto &ring : rings)
+      canvas_.addPath(ring, true);
+    fill(CONE_FILL_COLOUR);
+    const double step = std::max(4.0, std::round(px(7)));
+    const double dot = std::max(1.0, std::round(px(2)));
+    double top = picture_.bottom, bottom = picture_.top;
+    for (const auto &ring : rings)
+      for (const MapPoint &point : ring) {
+        top = std::min(top, point.y);
+        bottom = std::max(bottom, point.y);
+      }
+    std::vector<double> crossings;
+    for (double y = std::floor(std::max(top, picture_.top) / step) * step + step / 2;
+         y < std::min(bottom, picture_.bottom); y += step) {
+      crossings.clear();
+      for (const auto &ring : rings)
+        for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
+          if ((ring[i].y > y) != (ring[j].y > y))
+            crossings.push_back(ring[j].x + (ring[i].x - ring[j].x) * (y - ring[j].y) /
+                                                (ring[i].y - ring[j].y));
+      std::sort(crossings.begin(), crossings.end());
+      for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
+        const double from = std::max(crossings[k], picture_.left);
+        const double to = std::min(crossings[k + 1], picture_.right);
+        for (double x = std::ceil((from - step / 2) / step) * step + step / 2; x < to; x += step)
+          api_.cairo_rectangle(cr_, x - dot / 2, y - dot / 2, dot, dot);
+      }
+    }
+    fill(CONE_STIPPLE_COLOUR);
+  }
+
+  std::vector<std::vector<MapPoint>> projectedRings(const GeoPolygon &polygon) const {
+    std::vector<std::vector<MapPoint>> rings{projected(polygon.exterior)};
+    for (const auto &hole : polygon.holes)
+      rings.push_back(projected(hole));
+    return rings;
   }
 
   void drawForecastAreas() const {
@@ -309,8 +332,11 @@ private:
     const ForecastMap &forecast = *content_.forecast;
     api_.cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
     if (forecast.days1To5) {
-      addPolygon(*forecast.days1To5);
-      fillStippled();
+      std::vector<std::vector<MapPoint>> rings = projectedRings(*forecast.days1To5);
+      if (forecast.days1To3)
+        for (auto &ring : projectedRings(*forecast.days1To3))
+          rings.push_back(std::move(ring));
+      fillStippled(rings);
     }
     if (forecast.days1To3) {
       addPolygon(*forecast.days1To3);
@@ -737,11 +763,15 @@ private:
       break;
     case Kind::Cone1To3:
     case Kind::Cone4And5:
-      api_.cairo_rectangle(cr_, left, middle - px(6), swatchWidth(), px(12));
-      if (swatch.kind == Kind::Cone1To3)
+      if (swatch.kind == Kind::Cone1To3) {
+        api_.cairo_rectangle(cr_, left, middle - px(6), swatchWidth(), px(12));
         fill(CONE_FILL_COLOUR);
-      else
-        fillStippled();
+      } else {
+        fillStippled({{{left, middle - px(6)},
+                       {left + swatchWidth(), middle - px(6)},
+                       {left + swatchWidth(), middle + px(6)},
+                       {left, middle + px(6)}}});
+      }
       api_.cairo_rectangle(cr_, left, middle - px(6), swatchWidth(), px(12));
       stroke(CONE_EDGE_COLOUR, px(1.2));
       break;
