@@ -3,6 +3,7 @@
 #include "platform/files.h"
 
 #include "platform/errors.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,8 +19,6 @@ namespace galeplot {
 namespace {
 
 namespace fs = std::filesystem;
-
-char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 constexpr std::string_view TEMPORARY_SUFFIX = ".tmp";
 // A name the system cannot tell us the limit of is held to the common one.
@@ -331,12 +330,6 @@ void removeStaleTemporaryFiles(const fs::path &folder) {
 }
 
 // ---- finding ---------------------------------------------------------------------------------
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return upperAscii(x) == upperAscii(y);
-         });
-}
 
 std::optional<fs::path> findFileIgnoringCase(std::string_view name) {
   if (name.empty() || name.find_first_of("/\\") != std::string_view::npos)

@@ -115,9 +115,6 @@ void removeStaleTemporaryFiles(const std::filesystem::path &folder);
 // data files and the keyboard, so a name holding "/" or "\" finds nothing.
 std::optional<std::filesystem::path> findFileIgnoringCase(std::string_view name);
 
-// Whether two names are the same without regard to the case of the letters a to z.
-bool sameIgnoringCase(std::string_view a, std::string_view b);
-
 // The first of GALE0001.PNG, GALE0002.PNG, ... that the working directory does not hold (names
 // compared without regard to case): where the window saves a picture of the screen.
 std::string nextScreenPictureName();

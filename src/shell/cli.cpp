@@ -9,10 +9,10 @@
 #include "charts/selection.h"
 #include "charts/viewer.h"
 #include "overlay/forecast_layer.h"
-#include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/number_text.h"
+#include "platform/text.h"
 #include "shell/arguments.h"
 #include "shell/chart_picture.h"
 #include "shell/export_command.h"
@@ -23,6 +23,7 @@
 #include "storm/geo.h"
 #include "storm/hurdat2.h"
 #include "storm/report.h"
+#include "storm/stations.h"
 #include "storm/track.h"
 #include "storm/track_distances.h"
 
@@ -289,11 +290,8 @@ int importHurdat2(const Context &context, const Arguments &arguments) {
   if (auto problem = readInputFile(filePath, HURDAT2_ARCHIVE_MAX_BYTES, text))
     return context.failed(*problem);
   auto found = findBestTrackStorm(text, id);
-  if (auto *problem = std::get_if<Hurdat2Error>(&found))
-    return context.failed(
-        filePath +
-        (problem->lineNumber ? ", line " + std::to_string(problem->lineNumber) : std::string()) +
-        ": " + problem->message);
+  if (auto *problem = std::get_if<ReadError>(&found))
+    return context.failed(readErrorText(filePath, *problem));
   const BestTrackStorm &storm = std::get<BestTrackStorm>(found);
   const BestTrackImport imported = importBestTrack(storm, arguments.has("--knots"));
   for (const std::string &note : imported.notes)

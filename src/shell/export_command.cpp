@@ -1,8 +1,8 @@
 #include "shell/export_command.h"
 
-#include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "shell/cli.h"
 #include "storm/gis_features.h"
 #include "storm/gis_writers.h"
@@ -14,22 +14,13 @@
 
 namespace galeplot {
 
-namespace {
-
-std::string lineProblem(const std::string &path, int lineNumber, const std::string &message) {
-  return path + (lineNumber ? ", line " + std::to_string(lineNumber) : std::string()) + ": " +
-         message;
-}
-
-} // namespace
-
 std::variant<Forecast, std::string> loadForecastPath(const std::string &path) {
   std::string bytes;
   if (auto problem = readInputFile(path, FORECAST_FILE_MAX_BYTES, bytes))
     return *problem;
   auto read = readForecastFile(bytes);
-  if (auto *problem = std::get_if<ForecastFileError>(&read))
-    return lineProblem(path, problem->lineNumber, problem->message);
+  if (auto *problem = std::get_if<ReadError>(&read))
+    return readErrorText(path, *problem);
   return std::get<Forecast>(std::move(read));
 }
 
@@ -40,8 +31,8 @@ std::variant<ConeRadii, std::string> loadConeRadiiPath(const std::optional<std::
   if (auto problem = readInputFile(*path, CONE_RADII_MAX_BYTES, bytes))
     return *problem;
   auto read = readConeRadii(bytes);
-  if (auto *problem = std::get_if<ConeRadiiError>(&read))
-    return lineProblem(*path, problem->lineNumber, problem->message);
+  if (auto *problem = std::get_if<ReadError>(&read))
+    return readErrorText(*path, *problem);
   ConeRadii radii = std::get<ConeRadii>(std::move(read));
   if (radii.source.empty())
     radii.source = *path;

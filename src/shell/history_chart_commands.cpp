@@ -2,7 +2,6 @@
 
 #include "charts/scene.h"
 #include "overlay/history_layer.h"
-#include "platform/console.h"
 #include "shell/chart_picture.h"
 #include "shell/cli.h"
 

@@ -135,10 +135,8 @@ int importAdvisoryCommand(const std::vector<std::string> &files,
     if (auto problem = readInputFile(file, NHC_PRODUCT_MAX_BYTES, text))
       return report.failed(*problem);
     auto read = readAdvisories(text);
-    if (const auto *problem = std::get_if<ProductError>(&read))
-      return report.failed(
-          file + (problem->lineNumber ? ", line " + std::to_string(problem->lineNumber) : "") +
-          ": " + problem->message);
+    if (const auto *problem = std::get_if<ReadError>(&read))
+      return report.failed(readErrorText(file, *problem));
     for (Advisory &advisory : std::get<std::vector<Advisory>>(read))
       advisories.push_back({file, std::move(advisory)});
   }
@@ -188,10 +186,8 @@ int importAtcfCommand(const std::string &file, const std::optional<std::string> 
   if (auto problem = readInputFile(file, ATCF_DECK_MAX_BYTES, text))
     return report.failed(*problem);
   const auto read = readAtcfDeck(text);
-  if (const auto *problem = std::get_if<ProductError>(&read))
-    return report.failed(
-        file + (problem->lineNumber ? ", line " + std::to_string(problem->lineNumber) : "") + ": " +
-        problem->message);
+  if (const auto *problem = std::get_if<ReadError>(&read))
+    return report.failed(readErrorText(file, *problem));
   const AtcfDeck &deck = std::get<AtcfDeck>(read);
   const auto imported = importDeck(deck, file);
   if (const auto *problem = std::get_if<std::string>(&imported))
