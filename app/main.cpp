@@ -42,7 +42,7 @@ struct Arguments {
 
 int usageError(const std::string &message) {
   std::fprintf(stderr, "galeplot: %s\n%s", message.c_str(), USAGE);
-  std::fputs(galeplot::SUBCOMMANDS_USAGE, stderr);
+  std::fputs(galeplot::subcommandsUsage().c_str(), stderr);
   return 2;
 }
 
@@ -187,7 +187,7 @@ int main(int argc, char **argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
   if (words.size() == 1 && words[0] == "--help") {
     std::fputs(USAGE, stdout);
-    std::fputs(galeplot::SUBCOMMANDS_USAGE, stdout);
+    std::fputs(galeplot::subcommandsUsage().c_str(), stdout);
     return 0;
   }
   if (words.size() == 1 && words[0] == "--version") {

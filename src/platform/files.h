@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <vector>
 
 namespace galeplot {
 
@@ -108,6 +110,20 @@ bool writeNewFile(const std::string &path, std::string_view bytes);
 // `folder` that belong to the user and whose writing process no longer runs (a killed save):
 // nothing else, and never a file that a running process may still be writing.
 void removeStaleTemporaryFiles(const std::filesystem::path &folder);
+
+// ---- checking an output ----------------------------------------------------------------------
+// Why a run that reads `inputs` may not write `output`, or nothing when it may. An output that
+// exists must be a regular file (not a symbolic link, a folder, a device or a FIFO) and none
+// of the inputs, under whatever name (the same device and inode).
+std::optional<std::string> checkOutputPath(const std::string &output,
+                                           const std::vector<std::string> &inputs);
+
+// The working directory's names with one of `extensions` (without regard to case) that may be
+// the same file as `path`: links, names of unknown kind and regular files of its inode number,
+// as the folder's listing tells them. Nothing when `path` does not exist. (A file mounted over
+// a name is the one case the listing cannot tell.)
+std::vector<std::string> namesThatMayBe(const std::string &path,
+                                        std::span<const std::string_view> extensions);
 
 // ---- finding ---------------------------------------------------------------------------------
 // The working directory's regular file of that name: the name itself, else the first (by name)

@@ -3,7 +3,7 @@
 #include "charts/scene.h"
 #include "overlay/history_layer.h"
 #include "shell/chart_picture.h"
-#include "shell/cli.h"
+#include "shell/command_inputs.h"
 
 #include <ostream>
 
