@@ -338,21 +338,24 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
-std::optional<fs::path> findFileIgnoringCase(std::string_view name) {
+std::optional<fs::path> findFileIgnoringCase(std::string_view name, const fs::path &folder) {
   if (name.empty() || name.find_first_of("/\\") != std::string_view::npos)
     return std::nullopt;
+  const bool here = folder == ".";
   std::error_code error;
-  fs::path exact{std::string(name)};
+  fs::path exact = here ? fs::path(std::string(name)) : folder / std::string(name);
   if (fs::is_regular_file(exact, error))
     return exact;
   std::optional<fs::path> first;
-  for (fs::directory_iterator it(".", error), end; !error && it != end; it.increment(error)) {
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     fs::path candidate = it->path().filename();
     std::error_code typeError;
     if (sameIgnoringCase(candidate.string(), name) && it->is_regular_file(typeError) &&
         (!first || candidate < *first))
       first = candidate;
   }
+  if (first && !here)
+    return folder / *first;
   return first;
 }
 

@@ -10,6 +10,7 @@
 #include "charts/viewer.h"
 #include "overlay/forecast_layer.h"
 #include "platform/console.h"
+#include "platform/data_folders.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/number_text.h"
@@ -106,7 +107,7 @@ const std::vector<Subcommand> &subcommands() {
        1},
       {"plot",
        "galeplot plot STORM.STM [--chart N | --auto] [--notes on|off] [--skip on|off]\n"
-       "                     [--scale 3..7] [--distances on|off] [--names]\n"
+       "                     [--scale 3..7] [--distances on|off] [--names] [--data DIR]\n"
        "                     [--forecast NAME.FCT [--cone-radii FILE]] --out FILE.png",
        "Draws the storm on a chart exactly as the chart display shows it (background, name,\n"
        "track, notes, city markers, distances and the prompt line) and writes the screen as a\n"
@@ -116,8 +117,9 @@ const std::vector<Subcommand> &subcommands() {
        "off, distances on when not given, as at start-up); --scale the note scale (4 when not\n"
        "given; chart 1 always uses 3);"
        " --names letters the city names as the C key does. The data\n"
-       "files (MAPS.DAT, the chart pictures or outlines, STATION.DAT) are those of the working\n"
-       "directory.\n"
+       "files (MAPS.DAT, the chart pictures or outlines, STATION.DAT) are found as the program\n"
+       "finds them: in the working directory, then in --data DIR, ~/.local/share/galeplot and\n"
+       "the installed data (galeplot --help tells more).\n"
        "With --forecast (a NAME.FCT as the imports write it) the forecast is drawn over the\n"
        "chart: the cone of uncertainty outlined in white for days 1 to 3 and in dark grey for "
        "days\n"
@@ -136,6 +138,7 @@ const std::vector<Subcommand> &subcommands() {
         {"--names", false},
         {"--forecast", true},
         {"--cone-radii", true},
+        {"--data", true},
         {"--out", true}},
        1},
       {"export",
@@ -159,8 +162,9 @@ const std::vector<Subcommand> &subcommands() {
        {},
        1},
       {"distances",
-       "galeplot distances STORM.STM [--all]",
-       "Lists every marked city of STATION.DAT in the working directory (every city with --all)\n"
+       "galeplot distances STORM.STM [--all] [--data DIR]",
+       "Lists every marked city of STATION.DAT (every city with --all; the file is found as plot\n"
+       "finds it, the working directory first)\n"
        "with its distance in statute miles and its 16-point compass bearing from the storm's\n"
        "latest position, and the storm's closest approach along its whole track with its time.\n"
        "The distance from the latest position is the one the chart letters: the degrees of\n"
@@ -172,15 +176,15 @@ const std::vector<Subcommand> &subcommands() {
        "(a degree of longitude shortened by the cosine of the city's latitude), and that point's\n"
        "distance is given by the same formula; its time is interpolated along the leg. A track\n"
        "ends before an observation with latitude 999, as on the chart.\n",
-       {{"--all", false}},
+       {{"--all", false}, {"--data", true}},
        1},
       {"history",
        "galeplot history ARCHIVE --near PLACE [--within MILES] [--since YEAR] [--until YEAR]\n"
        "                        [--min-wind MPH] [--months M-M] [--sort date|distance|wind]\n"
-       "                        [--format text|csv]",
+       "                        [--format text|csv] [--data DIR]",
        "Lists the storms of the NHC best-track archive ARCHIVE (HURDAT2, 1851 to the latest\n"
        "season, older and newer rows) whose track came within MILES statute miles (65 when not\n"
-       "given) of PLACE: a city of STATION.DAT in the working directory (letter case ignored)\n"
+       "given) of PLACE: a city of STATION.DAT (found as the charts are; letter case ignored)\n"
        "or LAT,LON in decimal degrees, north and east positive (34.2,-77.9; N, S, E, W letters\n"
        "also do). The closest approach is measured against each leg between consecutive fixes,\n"
        "as distances does, so a storm passing between two fixes is found. For each storm: ID,\n"
@@ -195,11 +199,12 @@ const std::vector<Subcommand> &subcommands() {
        "CSV with a header (latitude and longitude of the closest approach north and east\n"
        "positive, empty fields where a value is unknown). The archive is read once, streamed;\n"
        "a malformed line stops the run with its line number.\n",
-       historyOptions({{"--sort", true}, {"--format", true}}), 1, false, "one HURDAT2 archive"},
+       historyOptions({{"--sort", true}, {"--format", true}, {"--data", true}}), 1, false,
+       "one HURDAT2 archive"},
       {"plot-history",
        "galeplot plot-history ARCHIVE --near PLACE [--within MILES] [--since YEAR]\n"
        "                             [--until YEAR] [--min-wind MPH] [--months M-M]\n"
-       "                             [--chart N | --auto] --out FILE.png",
+       "                             [--chart N | --auto] [--data DIR] --out FILE.png",
        "Draws the storms that history finds (the same PLACE and filters) on a chart and writes\n"
        "it as a 640 x 480 PNG in the chart palette: each track leg by leg in the chart's track\n"
        "colours by the wind at the leg's newer fix (black up to 74 miles per hour, dark red\n"
@@ -207,12 +212,11 @@ const std::vector<Subcommand> &subcommands() {
        "(the distance history measures), and the names and years of the five nearest storms\n"
        "beside their closest approach; the prompt row says how many were found. The chart is\n"
        "chart N of MAPS.DAT (chart 1 when not given) or, with --auto, the narrowest chart that\n"
-       "holds the place and its ring. The charts and STATION.DAT are those of the working\n"
-       "directory.\n",
-       historyOptions({{"--chart", true}, {"--auto", false}, {"--out", true}}), 1, false,
-       "one HURDAT2 archive"},
+       "holds the place and its ring. The charts and STATION.DAT are found as plot finds them.\n",
+       historyOptions({{"--chart", true}, {"--auto", false}, {"--data", true}, {"--out", true}}), 1,
+       false, "one HURDAT2 archive"},
       {"season",
-       "galeplot season ARCHIVE YEAR [--chart N] --out FILE.png",
+       "galeplot season ARCHIVE YEAR [--chart N] [--data DIR] --out FILE.png",
        "Draws every storm of season YEAR of the HURDAT2 archive (the storms whose ID ends in\n"
        "YEAR) on chart N of MAPS.DAT (chart 1, the entire western Atlantic, when not given) and\n"
        "writes it as a 640 x 480 PNG in the chart palette: each track leg by leg in the chart's\n"
@@ -220,14 +224,24 @@ const std::vector<Subcommand> &subcommands() {
        "fix on the chart, and in the prompt row \"YEAR: n storms, h hurricanes, m major\":\n"
        "every storm of the season, those with a row of status HU (a hurricane) and those with\n"
        "a row of status HU at 96 knots or more (category 3), as NHC counts a season. A season\n"
-       "the archive does not hold is refused with the seasons it does.\n",
-       {{"--chart", true}, {"--out", true}},
+       "the archive does not hold is refused with the seasons it does. The charts and\n"
+       "STATION.DAT are found as plot finds them.\n",
+       {{"--chart", true}, {"--data", true}, {"--out", true}},
        2},
   };
   return table;
 }
 
 using Arguments = ParsedArguments;
+
+// Puts the run's data search back as it was when the scope ends.
+struct DataSearchScope {
+  DataSearch saved = dataSearch();
+  DataSearchScope() = default;
+  DataSearchScope(const DataSearchScope &) = delete;
+  DataSearchScope &operator=(const DataSearchScope &) = delete;
+  ~DataSearchScope() { dataSearch() = saved; }
+};
 
 // The words after the subcommand's name; a message when they do not fit its table.
 std::optional<std::string> parseSubcommandArguments(const Subcommand &command,
@@ -556,21 +570,23 @@ std::optional<std::string> checkChartOutputPath(const std::string &output,
   // unknown kind or a file of the output's inode number needs a closer look. (A file mounted
   // over a name is the one case the listing cannot tell.)
   std::vector<std::string> closer;
-  const std::unique_ptr<DIR, int (*)(DIR *)> folder(::opendir("."), ::closedir);
-  if (!folder)
-    return std::nullopt;
-  while (const dirent *entry = ::readdir(folder.get())) {
-    const std::string_view name(entry->d_name);
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos)
+  for (const std::filesystem::path &dataFolder : dataFolders()) {
+    const std::unique_ptr<DIR, int (*)(DIR *)> folder(::opendir(dataFolder.c_str()), ::closedir);
+    if (!folder)
       continue;
-    const std::string_view extension = name.substr(dot);
-    if (std::none_of(std::begin(CHART_DATA_EXTENSIONS), std::end(CHART_DATA_EXTENSIONS),
-                     [&](const char *kind) { return sameIgnoringCase(extension, kind); }))
-      continue;
-    if (entry->d_type == DT_REG && entry->d_ino != target.st_ino)
-      continue;
-    closer.emplace_back(name);
+    while (const dirent *entry = ::readdir(folder.get())) {
+      const std::string_view name(entry->d_name);
+      const std::size_t dot = name.rfind('.');
+      if (dot == std::string_view::npos)
+        continue;
+      const std::string_view extension = name.substr(dot);
+      if (std::none_of(std::begin(CHART_DATA_EXTENSIONS), std::end(CHART_DATA_EXTENSIONS),
+                       [&](const char *kind) { return sameIgnoringCase(extension, kind); }))
+        continue;
+      if (entry->d_type == DT_REG && entry->d_ino != target.st_ino)
+        continue;
+      closer.push_back(dataFolder == "." ? std::string(name) : (dataFolder / name).string());
+    }
   }
   return checkOutputPath(output, closer);
 }
@@ -614,6 +630,11 @@ int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std:
   Arguments arguments;
   if (auto problem = parseSubcommandArguments(*command, words, arguments))
     return context.usage(*problem);
+  // --data holds for this run alone (a run inside a test leaves the search as it found it).
+  const DataSearchScope dataScope;
+  if (auto folder = arguments.value("--data"))
+    if (auto problem = useDataFolderOption(*folder))
+      return context.usage(*problem);
   if (command->name == "import-hurdat2")
     return importHurdat2(context, arguments);
   if ((command->name == "import-advisory" || command->name == "import-atcf") &&

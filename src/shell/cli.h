@@ -37,7 +37,8 @@ inline constexpr const char *SUBCOMMANDS_USAGE =
     "                [--format text|csv]\n"
     "  galeplot plot-history ARCHIVE --near PLACE [the filters of history]\n"
     "                [--chart N | --auto] --out FILE.png\n"
-    "  galeplot season ARCHIVE YEAR [--chart N] --out FILE.png\n";
+    "  galeplot season ARCHIVE YEAR [--chart N] --out FILE.png\n"
+    "plot, distances, history, plot-history and season take --data DIR as the program does.\n";
 
 struct StormTrack;
 
@@ -56,8 +57,8 @@ std::optional<std::string> readInputFile(const std::string &path, std::size_t ma
 std::optional<std::string> checkOutputPath(const std::string &output,
                                            const std::vector<std::string> &inputs);
 
-// checkOutputPath for a run that draws a chart: its inputs, and the working directory's files
-// that drawing a chart may read (MAPS.DAT, STATION.DAT, the picture strips and the outlines).
+// checkOutputPath for a run that draws a chart: its inputs, and the data folders' files that
+// drawing a chart may read (MAPS.DAT, STATION.DAT, the picture strips and the outlines).
 std::optional<std::string> checkChartOutputPath(const std::string &output,
                                                 const std::vector<std::string> &inputs);
 
