@@ -48,6 +48,13 @@ check XDG "then \$XDG_DATA_HOME/galeplot" XDG_DATA_HOME="$work/xdg" HOME="$work/
 check HOME "then ~/.local/share/galeplot" HOME="$work/home" --
 check HOME "a relative XDG_DATA_HOME is ignored" XDG_DATA_HOME=xdg HOME="$work/home" --
 
+# history without an archive reads the one update-archive leaves in the user's folder.
+archive="$source_dir/tests/fixtures/history_archive.txt"
+cp "$archive" "$work/home/.local/share/galeplot/hurdat2-atlantic.txt"
+HOME="$work/home" "$work/bin/galeplot" history --near 30,-80 --format csv > found.csv 2>&1
+"$work/bin/galeplot" history "$archive" --near 30,-80 --format csv > named.csv 2>&1
+[ -s named.csv ] && cmp -s found.csv named.csv || { fail "history did not read the user's archive"; cat found.csv; }
+
 # Nowhere: the message names every folder searched, and the run fails.
 installed=$("$work/bin/galeplot" --help | sed -n '/the data the program came with:/{n;s/^ *//p}')
 if [ -e "$installed" ]; then

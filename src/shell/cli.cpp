@@ -52,12 +52,16 @@ struct Subcommand {
   std::size_t positionals;
   bool morePositionals = false;                 // the last positional may be repeated
   const char *onePositional = "one storm file"; // what the one positional argument is
+  // The first positional is a HURDAT2 archive, which --archive FILE may name instead and which
+  // is found in the data folders (ARCHIVE_FILE_NAME) when neither names one.
+  bool archiveFirst = false;
 };
 
 // The place and the filters of history, which plot-history takes too, and more options.
 std::vector<OptionSpec> historyOptions(std::initializer_list<OptionSpec> more) {
-  std::vector<OptionSpec> options = {{"--near", true},  {"--within", true},   {"--since", true},
-                                     {"--until", true}, {"--min-wind", true}, {"--months", true}};
+  std::vector<OptionSpec> options = {{"--archive", true}, {"--near", true},  {"--within", true},
+                                     {"--since", true},   {"--until", true}, {"--min-wind", true},
+                                     {"--months", true}};
   options.insert(options.end(), more);
   return options;
 }
@@ -179,7 +183,7 @@ const std::vector<Subcommand> &subcommands() {
        {{"--all", false}, {"--data", true}},
        1},
       {"history",
-       "galeplot history ARCHIVE --near PLACE [--within MILES] [--since YEAR] [--until YEAR]\n"
+       "galeplot history [ARCHIVE] --near PLACE [--within MILES] [--since YEAR] [--until YEAR]\n"
        "                        [--min-wind MPH] [--months M-M] [--sort date|distance|wind]\n"
        "                        [--format text|csv] [--data DIR]",
        "Lists the storms of the NHC best-track archive ARCHIVE (HURDAT2, 1851 to the latest\n"
@@ -198,11 +202,14 @@ const std::vector<Subcommand> &subcommands() {
        "distance, or by the wind there, strongest first. --format csv writes the same rows as\n"
        "CSV with a header (latitude and longitude of the closest approach north and east\n"
        "positive, empty fields where a value is unknown). The archive is read once, streamed;\n"
-       "a malformed line stops the run with its line number.\n",
+       "a malformed line stops the run with its line number.\n"
+       "ARCHIVE (or --archive FILE) may be left out: hurdat2-atlantic.txt is then read from\n"
+       "the data folders (the working directory, --data DIR, ~/.local/share/galeplot, ...),\n"
+       "where galeplot update-archive puts NHC's archive.\n",
        historyOptions({{"--sort", true}, {"--format", true}, {"--data", true}}), 1, false,
-       "one HURDAT2 archive"},
+       "one HURDAT2 archive", true},
       {"plot-history",
-       "galeplot plot-history ARCHIVE --near PLACE [--within MILES] [--since YEAR]\n"
+       "galeplot plot-history [ARCHIVE] --near PLACE [--within MILES] [--since YEAR]\n"
        "                             [--until YEAR] [--min-wind MPH] [--months M-M]\n"
        "                             [--chart N | --auto] [--data DIR] --out FILE.png",
        "Draws the storms that history finds (the same PLACE and filters) on a chart and writes\n"
@@ -212,11 +219,14 @@ const std::vector<Subcommand> &subcommands() {
        "(the distance history measures), and the names and years of the five nearest storms\n"
        "beside their closest approach; the prompt row says how many were found. The chart is\n"
        "chart N of MAPS.DAT (chart 1 when not given) or, with --auto, the narrowest chart that\n"
-       "holds the place and its ring. The charts and STATION.DAT are found as plot finds them.\n",
+       "holds the place and its ring. The charts and STATION.DAT are found as plot finds them.\n"
+       "ARCHIVE (or --archive FILE) may be left out: hurdat2-atlantic.txt is then read from\n"
+       "the data folders (the working directory, --data DIR, ~/.local/share/galeplot, ...),\n"
+       "where galeplot update-archive puts NHC's archive.\n",
        historyOptions({{"--chart", true}, {"--auto", false}, {"--data", true}, {"--out", true}}), 1,
-       false, "one HURDAT2 archive"},
+       false, "one HURDAT2 archive", true},
       {"season",
-       "galeplot season ARCHIVE YEAR [--chart N] [--data DIR] --out FILE.png",
+       "galeplot season [ARCHIVE] YEAR [--chart N] [--data DIR] --out FILE.png",
        "Draws every storm of season YEAR of the HURDAT2 archive (the storms whose ID ends in\n"
        "YEAR) on chart N of MAPS.DAT (chart 1, the entire western Atlantic, when not given) and\n"
        "writes it as a 640 x 480 PNG in the chart palette: each track leg by leg in the chart's\n"
@@ -225,9 +235,15 @@ const std::vector<Subcommand> &subcommands() {
        "every storm of the season, those with a row of status HU (a hurricane) and those with\n"
        "a row of status HU at 96 knots or more (category 3), as NHC counts a season. A season\n"
        "the archive does not hold is refused with the seasons it does. The charts and\n"
-       "STATION.DAT are found as plot finds them.\n",
-       {{"--chart", true}, {"--data", true}, {"--out", true}},
-       2},
+       "STATION.DAT are found as plot finds them.\n"
+       "ARCHIVE (or --archive FILE) may be left out: hurdat2-atlantic.txt is then read from\n"
+       "the data folders (the working directory, --data DIR, ~/.local/share/galeplot, ...),\n"
+       "where galeplot update-archive puts NHC's archive.\n",
+       {{"--archive", true}, {"--chart", true}, {"--data", true}, {"--out", true}},
+       2,
+       false,
+       "",
+       true},
   };
   return table;
 }
@@ -251,7 +267,10 @@ std::optional<std::string> parseSubcommandArguments(const Subcommand &command,
     return problem;
   if (command.morePositionals && arguments.positional.size() < command.positionals)
     return std::string("one or more files are wanted");
-  if (!command.morePositionals && arguments.positional.size() != command.positionals)
+  const bool archiveLeftOut =
+      command.archiveFirst && arguments.positional.size() + 1 == command.positionals;
+  if (!command.morePositionals && arguments.positional.size() != command.positionals &&
+      !archiveLeftOut)
     return command.positionals == 1
                ? std::string(command.onePositional) + " is wanted"
                : "wants " + std::to_string(command.positionals) + " arguments, got " +
@@ -404,12 +423,51 @@ int distances(const Context &context, const Arguments &arguments) {
 // A subcommand whose request is read from its words (a message for the usage when they are
 // wrong) and then run (a message when it cannot be done).
 template <typename Request, typename Run>
-int requestAndRun(const Context &context, std::variant<Request, std::string> request, Run run) {
+int requestAndRun(const Context &context, std::variant<Request, std::string> request, Run run,
+                  const std::optional<std::string> &unavailable = std::nullopt) {
   if (auto *problem = std::get_if<std::string>(&request))
     return context.usage(*problem);
+  if (unavailable)
+    return context.failed(*unavailable);
   if (auto problem = run(std::get<Request>(std::move(request)), context.out))
     return context.failed(*problem);
   return EXIT_SUCCESS;
+}
+
+struct UsageProblem {
+  std::string message;
+};
+struct MissingArchive {
+  std::string message;
+};
+
+// The archive of history, plot-history or season, taken from the front of `positional`: the
+// one named (ARCHIVE or --archive FILE, not both), else ARCHIVE_FILE_NAME of the data folders.
+std::variant<std::string, UsageProblem, MissingArchive>
+archiveOf(const Subcommand &command, std::vector<std::string> &positional,
+          const std::optional<std::string> &option) {
+  const bool named = positional.size() == command.positionals;
+  if (named && option)
+    return UsageProblem{"the archive is named twice: " + positional.front() + " and --archive " +
+                        *option};
+  if (option && option->empty())
+    return UsageProblem{"--archive needs a file name"};
+  if (named) {
+    std::string path = positional.front();
+    positional.erase(positional.begin());
+    return path;
+  }
+  if (option)
+    return *option;
+  // season ARCHIVE without its YEAR: the one word left is a file, not a year.
+  std::error_code error;
+  if (!positional.empty() && std::filesystem::is_regular_file(positional.front(), error))
+    return UsageProblem{"YEAR is wanted after the archive " + positional.front()};
+  if (auto found = findDataFile(ARCHIVE_FILE_NAME))
+    return found->string();
+  return MissingArchive{"no ARCHIVE named, and no " + std::string(ARCHIVE_FILE_NAME) + " in " +
+                        dataFoldersText() +
+                        "; name a HURDAT2 archive, or fetch NHC's with galeplot update-archive"};
 }
 
 // ---- plot ----------------------------------------------------------------------------------
@@ -651,15 +709,26 @@ int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std:
     return exportStorm(context, arguments);
   if (command->name == "report")
     return report(context, arguments);
-  const std::vector<std::string> &positional = arguments.positional;
-  if (command->name == "history")
-    return requestAndRun(context, historyRequest(positional[0], arguments.options), runHistory);
-  if (command->name == "plot-history")
-    return requestAndRun(context, plotHistoryRequest(positional[0], arguments.options),
-                         runPlotHistory);
-  if (command->name == "season")
-    return requestAndRun(context, seasonRequest(positional[0], positional[1], arguments.options),
-                         runSeason);
+  if (command->archiveFirst) {
+    // A missing archive is said after the request's own refusals, which are usage errors.
+    std::vector<std::string> positional = arguments.positional;
+    auto archive = archiveOf(*command, positional, arguments.value("--archive"));
+    if (auto *problem = std::get_if<UsageProblem>(&archive))
+      return context.usage(problem->message);
+    const auto *path = std::get_if<std::string>(&archive);
+    std::optional<std::string> missing;
+    if (!path)
+      missing = std::get<MissingArchive>(archive).message;
+    const std::string archivePath = path ? *path : std::string();
+    if (command->name == "history")
+      return requestAndRun(context, historyRequest(archivePath, arguments.options), runHistory,
+                           missing);
+    if (command->name == "plot-history")
+      return requestAndRun(context, plotHistoryRequest(archivePath, arguments.options),
+                           runPlotHistory, missing);
+    return requestAndRun(context, seasonRequest(archivePath, positional[0], arguments.options),
+                         runSeason, missing);
+  }
   return distances(context, arguments);
 }
 

@@ -32,13 +32,15 @@ inline constexpr const char *SUBCOMMANDS_USAGE =
     "                --format geojson|kml --out FILE\n"
     "  galeplot report STORM.STM\n"
     "  galeplot distances STORM.STM [--all]\n"
-    "  galeplot history ARCHIVE --near PLACE [--within MILES] [--since YEAR] [--until YEAR]\n"
+    "  galeplot history [ARCHIVE] --near PLACE [--within MILES] [--since YEAR] [--until YEAR]\n"
     "                [--min-wind MPH] [--months M-M] [--sort date|distance|wind]\n"
     "                [--format text|csv]\n"
-    "  galeplot plot-history ARCHIVE --near PLACE [the filters of history]\n"
+    "  galeplot plot-history [ARCHIVE] --near PLACE [the filters of history]\n"
     "                [--chart N | --auto] --out FILE.png\n"
-    "  galeplot season ARCHIVE YEAR [--chart N] --out FILE.png\n"
-    "plot, distances, history, plot-history and season take --data DIR as the program does.\n";
+    "  galeplot season [ARCHIVE] YEAR [--chart N] --out FILE.png\n"
+    "plot, distances, history, plot-history and season take --data DIR as the program does;\n"
+    "without an ARCHIVE (or --archive FILE) the last three read hurdat2-atlantic.txt of the\n"
+    "data folders, where galeplot update-archive puts NHC's archive.\n";
 
 struct StormTrack;
 
