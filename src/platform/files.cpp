@@ -355,16 +355,16 @@ std::optional<std::string> checkOutputPath(const std::string &output,
   return std::nullopt;
 }
 
-std::vector<std::string> namesThatMayBe(const std::string &path,
+std::vector<std::string> namesThatMayBe(const std::string &path, const fs::path &folder,
                                         std::span<const std::string_view> extensions) {
   std::vector<std::string> names;
   struct stat target {};
   if (::lstat(path.c_str(), &target) != 0)
     return names;
-  const std::unique_ptr<DIR, int (*)(DIR *)> folder(::opendir("."), ::closedir);
-  if (!folder)
+  const std::unique_ptr<DIR, int (*)(DIR *)> listing(::opendir(folder.c_str()), ::closedir);
+  if (!listing)
     return names;
-  while (const dirent *entry = ::readdir(folder.get())) {
+  while (const dirent *entry = ::readdir(listing.get())) {
     const std::string_view name(entry->d_name);
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos)
@@ -375,28 +375,31 @@ std::vector<std::string> namesThatMayBe(const std::string &path,
       continue;
     if (entry->d_type == DT_REG && entry->d_ino != target.st_ino)
       continue;
-    names.emplace_back(name);
+    names.push_back(folder == "." ? std::string(name) : (folder / name).string());
   }
   return names;
 }
 
 // ---- finding ---------------------------------------------------------------------------------
 
-std::optional<fs::path> findFileIgnoringCase(std::string_view name) {
+std::optional<fs::path> findFileIgnoringCase(std::string_view name, const fs::path &folder) {
   if (name.empty() || name.find_first_of("/\\") != std::string_view::npos)
     return std::nullopt;
+  const bool here = folder == ".";
   std::error_code error;
-  fs::path exact{std::string(name)};
+  fs::path exact = here ? fs::path(std::string(name)) : folder / std::string(name);
   if (fs::is_regular_file(exact, error))
     return exact;
   std::optional<fs::path> first;
-  for (fs::directory_iterator it(".", error), end; !error && it != end; it.increment(error)) {
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     fs::path candidate = it->path().filename();
     std::error_code typeError;
     if (sameIgnoringCase(candidate.string(), name) && it->is_regular_file(typeError) &&
         (!first || candidate < *first))
       first = candidate;
   }
+  if (first && !here)
+    return folder / *first;
   return first;
 }
 

@@ -118,18 +118,21 @@ void removeStaleTemporaryFiles(const std::filesystem::path &folder);
 std::optional<std::string> checkOutputPath(const std::string &output,
                                            const std::vector<std::string> &inputs);
 
-// The working directory's names with one of `extensions` (without regard to case) that may be
-// the same file as `path`: links, names of unknown kind and regular files of its inode number,
-// as the folder's listing tells them. Nothing when `path` does not exist. (A file mounted over
-// a name is the one case the listing cannot tell.)
+// The files of `folder` with one of `extensions` (without regard to case) that may be the same
+// file as `path`: links, names of unknown kind and regular files of its inode number, as the
+// folder's listing tells them; their paths ("NAME" in ".", else FOLDER/NAME). Nothing when
+// `path` does not exist. (A file mounted over a name is the one case the listing cannot tell.)
 std::vector<std::string> namesThatMayBe(const std::string &path,
+                                        const std::filesystem::path &folder,
                                         std::span<const std::string_view> extensions);
 
 // ---- finding ---------------------------------------------------------------------------------
-// The working directory's regular file of that name: the name itself, else the first (by name)
-// that matches it without regard to letter case; nothing when there is none. Names come from
-// data files and the keyboard, so a name holding "/" or "\" finds nothing.
-std::optional<std::filesystem::path> findFileIgnoringCase(std::string_view name);
+// The regular file of that name in `folder` (the working directory when not given): the name
+// itself, else the first (by name) that matches it without regard to letter case; nothing when
+// there is none. In the working directory the path is the bare name. Names come from data files
+// and the keyboard, so a name holding "/" or "\" finds nothing.
+std::optional<std::filesystem::path>
+findFileIgnoringCase(std::string_view name, const std::filesystem::path &folder = ".");
 
 // The first of GALE0001.PNG, GALE0002.PNG, ... that the working directory does not hold (names
 // compared without regard to case): where the window saves a picture of the screen.

@@ -1,5 +1,6 @@
 #include "shell/command_inputs.h"
 
+#include "platform/data_folders.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "storm/file.h"
@@ -68,7 +69,11 @@ std::optional<std::string> checkChartOutputPath(const std::string &output,
                                                 const std::vector<std::string> &inputs) {
   if (auto problem = checkOutputPath(output, inputs))
     return problem;
-  return checkOutputPath(output, namesThatMayBe(output, CHART_DATA_EXTENSIONS));
+  std::vector<std::string> closer;
+  for (const std::filesystem::path &folder : dataFolders())
+    for (std::string &name : namesThatMayBe(output, folder, CHART_DATA_EXTENSIONS))
+      closer.push_back(std::move(name));
+  return checkOutputPath(output, closer);
 }
 
 } // namespace galeplot

@@ -29,8 +29,8 @@ std::variant<Forecast, std::string> loadForecastPath(const std::string &path);
 // The radii table at `path`, or the built-in one without a path; else the message.
 std::variant<ConeRadii, std::string> loadConeRadiiPath(const std::optional<std::string> &path);
 
-// checkOutputPath (platform/files.h) for a run that draws a chart: its inputs, and the working
-// directory's files that drawing a chart may read (MAPS.DAT, STATION.DAT, the picture strips and
+// checkOutputPath (platform/files.h) for a run that draws a chart: its inputs, and the data
+// folders' files that drawing a chart may read (MAPS.DAT, STATION.DAT, the picture strips and
 // the outlines). Every subcommand asks checkOutputPath before its work, with every file it
 // reads.
 std::optional<std::string> checkChartOutputPath(const std::string &output,

@@ -25,8 +25,8 @@ struct Station {
 // Reads one line (without its line end). Fields the line is too short to reach read empty.
 Station parseStationLine(std::string_view line);
 
-// Calls visit for every line of STATION.DAT (found without regard to case), in file order. A
-// missing STATION.DAT raises error 53.
+// Calls visit for every line of STATION.DAT (a data file, found without regard to case), in
+// file order. A missing STATION.DAT raises error 53.
 void forEachStation(const std::function<void(const Station &)> &visit);
 
 } // namespace galeplot
