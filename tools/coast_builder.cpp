@@ -5,6 +5,9 @@
 //   coast_builder plan                 one line per resolution: its letter and GMT region
 //   coast_builder file L WORK OUT      WORK/L.shore, L.national, L.states -> OUT/COASTx.DAT;
 //                                      prints what the file holds
+//   coast_builder resolution W,E,S,N WxH
+//                                      the letter of the resolution a map of that extent
+//                                      (degrees, east and north positive) and size gets
 //   coast_builder check L DATA WORK    reads DATA's file of resolution L through the program's
 //                                      reader and compares land and water with GMT's
 //                                      grdlandmask in WORK/L.mask; fails past 0.5 % of the points
@@ -434,6 +437,17 @@ int checkFile(CoastResolution resolution, const std::filesystem::path &data,
   return share <= 0.5 ? 0 : 1;
 }
 
+int printResolution(const std::string &extentText, const std::string &sizeText) {
+  GeoBox extent;
+  int width = 0, height = 0;
+  if (std::sscanf(extentText.c_str(), "%lf,%lf,%lf,%lf", &extent.west, &extent.east, &extent.south,
+                  &extent.north) != 4 ||
+      std::sscanf(sizeText.c_str(), "%dx%d", &width, &height) != 2)
+    fail("resolution wants W,E,S,N and WxH");
+  std::cout << coastResolutionLetter(coastResolutionFor(extent, width, height)) << "\n";
+  return 0;
+}
+
 int printPlan() {
   for (int i = 0; i < COAST_RESOLUTION_COUNT; ++i) {
     const CoastFilePlan &plan = coastFilePlan(static_cast<CoastResolution>(i));
@@ -451,6 +465,8 @@ int main(int argc, char **argv) {
   try {
     if (args.size() == 1 && args[0] == "plan")
       return printPlan();
+    if (args.size() == 3 && args[0] == "resolution")
+      return printResolution(args[1], args[2]);
     if (args.size() == 4 && (args[0] == "file" || args[0] == "check")) {
       std::optional<CoastResolution> resolution = resolutionForLetter(args[1]);
       if (!resolution)
@@ -461,6 +477,7 @@ int main(int argc, char **argv) {
   } catch (const RuntimeError &error) {
     fail(failureText("coast file", error));
   }
-  std::cerr << "usage: coast_builder plan | file L WORK OUT | check L DATA WORK\n";
+  std::cerr << "usage: coast_builder plan | file L WORK OUT | check L DATA WORK | resolution "
+               "W,E,S,N WxH\n";
   return 2;
 }

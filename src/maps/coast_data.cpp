@@ -104,28 +104,34 @@ public:
       damaged(path_, "a point off the earth");
     return {static_cast<double>(y) / unitsPerDegree_, -static_cast<double>(x) / unitsPerDegree_};
   }
-  // Appends the point `x`, `y` and the `count` - 1 points whose steps follow in `steps`; gives
-  // the box of the points on the grid.
-  GridRange appendPoints(Cursor &steps, std::int64_t x, std::int64_t y, std::uint64_t count,
-                         std::vector<GeoPoint> &out) const {
+  // The point `x`, `y` and the `count` - 1 points whose steps follow in `steps`, on the grid
+  // (`out` is replaced); gives their box.
+  GridRange decodePoints(Cursor &steps, std::int64_t x, std::int64_t y, std::uint64_t count,
+                         std::vector<GridPoint> &out) const {
     // Every step takes at least two bytes, so a count past them is damage, not a reason to
     // reserve memory.
     if (count == 0 || count - 1 > steps.remaining() / 2)
       damaged(path_, "a point count past its bytes");
-    if (out.capacity() < out.size() + count)
-      out.reserve(std::max(2 * out.capacity(), out.size() + count));
+    out.resize(count);
     GridRange range{x, x, y, y};
-    out.push_back(point(x, y));
-    for (std::uint64_t i = 1; i < count; ++i) {
+    for (std::uint64_t i = 0;;) {
+      if (x < -maxX_ || x > maxX_ || y < -maxY_ || y > maxY_)
+        damaged(path_, "a point off the earth");
+      out[i] = {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
+      if (++i == count)
+        break;
       x += steps.nextSigned();
       y += steps.nextSigned();
       range.west = std::min(range.west, x);
       range.east = std::max(range.east, x);
       range.south = std::min(range.south, y);
       range.north = std::max(range.north, y);
-      out.push_back(point(x, y));
     }
     return range;
+  }
+  void appendGeo(const std::vector<GridPoint> &points, std::vector<GeoPoint> &out) const {
+    for (GridPoint p : points)
+      out.push_back({p.y / unitsPerDegree_, -p.x / unitsPerDegree_});
   }
 
 private:
@@ -159,6 +165,7 @@ void closeRing(std::vector<GeoPoint> &ring) {
 // The shapes of one cell whose south-west corner is `originX`, `originY`.
 void decodeCell(Cursor cell, std::int64_t originX, std::int64_t originY, const GridRange &query,
                 const ShapeDecoder &decoder, const std::string &path, CoastShapes &out) {
+  std::vector<GridPoint> grid;
   std::vector<GeoPoint> points;
   while (!cell.atEnd()) {
     std::uint64_t tag = cell.nextUnsigned();
@@ -174,11 +181,12 @@ void decodeCell(Cursor cell, std::int64_t originX, std::int64_t originY, const G
       std::uint64_t count = cell.nextUnsigned();
       std::int64_t x = originX + cell.nextSigned();
       std::int64_t y = originY + cell.nextSigned();
-      points.clear();
-      if (query.touches(decoder.appendPoints(cell, x, y, count, points))) {
+      if (query.touches(decoder.decodePoints(cell, x, y, count, grid))) {
+        std::vector<GeoPoint> &shape = list.emplace_back();
+        shape.reserve(grid.size() + (ring ? 1 : 0));
+        decoder.appendGeo(grid, shape);
         if (ring)
-          closeRing(points);
-        list.push_back(points);
+          closeRing(shape);
       }
       continue;
     }
@@ -204,7 +212,8 @@ void decodeCell(Cursor cell, std::int64_t originX, std::int64_t originY, const G
       GridRange box{x - static_cast<std::int64_t>(toWest), x + static_cast<std::int64_t>(toEast),
                     y - static_cast<std::int64_t>(toSouth), y + static_cast<std::int64_t>(toNorth)};
       if (query.touches(box)) {
-        decoder.appendPoints(steps, x, y, count, points);
+        decoder.decodePoints(steps, x, y, count, grid);
+        decoder.appendGeo(grid, points);
         if (!steps.atEnd())
           damaged(path, "a chunk longer than its points");
         continue;
@@ -220,10 +229,11 @@ void decodeCell(Cursor cell, std::int64_t originX, std::int64_t originY, const G
     }
     if (ring) {
       closeRing(points);
-      list.push_back(points);
+      list.push_back(std::move(points));
     } else if (points.size() >= 2) {
-      list.push_back(points);
+      list.push_back(std::move(points));
     }
+    points.clear();
   }
 }
 
