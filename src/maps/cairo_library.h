@@ -43,6 +43,7 @@ namespace galeplot {
   X(cairo_rectangle)                                                                               \
   X(cairo_restore)                                                                                 \
   X(cairo_save)                                                                                    \
+  X(cairo_set_antialias)                                                                           \
   X(cairo_set_dash)                                                                                \
   X(cairo_set_fill_rule)                                                                           \
   X(cairo_set_line_cap)                                                                            \

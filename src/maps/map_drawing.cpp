@@ -30,6 +30,10 @@ constexpr double LEAST_UNIT = 0.5;
 constexpr double WEDGE_STEP_DEGREES = 3;
 constexpr double RING_STEP_DEGREES = 2;
 constexpr int CLASS_COUNT = static_cast<int>(std::size(SAFFIR_SIMPSON_SCALE));
+// The text's sizes: a title, text and small text (few sizes: each is a font set up once).
+constexpr double TITLE_PX = 16;
+constexpr double TEXT_PX = 12.5;
+constexpr double SMALL_TEXT_PX = 11;
 // Cities other than the marked ones are lettered on maps narrower than this.
 constexpr double ALL_CITIES_WITHIN_DEGREES = 25;
 
@@ -202,6 +206,10 @@ private:
     if (!content_.coasts)
       return;
     const CoastShapes &coasts = *content_.coasts;
+    // The ground's many edges are drawn with Cairo's faster anti-aliasing, which looks the same
+    // at the thin lines and quiet colours of land and water, and plain joins.
+    api_.cairo_set_antialias(cr_, CAIRO_ANTIALIAS_FAST);
+    api_.cairo_set_line_join(cr_, CAIRO_LINE_JOIN_BEVEL);
     api_.cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
     addRings(coasts.land, true);
     fill(LAND_COLOUR);
@@ -217,6 +225,8 @@ private:
     addRings(coasts.lakes, true);
     addRings(coasts.islandsInLakes, true);
     stroke(COAST_COLOUR, px(0.9));
+    api_.cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
+    api_.cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
   }
 
   // ---- graticule -----------------------------------------------------------------------------
@@ -240,7 +250,7 @@ private:
   }
 
   void drawGraticuleLabels() {
-    const TextStyle style{px(11), false, GRATICULE_TEXT_COLOUR, px(2)};
+    const TextStyle style{px(SMALL_TEXT_PX), false, GRATICULE_TEXT_COLOUR, px(2)};
     auto letter = [&](const std::string &text, double left, double top, bool fromRight) {
       const TextBlock block = canvas_.text(text, style);
       if (fromRight)
@@ -464,8 +474,8 @@ private:
     drawLetter(point.letter, centre, radius);
     marker(centre, radius + px(1));
     if (!point.label.empty())
-      pending_.push_back(
-          {point.label, centre, radius + px(3), TextStyle{px(12.5), false, INK_COLOUR, px(2.4)}});
+      pending_.push_back({point.label, centre, radius + px(3),
+                          TextStyle{px(TEXT_PX), false, INK_COLOUR, px(2.4)}});
   }
 
   void drawMarkers() {
@@ -491,7 +501,7 @@ private:
       stroke(INK_COLOUR, px(2));
       marker(centre, px(6));
       pending_.push_back({content_.place->name, centre, px(9),
-                          TextStyle{px(13), true, PLACE_RING_COLOUR, px(2.4)}});
+                          TextStyle{px(TEXT_PX), true, PLACE_RING_COLOUR, px(2.4)}});
     }
     queueStormNames();
     queueCities();
@@ -524,7 +534,7 @@ private:
       api_.cairo_fill(cr_);
       marker(*anchor, px(3.6));
       pending_.push_back(
-          {track->name, *anchor, px(6), TextStyle{px(12.5), true, INK_COLOUR, px(2.4)}});
+          {track->name, *anchor, px(6), TextStyle{px(TEXT_PX), true, INK_COLOUR, px(2.4)}});
     }
   }
 
@@ -541,7 +551,7 @@ private:
         fill(CITY_COLOUR);
         marker(centre, radius);
         pending_.push_back({city.name, centre, radius + px(2),
-                            TextStyle{px(marked ? 11.5 : 10.5), false, CITY_COLOUR, px(2)}});
+                            TextStyle{px(SMALL_TEXT_PX), false, CITY_COLOUR, px(2)}});
       }
   }
 
@@ -575,21 +585,22 @@ private:
     const MapInfo &info = *content_.info;
     Panel panel;
     const double wrap = px(330);
-    addBlock(panel, canvas_.text(info.title, TextStyle{px(16), true, INK_COLOUR, 0, wrap}));
+    addBlock(panel, canvas_.text(info.title, TextStyle{px(TITLE_PX), true, INK_COLOUR, 0, wrap}));
     for (const std::string &line : info.lines)
-      addBlock(panel, canvas_.text(line, TextStyle{px(12.5), false, INK_COLOUR, 0, wrap}), {},
+      addBlock(panel, canvas_.text(line, TextStyle{px(TEXT_PX), false, INK_COLOUR, 0, wrap}), {},
                px(2));
     if (!info.note.empty())
-      addBlock(panel, canvas_.text(info.note, TextStyle{px(11), false, INK_COLOUR, 0, wrap}), {},
-               px(7));
+      addBlock(panel,
+               canvas_.text(info.note, TextStyle{px(SMALL_TEXT_PX), false, INK_COLOUR, 0, wrap}),
+               {}, px(7));
     return panel;
   }
 
   std::optional<Panel> legendPanel() {
     using Kind = Swatch::Kind;
     Panel panel;
-    const TextStyle heading{px(12.5), true, INK_COLOUR};
-    const TextStyle entry{px(11.5), false, INK_COLOUR};
+    const TextStyle heading{px(TEXT_PX), true, INK_COLOUR};
+    const TextStyle entry{px(SMALL_TEXT_PX), false, INK_COLOUR};
     const bool classes = !classesDrawn_.empty() || notTropicalDrawn_ || unknownDrawn_;
     if (classes) {
       addBlock(panel, canvas_.text("Saffir-Simpson class", heading));
@@ -654,7 +665,8 @@ private:
     std::snprintf(text, sizeof text, "%g miles at %s", report_.scaleBarMiles,
                   degreesText(std::round(latitude * 10) / 10, 'N', 'S').c_str());
     Panel panel;
-    addBlock(panel, canvas_.text(text, TextStyle{px(11.5), false, INK_COLOUR}), {}, px(12));
+    addBlock(panel, canvas_.text(text, TextStyle{px(SMALL_TEXT_PX), false, INK_COLOUR}), {},
+             px(12));
     panel.widthPx = std::max(panel.widthPx, scaleBarPx_);
     return panel;
   }
@@ -728,7 +740,7 @@ private:
     api_.cairo_fill_preserve(cr_);
     stroke(INK_COLOUR, px(1.6));
     const TextBlock text =
-        canvas_.text(std::string(1, letter), TextStyle{radius * 1.3, true, INK_COLOUR});
+        canvas_.text(std::string(1, letter), TextStyle{px(TEXT_PX), true, INK_COLOUR});
     text.draw(cr_, centre.x - text.widthPx() / 2, centre.y - text.heightPx() / 2);
   }
 

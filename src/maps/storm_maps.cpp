@@ -244,6 +244,13 @@ GeoBox autoExtent(const MapContent &content) {
   return boxAround(points, AUTO_MARGIN, AUTO_LEAST_SPAN_DEGREES).value_or(GeoBox{0, 50, -100, -40});
 }
 
+CoastShapes readMapCoasts(const MapContent &content) {
+  const GeoBox shown =
+      MapProjection::fitting(content.extent, content.size.widthPx, content.size.heightPx).shown();
+  return readCoastShapes(
+      shown, coastResolutionFor(shown, content.size.widthPx / 2, content.size.heightPx / 2));
+}
+
 bool isStormOnMap(const MapContent &content) {
   const MapProjection projection =
       MapProjection::fitting(content.extent, content.size.widthPx, content.size.heightPx);

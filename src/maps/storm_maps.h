@@ -40,6 +40,12 @@ MapContent seasonMapContent(const std::vector<HistoryStorm> &storms, const std::
 // round them, or a season's tracks, and a margin.
 GeoBox autoExtent(const MapContent &content);
 
+// The coasts, lakes and borders of the whole picture from the data folder's coast file of the
+// coarsest resolution whose simplification stays within two pixels of the map (within one
+// pixel the files are several times larger and slower to draw, and look the same). Raises the
+// coast reader's RuntimeError.
+CoastShapes readMapCoasts(const MapContent &content);
+
 // What must be on the map for it to say anything: the storm's latest position (the forecast's
 // current position when there is one), the place, or for a season any fix.
 bool isStormOnMap(const MapContent &content);

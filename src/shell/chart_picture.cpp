@@ -26,6 +26,8 @@ std::variant<int, std::string> writeChartPicture(const ChartPicture &picture) {
     if (chart > chartCatalogue().count)
       return "MAPS.DAT has " + std::to_string(chartCatalogue().count) + " charts, not " +
              std::to_string(chart);
+    if (picture.shows && !picture.shows(chartCatalogue().chart(chart)))
+      return picture.offChart;
     picture.draw(chart);
   } catch (const RuntimeError &error) {
     return failureText("drawing the chart", error);
@@ -36,6 +38,11 @@ std::variant<int, std::string> writeChartPicture(const ChartPicture &picture) {
     return failureText(picture.outPath, error);
   }
   return chart;
+}
+
+bool chartHolds(const ChartEntry &entry, double latitude, double longitudeWest) {
+  return entry.southLatitude <= latitude && latitude <= entry.northLatitude &&
+         entry.eastLongitude <= longitudeWest && longitudeWest <= entry.westLongitude;
 }
 
 std::variant<std::optional<int>, std::string> chartChoice(const SubcommandOptions &options) {

@@ -17,16 +17,25 @@
 
 namespace galeplot {
 
+struct ChartEntry;
+
 struct ChartPicture {
-  int chart = 0;                       // 0: `choose` picks it once the charts' catalogue is read
-  std::function<int()> choose;         // 0 from it: no chart holds what is to be shown
-  std::string noChart;                 // the message then
+  int chart = 0;               // 0: `choose` picks it once the charts' catalogue is read
+  std::function<int()> choose; // 0 from it: no chart holds what is to be shown
+  std::string noChart;         // the message then
+  // Whether the chart shows what the picture is for; when it does not, nothing is written and
+  // `offChart` is the message.
+  std::function<bool(const ChartEntry &)> shows;
+  std::string offChart;
   std::function<void(int chart)> draw; // the chart's scene and layers, on the current console
   std::string outPath;
 };
 
 // Draws the picture and writes it: the number of the chart drawn, or the message of what failed.
 std::variant<int, std::string> writeChartPicture(const ChartPicture &picture);
+
+// Whether a position (degrees north and west) lies within a chart's edges.
+bool chartHolds(const ChartEntry &entry, double latitude, double longitudeWest);
 
 // The chart --chart N names (1 when it is not given), or nothing with --auto; the usage message
 // when N is not a chart number or both are given.
