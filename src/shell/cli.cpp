@@ -450,7 +450,10 @@ int plot(const Context &context, const Arguments &arguments) {
     auto radii = loadConeRadiiPath(arguments.value("--cone-radii"));
     if (auto *problem = std::get_if<std::string>(&radii))
       return context.failed(*problem);
-    request.forecast = ForecastLayer::of(std::get<Forecast>(forecast), std::get<ConeRadii>(radii));
+    request.forecast =
+        ForecastLayer::of(std::get<Forecast>(forecast),
+                          forecastSeasonRadii(std::get<ConeRadiiTable>(radii),
+                                              std::get<Forecast>(forecast), "plot", context.err));
     if (request.forecast->track.empty())
       return context.failed(*path + ": the forecast has no current position (an hour 0 with a "
                                     "latitude and longitude)");

@@ -33,19 +33,25 @@ std::variant<Forecast, std::string> loadForecastPath(const std::string &path) {
   return std::get<Forecast>(std::move(read));
 }
 
-std::variant<ConeRadii, std::string> loadConeRadiiPath(const std::optional<std::string> &path) {
+std::variant<ConeRadiiTable, std::string>
+loadConeRadiiPath(const std::optional<std::string> &path) {
   if (!path)
-    return defaultConeRadii();
+    return builtInConeRadii();
   std::string bytes;
   if (auto problem = readInputFile(*path, CONE_RADII_MAX_BYTES, bytes))
     return *problem;
-  auto read = readConeRadii(bytes);
+  auto read = readConeRadii(bytes, *path);
   if (auto *problem = std::get_if<ConeRadiiError>(&read))
     return lineProblem(*path, problem->lineNumber, problem->message);
-  ConeRadii radii = std::get<ConeRadii>(std::move(read));
-  if (radii.source.empty())
-    radii.source = *path;
-  return radii;
+  return std::get<ConeRadiiTable>(std::move(read));
+}
+
+const ConeRadii &forecastSeasonRadii(const ConeRadiiTable &table, const Forecast &forecast,
+                                     std::string_view command, std::ostream &err) {
+  const SeasonRadii chosen = coneRadiiForSeason(table, forecast.issued.year);
+  if (!chosen.note.empty())
+    err << "galeplot " << command << ": " << chosen.note << "\n";
+  return *chosen.radii;
 }
 
 int exportCommand(const ExportRequest &request, std::ostream &out, std::ostream &err) {
@@ -74,12 +80,14 @@ int exportCommand(const ExportRequest &request, std::ostream &out, std::ostream 
                     ": the forecast has no current position (an hour 0 with a latitude and "
                     "longitude)");
   }
-  auto radii = loadConeRadiiPath(request.coneRadiiPath);
-  if (auto *problem = std::get_if<std::string>(&radii))
+  auto table = loadConeRadiiPath(request.coneRadiiPath);
+  if (auto *problem = std::get_if<std::string>(&table))
     return failed(*problem);
+  const ConeRadiiTable &radii = std::get<ConeRadiiTable>(table);
 
-  const std::vector<GisFeature> features =
-      stormFeatures(track, forecast ? &*forecast : nullptr, std::get<ConeRadii>(radii));
+  const std::vector<GisFeature> features = stormFeatures(
+      track, forecast ? &*forecast : nullptr,
+      forecast ? forecastSeasonRadii(radii, *forecast, "export", err) : radii.seasons.back());
   if (features.empty())
     return failed(request.stormPath + ": the storm has no position to export");
   const std::string name = upperCase(track.name);

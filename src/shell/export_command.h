@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace galeplot {
@@ -17,7 +18,11 @@ enum class GisFormat { GeoJson, Kml };
 // A forecast file, or the message that says why it cannot be had ("M.FCT, line 3: ...").
 std::variant<Forecast, std::string> loadForecastPath(const std::string &path);
 // The radii table at `path`, or the built-in one without a path; else the message.
-std::variant<ConeRadii, std::string> loadConeRadiiPath(const std::optional<std::string> &path);
+std::variant<ConeRadiiTable, std::string> loadConeRadiiPath(const std::optional<std::string> &path);
+// The radii of the forecast's season (the year of its issue time) from the table. When another
+// season's radii serve, one line says so on `err`: "galeplot COMMAND: no cone radii for ...".
+const ConeRadii &forecastSeasonRadii(const ConeRadiiTable &table, const Forecast &forecast,
+                                     std::string_view command, std::ostream &err);
 
 struct ExportRequest {
   std::string stormPath;
