@@ -135,7 +135,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   const auto read = galeplot::readConeRadii(*text);
-  if (const auto *problem = std::get_if<galeplot::ConeRadiiError>(&read)) {
+  if (const auto *problem = std::get_if<galeplot::ReadError>(&read)) {
     std::cerr << "make_cone_radii: " << argv[1] << ": the table written would not read back (line "
               << problem->lineNumber << ": " << problem->message << ")\n";
     return 1;

@@ -165,8 +165,8 @@ std::vector<std::optional<GeoPolygon>> conesUpTo(const std::vector<ConeCircle> &
 
 // ---- the radii table -------------------------------------------------------------------------
 
-std::variant<ConeRadiiTable, ConeRadiiError> readConeRadii(std::string_view text,
-                                                           std::string_view unnamed) {
+std::variant<ConeRadiiTable, ReadError> readConeRadii(std::string_view text,
+                                                      std::string_view unnamed) {
   ConeRadiiTable table;
   std::string name(unnamed);
   std::optional<bool> bySeason; // set by the first row
@@ -204,35 +204,32 @@ std::variant<ConeRadiiTable, ConeRadiiError> readConeRadii(std::string_view text
       radius = wholeText<double>(fields[wanted - 1]);
     }
     if (!season || !hour || !radius)
-      return ConeRadiiError{lineNumber,
-                            std::string("wants \"") +
-                                std::string(*bySeason ? SEASON_RADII_HEADER : RADII_HEADER) +
-                                "\" (" + (*bySeason ? "three" : "two") + " numbers), got \"" +
-                                std::string(line) + "\""};
+      return ReadError{lineNumber, std::string("wants \"") +
+                                       std::string(*bySeason ? SEASON_RADII_HEADER : RADII_HEADER) +
+                                       "\" (" + (*bySeason ? "three" : "two") +
+                                       " numbers), got \"" + std::string(line) + "\""};
     if (*bySeason && (*season < FIRST_SEASON || *season > LAST_SEASON))
-      return ConeRadiiError{lineNumber, "season " + std::to_string(*season) + " is not 1 to 9999"};
+      return ReadError{lineNumber, "season " + std::to_string(*season) + " is not 1 to 9999"};
     if (*hour <= 0 || *hour > MOST_TABLE_HOURS)
-      return ConeRadiiError{lineNumber, "hour " + std::to_string(*hour) + " is not 1 to " +
-                                            std::to_string(MOST_TABLE_HOURS)};
+      return ReadError{lineNumber, "hour " + std::to_string(*hour) + " is not 1 to " +
+                                       std::to_string(MOST_TABLE_HOURS)};
     if (!(*radius > 0 && *radius <= MOST_RADIUS_NAUTICAL_MILES))
-      return ConeRadiiError{lineNumber,
-                            "the radius is not above 0 and at most 2000 nautical miles"};
+      return ReadError{lineNumber, "the radius is not above 0 and at most 2000 nautical miles"};
     if (table.seasons.empty() || table.seasons.back().season != *season) {
       if (!table.seasons.empty() && *season < table.seasons.back().season)
-        return ConeRadiiError{lineNumber, "season " + std::to_string(*season) +
-                                              " does not come after season " +
-                                              std::to_string(table.seasons.back().season)};
+        return ReadError{lineNumber, "season " + std::to_string(*season) +
+                                         " does not come after season " +
+                                         std::to_string(table.seasons.back().season)};
       table.seasons.push_back({{}, {}, *season});
     }
     std::vector<ConeRadius> &rows = table.seasons.back().rows;
     if (!rows.empty() && *hour <= rows.back().hour)
-      return ConeRadiiError{lineNumber, "hour " + std::to_string(*hour) +
-                                            " does not come after hour " +
-                                            std::to_string(rows.back().hour)};
+      return ReadError{lineNumber, "hour " + std::to_string(*hour) + " does not come after hour " +
+                                       std::to_string(rows.back().hour)};
     rows.push_back({*hour, *radius});
   }
   if (table.seasons.empty())
-    return ConeRadiiError{0, "the table has no rows"};
+    return ReadError{0, "the table has no rows"};
   for (ConeRadii &radii : table.seasons)
     radii.source = radii.season == 0 ? name
                    : name.empty()    ? std::to_string(radii.season) + " season"

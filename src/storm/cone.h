@@ -22,6 +22,7 @@
 //   itself or another; a hole touches the exterior or another hole at one point at most.
 #pragma once
 
+#include "platform/errors.h"
 #include "storm/forecast.h"
 #include "storm/sphere.h"
 
@@ -58,18 +59,13 @@ struct ConeRadiiTable {
   std::vector<ConeRadii> seasons;
 };
 
-struct ConeRadiiError {
-  int lineNumber = 0;
-  std::string message;
-};
-
 // A radii table: lines "hour,radius_nmi" (one table for every season) or
 // "season,hour,radius_nmi" (seasons increasing, hours increasing within a season), hours 1 to
 // 240 and radii above 0 and at most 2000; an optional header line "hour,radius_nmi" or
 // "season,hour,radius_nmi", comment lines starting with "#" (the first names the table) and
 // blank lines; LF or CR LF line ends. A table without a comment line is named `unnamed`.
-std::variant<ConeRadiiTable, ConeRadiiError> readConeRadii(std::string_view text,
-                                                           std::string_view unnamed = {});
+std::variant<ConeRadiiTable, ReadError> readConeRadii(std::string_view text,
+                                                      std::string_view unnamed = {});
 // The table the program ships (the data file CONE.DAT, built in): NHC's Atlantic seasons.
 const ConeRadiiTable &builtInConeRadii();
 // The latest season of the built-in table.
