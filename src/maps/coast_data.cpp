@@ -346,8 +346,8 @@ CoastResolution coastResolutionFor(const GeoBox &extent, int widthPx, int height
 }
 
 CoastShapes readCoastShapes(const GeoBox &extent, CoastResolution resolution) {
-  const char *name = coastFilePlan(resolution).fileName;
-  return readCoastShapesFile(requireDataFile(name).string(), extent, resolution);
+  return readCoastShapesFile(requireDataFile(coastFilePlan(resolution).fileName).string(), extent,
+                             resolution);
 }
 
 CoastShapes readCoastShapesFile(const std::string &path, const GeoBox &extent,

@@ -88,12 +88,9 @@ ForecastMap forecastMapOf(const Forecast &forecast, const ConeRadii &radii,
   const std::vector<ForecastTrackPoint> track = forecastTrack(forecast);
   for (const ForecastTrackPoint &point : track)
     map.track.push_back(point.position);
-  const std::vector<ConeCircle> circles = coneCircles(track, radii);
-  if (!circles.empty()) {
-    map.days1To3 = coneOutline(circles, DAYS_1_TO_3_HOURS);
-    if (circles.back().hour > DAYS_1_TO_3_HOURS)
-      map.days1To5 = coneOutline(circles, circles.back().hour);
-  }
+  ConeArea cone = coneArea(coneCircles(track, radii));
+  map.days1To3 = std::move(cone.days1To3);
+  map.days1To5 = std::move(cone.days1To5);
   for (const ForecastPoint &point : forecast.points) {
     if (point.hour == 0) {
       const std::pair<int, const QuadrantMiles *> winds[] = {

@@ -291,7 +291,8 @@ int plot(const Command &command) {
     if (auto *problem = std::get_if<std::string>(&radii))
       return command.failed(*problem);
     request.forecast = std::get<Forecast>(std::move(forecast));
-    request.radii = std::get<ConeRadii>(std::move(radii));
+    request.radii =
+        forecastSeasonRadii(std::get<ConeRadiiTable>(radii), *request.forecast, command);
     if (forecastTrack(*request.forecast).empty())
       return command.failed(*path + ": the forecast has no current position (an hour 0 with a "
                                     "latitude and longitude)");

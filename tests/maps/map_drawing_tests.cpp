@@ -85,7 +85,7 @@ TEST(MapDrawing, TheFilledConeIsTheConePolygon) {
 
     const std::vector<ConeCircle> circles =
         coneCircles(forecastTrack(forecast), defaultConeRadii());
-    const auto polygon = coneOutline(circles, lastHour);
+    const auto polygon = conePolygon(circles, lastHour);
     ASSERT_TRUE(polygon);
     std::vector<MapPoint> ring;
     for (const GeoPoint &point : polygon->exterior)
