@@ -35,24 +35,25 @@ namespace galeplot {
   X(cairo_image_surface_get_stride)                                                                \
   X(cairo_line_to)                                                                                 \
   X(cairo_move_to)                                                                                 \
-  X(cairo_new_path)                                                                                \
   X(cairo_new_sub_path)                                                                            \
   X(cairo_paint)                                                                                   \
   X(cairo_pdf_surface_create_for_stream)                                                           \
   X(cairo_pdf_surface_set_metadata)                                                                \
+  X(cairo_pattern_create_for_surface)                                                              \
+  X(cairo_pattern_destroy)                                                                         \
+  X(cairo_pattern_set_extend)                                                                      \
+  X(cairo_recording_surface_create)                                                                \
   X(cairo_rectangle)                                                                               \
-  X(cairo_restore)                                                                                 \
-  X(cairo_save)                                                                                    \
   X(cairo_set_antialias)                                                                           \
   X(cairo_set_dash)                                                                                \
   X(cairo_set_fill_rule)                                                                           \
   X(cairo_set_line_cap)                                                                            \
   X(cairo_set_line_join)                                                                           \
   X(cairo_set_line_width)                                                                          \
+  X(cairo_set_source)                                                                              \
   X(cairo_set_source_rgba)                                                                         \
   X(cairo_status)                                                                                  \
   X(cairo_stroke)                                                                                  \
-  X(cairo_stroke_preserve)                                                                         \
   X(cairo_surface_destroy)                                                                         \
   X(cairo_surface_finish)                                                                          \
   X(cairo_surface_flush)                                                                           \
@@ -65,7 +66,6 @@ namespace galeplot {
   X(g_object_unref)                                                                                \
   X(pango_cairo_context_set_font_options)                                                          \
   X(pango_cairo_font_map_new_for_font_type)                                                        \
-  X(pango_cairo_layout_path)                                                                       \
   X(pango_cairo_show_layout)                                                                       \
   X(pango_cairo_update_context)                                                                    \
   X(pango_fc_font_map_set_config)                                                                  \

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 namespace galeplot {
@@ -109,22 +110,22 @@ TextBlock::TextBlock(TextBlock &&other) noexcept
 
 void TextBlock::draw(cairo_t *context, double left, double top) const {
   const CairoLibrary &api = cairo();
-  api.cairo_move_to(context, left - inkLeft_, top - inkTop_);
-  const Colour &ink = style_.colour;
-  if (style_.haloPx <= 0) {
-    api.cairo_set_source_rgba(context, ink.red, ink.green, ink.blue, ink.alpha);
-    api.pango_cairo_show_layout(context, layout_);
-    return;
+  const double x = left - inkLeft_, y = top - inkTop_;
+  // The halo is the text itself in white, set eight times round its place: an SVG or PDF keeps
+  // it as text, where the glyphs' outlines stroked would be many shapes.
+  if (style_.haloPx > 0) {
+    api.cairo_set_source_rgba(context, 1, 1, 1, 1);
+    for (int step = 0; step < 8; ++step) {
+      const double angle = step * std::numbers::pi / 4;
+      api.cairo_move_to(context, x + style_.haloPx * std::cos(angle),
+                        y + style_.haloPx * std::sin(angle));
+      api.pango_cairo_show_layout(context, layout_);
+    }
   }
-  api.cairo_new_path(context);
-  api.cairo_move_to(context, left - inkLeft_, top - inkTop_);
-  api.pango_cairo_layout_path(context, layout_);
-  api.cairo_set_source_rgba(context, 1, 1, 1, 0.85);
-  api.cairo_set_line_width(context, 2 * style_.haloPx);
-  api.cairo_set_line_join(context, CAIRO_LINE_JOIN_ROUND);
-  api.cairo_stroke_preserve(context);
+  const Colour &ink = style_.colour;
   api.cairo_set_source_rgba(context, ink.red, ink.green, ink.blue, ink.alpha);
-  api.cairo_fill(context);
+  api.cairo_move_to(context, x, y);
+  api.pango_cairo_show_layout(context, layout_);
 }
 
 MapCanvas::MapCanvas(MapFormat format, int widthPx, int heightPx, const std::string &title)

@@ -34,6 +34,8 @@ constexpr int CLASS_COUNT = static_cast<int>(std::size(SAFFIR_SIMPSON_SCALE));
 constexpr double TITLE_PX = 16;
 constexpr double TEXT_PX = 12.5;
 constexpr double SMALL_TEXT_PX = 11;
+// Lakes, and islands in them, smaller than this across are left out.
+constexpr double LEAST_LAKE_PX = 3;
 // Cities other than the marked ones are lettered on maps narrower than this.
 constexpr double ALL_CITIES_WITHIN_DEGREES = 25;
 
@@ -195,36 +197,62 @@ private:
 
   // ---- ground --------------------------------------------------------------------------------
 
-  void addRings(const std::vector<std::vector<GeoPoint>> &rings, bool closed) const {
-    for (const auto &ring : rings)
-      canvas_.addPath(projected(ring), closed);
+  // Rings projected; with `leastPx`, those smaller than that across left out.
+  std::vector<std::vector<MapPoint>> projectedRings(const std::vector<std::vector<GeoPoint>> &rings,
+                                                    double leastPx = 0) const {
+    std::vector<std::vector<MapPoint>> out;
+    out.reserve(rings.size());
+    for (const auto &ring : rings) {
+      std::vector<MapPoint> points = projected(ring);
+      if (leastPx > 0) {
+        double left = picture_.right, right = 0, top = picture_.bottom, bottom = 0;
+        for (const MapPoint &point : points) {
+          left = std::min(left, point.x);
+          right = std::max(right, point.x);
+          top = std::min(top, point.y);
+          bottom = std::max(bottom, point.y);
+        }
+        if (right - left < leastPx && bottom - top < leastPx)
+          continue;
+      }
+      out.push_back(std::move(points));
+    }
+    return out;
   }
 
+  void addRings(const std::vector<std::vector<MapPoint>> &rings, bool closed) const {
+    for (const auto &ring : rings)
+      canvas_.addPath(ring, closed);
+  }
+
+  // Water, then land with its lakes and the islands in them as one area (inside an odd number
+  // of rings: GSHHG's levels nest) and its shorelines, then the borders. Lakes smaller than a few
+  // pixels are left out, specks that cost as much to draw as a coast. The ground's many edges
+  // are drawn with Cairo's faster anti-aliasing, which looks the same at its thin lines and
+  // quiet colours, and plain joins.
   void drawGround() const {
     canvas_.setColour(WATER_COLOUR);
     api_.cairo_paint(cr_);
     if (!content_.coasts)
       return;
     const CoastShapes &coasts = *content_.coasts;
-    // The ground's many edges are drawn with Cairo's faster anti-aliasing, which looks the same
-    // at the thin lines and quiet colours of land and water, and plain joins.
+    const auto land = projectedRings(coasts.land);
+    const auto lakes = projectedRings(coasts.lakes, px(LEAST_LAKE_PX));
+    const auto islands = projectedRings(coasts.islandsInLakes, px(LEAST_LAKE_PX));
     api_.cairo_set_antialias(cr_, CAIRO_ANTIALIAS_FAST);
     api_.cairo_set_line_join(cr_, CAIRO_LINE_JOIN_BEVEL);
-    api_.cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
-    addRings(coasts.land, true);
-    fill(LAND_COLOUR);
-    addRings(coasts.lakes, true);
-    fill(WATER_COLOUR);
-    addRings(coasts.islandsInLakes, true);
-    fill(LAND_COLOUR);
-    addRings(coasts.stateBorders, false);
-    stroke(STATE_BORDER_COLOUR, px(0.8));
-    addRings(coasts.nationalBorders, false);
-    stroke(NATIONAL_BORDER_COLOUR, px(1.3));
-    addRings(coasts.land, true);
-    addRings(coasts.lakes, true);
-    addRings(coasts.islandsInLakes, true);
+    // One path filled and stroked: an SVG or PDF holds it once.
+    api_.cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+    for (const auto *rings : {&land, &lakes, &islands})
+      addRings(*rings, true);
+    canvas_.setColour(LAND_COLOUR);
+    api_.cairo_fill_preserve(cr_);
     stroke(COAST_COLOUR, px(0.9));
+    api_.cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+    addRings(projectedRings(coasts.stateBorders), false);
+    stroke(STATE_BORDER_COLOUR, px(0.8));
+    addRings(projectedRings(coasts.nationalBorders), false);
+    stroke(NATIONAL_BORDER_COLOUR, px(1.3));
     api_.cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
     api_.cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
   }
@@ -293,43 +321,35 @@ private:
       canvas_.addPath(projected(hole), true);
   }
 
-  // Days 4 and 5 stippled: white, and dark dots on a grid of the whole picture inside `rings`
-  // (inside an odd number of them). Each row of the grid takes the spans between the rings'
-  // crossings of it. The dots are shapes, so that every output draws them alike (a repeated
-  // tile, or a line dashed into dots, is drawn differently by different PDF readers).
+  // Days 4 and 5 stippled: the area of `rings` (inside an odd number of them) white with dark
+  // dots, a tile repeated from the picture's corner. The tile is drawn as shapes, so that an
+  // SVG or PDF repeats it as shapes too.
   void fillStippled(const std::vector<std::vector<MapPoint>> &rings) const {
-    for (const auto &ring : rings)
-      canvas_.addPath(ring, true);
-    fill(CONE_FILL_COLOUR);
     const double step = std::max(4.0, std::round(px(7)));
     const double dot = std::max(1.0, std::round(px(2)));
-    double top = picture_.bottom, bottom = picture_.top;
+    const cairo_rectangle_t extents{0, 0, step, step};
+    cairo_surface_t *tile = api_.cairo_recording_surface_create(CAIRO_CONTENT_COLOR, &extents);
+    cairo_t *paint = api_.cairo_create(tile);
+    api_.cairo_rectangle(paint, 0, 0, step, step);
+    api_.cairo_set_source_rgba(paint, CONE_FILL_COLOUR.red, CONE_FILL_COLOUR.green,
+                               CONE_FILL_COLOUR.blue, 1);
+    api_.cairo_fill(paint);
+    api_.cairo_rectangle(paint, (step - dot) / 2, (step - dot) / 2, dot, dot);
+    api_.cairo_set_source_rgba(paint, CONE_STIPPLE_COLOUR.red, CONE_STIPPLE_COLOUR.green,
+                               CONE_STIPPLE_COLOUR.blue, 1);
+    api_.cairo_fill(paint);
+    api_.cairo_destroy(paint);
+    cairo_pattern_t *pattern = api_.cairo_pattern_create_for_surface(tile);
+    api_.cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
     for (const auto &ring : rings)
-      for (const MapPoint &point : ring) {
-        top = std::min(top, point.y);
-        bottom = std::max(bottom, point.y);
-      }
-    std::vector<double> crossings;
-    for (double y = std::floor(std::max(top, picture_.top) / step) * step + step / 2;
-         y < std::min(bottom, picture_.bottom); y += step) {
-      crossings.clear();
-      for (const auto &ring : rings)
-        for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
-          if ((ring[i].y > y) != (ring[j].y > y))
-            crossings.push_back(ring[j].x + (ring[i].x - ring[j].x) * (y - ring[j].y) /
-                                                (ring[i].y - ring[j].y));
-      std::sort(crossings.begin(), crossings.end());
-      for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
-        const double from = std::max(crossings[k], picture_.left);
-        const double to = std::min(crossings[k + 1], picture_.right);
-        for (double x = std::ceil((from - step / 2) / step) * step + step / 2; x < to; x += step)
-          api_.cairo_rectangle(cr_, x - dot / 2, y - dot / 2, dot, dot);
-      }
-    }
-    fill(CONE_STIPPLE_COLOUR);
+      canvas_.addPath(ring, true);
+    api_.cairo_set_source(cr_, pattern);
+    api_.cairo_fill(cr_);
+    api_.cairo_pattern_destroy(pattern);
+    api_.cairo_surface_destroy(tile);
   }
 
-  std::vector<std::vector<MapPoint>> projectedRings(const GeoPolygon &polygon) const {
+  std::vector<std::vector<MapPoint>> polygonRings(const GeoPolygon &polygon) const {
     std::vector<std::vector<MapPoint>> rings{projected(polygon.exterior)};
     for (const auto &hole : polygon.holes)
       rings.push_back(projected(hole));
@@ -342,9 +362,9 @@ private:
     const ForecastMap &forecast = *content_.forecast;
     api_.cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
     if (forecast.days1To5) {
-      std::vector<std::vector<MapPoint>> rings = projectedRings(*forecast.days1To5);
+      std::vector<std::vector<MapPoint>> rings = polygonRings(*forecast.days1To5);
       if (forecast.days1To3)
-        for (auto &ring : projectedRings(*forecast.days1To3))
+        for (auto &ring : polygonRings(*forecast.days1To3))
           rings.push_back(std::move(ring));
       fillStippled(rings);
     }

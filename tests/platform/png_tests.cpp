@@ -187,14 +187,17 @@ TEST(Png, IndexedPicturesReadBackWithEveryPacking) {
 
 // 32-bit 0x00RRGGBB words, as a map's image holds them, read back as the same RGB through every
 // filter: flat areas (the runs the coder looks for), a gradient, noise, rows padded past their
-// pixels, odd widths; and a row too long for deflate's window is refused.
+// pixels, odd widths, a picture tall enough to be coded in bands on threads of their own (whose
+// parts and check sums zlib must read as one stream); and a row too long for deflate's window
+// is refused.
 TEST(Png, XrgbPicturesReadBackThroughEachFilter) {
   struct Picture {
     int width, height;
     std::size_t padWords; // words past the row's pixels, which must not be read as pixels
   };
   std::mt19937 random(7);
-  for (const Picture picture : {Picture{1, 1, 0}, Picture{37, 19, 3}, Picture{640, 48, 0}}) {
+  for (const Picture picture :
+       {Picture{1, 1, 0}, Picture{37, 19, 3}, Picture{640, 48, 0}, Picture{301, 1100, 1}}) {
     const std::size_t stride = static_cast<std::size_t>(picture.width) + picture.padWords;
     std::vector<std::uint32_t> words(stride * static_cast<std::size_t>(picture.height), 0xffffffff);
     std::vector<std::uint8_t> expected;
