@@ -15,7 +15,9 @@ namespace {
 constexpr const char *PANGO_CAIRO_LIBRARY = "libpangocairo-1.0.so.0";
 
 CairoLibrary openLibraries() {
-  void *opened = ::dlopen(PANGO_CAIRO_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  // Bound lazily: a map calls a few hundred of the many thousand functions these libraries
+  // hold, and each one it needs is looked up below anyway.
+  void *opened = ::dlopen(PANGO_CAIRO_LIBRARY, RTLD_LAZY | RTLD_LOCAL);
   if (!opened)
     throw RuntimeError(ERR_FILE_NOT_FOUND, std::string("cannot load the map library ") +
                                                PANGO_CAIRO_LIBRARY + " (" + ::dlerror() +

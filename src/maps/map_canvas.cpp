@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 #include "platform/png.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <cmath>
@@ -60,19 +61,21 @@ std::vector<bool> simplified(const std::vector<MapPoint> &points) {
       continue;
     const MapPoint a = points[from], b = points[to];
     const double dx = b.x - a.x, dy = b.y - a.y;
-    const double length = std::hypot(dx, dy);
+    // Distances are compared squared, and to the line times its length squared: no roots.
+    const double lengthSquared = dx * dx + dy * dy;
     double farthest = -1;
     std::size_t at = from;
     for (std::size_t i = from + 1; i < to; ++i) {
-      const double distance =
-          length > 0 ? std::abs(dx * (points[i].y - a.y) - dy * (points[i].x - a.x)) / length
-                     : std::hypot(points[i].x - a.x, points[i].y - a.y);
+      const double ex = points[i].x - a.x, ey = points[i].y - a.y;
+      const double cross = dx * ey - dy * ex;
+      const double distance = lengthSquared > 0 ? cross * cross : ex * ex + ey * ey;
       if (distance > farthest) {
         farthest = distance;
         at = i;
       }
     }
-    if (farthest > TOLERANCE_PX) {
+    const double tolerance = TOLERANCE_PX * TOLERANCE_PX * (lengthSquared > 0 ? lengthSquared : 1);
+    if (farthest > tolerance) {
       kept[at] = true;
       pending.push_back({from, at});
       pending.push_back({at, to});
@@ -132,9 +135,22 @@ MapCanvas::MapCanvas(MapFormat format, int widthPx, int heightPx, const std::str
     : api(cairo()), format_(format), widthPx_(widthPx), heightPx_(heightPx) {
   PangoFontMap *fonts = fontMap();
   switch (format) {
-  case MapFormat::Png:
-    surface_ = api.cairo_image_surface_create(CAIRO_FORMAT_RGB24, widthPx, heightPx);
+  case MapFormat::Png: {
+    // The picture's pixels (7.7 MB at 1600 x 1200) in huge pages where the system gives them:
+    // a few faults instead of two thousand, a tenth of a map's time in a fresh process.
+    constexpr std::size_t HUGE_PAGE_BYTES = 2 * 1024 * 1024;
+    const int stride = api.cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, widthPx);
+    const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(heightPx);
+    const std::size_t rounded = (bytes + HUGE_PAGE_BYTES - 1) / HUGE_PAGE_BYTES * HUGE_PAGE_BYTES;
+    pixels_.reset(static_cast<unsigned char *>(std::aligned_alloc(HUGE_PAGE_BYTES, rounded)));
+    if (!pixels_)
+      throw RuntimeError(ERR_OUT_OF_MEMORY, "no memory for a map of " + std::to_string(widthPx) +
+                                                " x " + std::to_string(heightPx) + " pixels");
+    ::madvise(pixels_.get(), rounded, MADV_HUGEPAGE);
+    surface_ = api.cairo_image_surface_create_for_data(pixels_.get(), CAIRO_FORMAT_RGB24, widthPx,
+                                                       heightPx, stride);
     break;
+  }
   case MapFormat::Svg:
     surface_ =
         api.cairo_svg_surface_create_for_stream(&appendToString, &streamed_, widthPx, heightPx);

@@ -13,6 +13,7 @@
 #include "maps/map_format.h"
 #include "maps/mercator.h"
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -89,6 +90,8 @@ private:
   MapFormat format_;
   int widthPx_;
   int heightPx_;
+  // A PNG's pixels, in memory of our own: see the constructor.
+  std::unique_ptr<unsigned char, void (*)(void *)> pixels_{nullptr, &std::free};
   cairo_surface_t *surface_ = nullptr;
   cairo_t *context_ = nullptr;
   PangoContext *pango_ = nullptr;

@@ -604,8 +604,12 @@ private:
       return std::nullopt;
     const MapInfo &info = *content_.info;
     Panel panel;
+    // A storm's box is narrow beside the map; a caption (a history or a season map, without
+    // lines) takes the width its words need, up to half the picture's.
     const double wrap = px(330);
-    addBlock(panel, canvas_.text(info.title, TextStyle{px(TITLE_PX), true, INK_COLOUR, 0, wrap}));
+    const double titleWrap = info.lines.empty() ? std::max(wrap, picture_.right / 2) : wrap;
+    addBlock(panel,
+             canvas_.text(info.title, TextStyle{px(TITLE_PX), true, INK_COLOUR, 0, titleWrap}));
     for (const std::string &line : info.lines)
       addBlock(panel, canvas_.text(line, TextStyle{px(TEXT_PX), false, INK_COLOUR, 0, wrap}), {},
                px(2));

@@ -128,7 +128,7 @@ MapTrack historyTrack(const HistoryStorm &storm) {
     fix.notTropical = i < storm.notTropical.size() && storm.notTropical[i];
     track.fixes.push_back(fix);
   }
-  track.name = storm.name + " " + std::to_string(storm.season);
+  track.name = storm.name;
   return track;
 }
 
@@ -204,6 +204,7 @@ MapContent historyMapContent(const std::vector<HistoryStorm> &storms, const MapP
       track.name.clear();
     } else {
       track.emphasised = true;
+      track.name += " " + std::to_string(storms[i].season);
       track.nameAt = GeoPoint{storms[i].closest.latitude, storms[i].closest.longitude};
     }
     content.tracks.push_back(std::move(track));

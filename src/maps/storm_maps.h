@@ -27,13 +27,14 @@ MapContent stormMapContent(const StormTrack &track, const Forecast *forecast,
                            const ConeRadii &radii, const MapTimeZone &zone);
 
 // The storms found near a place: every track, the NAMED_NEAREST storms nearest (by closest
-// approach, the earlier of two as near) drawn on top and named at their closest approach, the
-// place with its radius, and the caption in the box.
+// approach, the earlier of two as near) drawn on top and named with their season at their
+// closest approach, the place with its radius, and the caption in the box.
 inline constexpr std::size_t NAMED_NEAREST = 5;
 MapContent historyMapContent(const std::vector<HistoryStorm> &storms, const MapPlace &place,
                              const std::string &caption);
 
-// A season: every track, each named at its strongest fix on the map, and the caption.
+// A season: every track, each named (without the season the caption gives) at its strongest
+// fix on the map, and the caption.
 MapContent seasonMapContent(const std::vector<HistoryStorm> &storms, const std::string &caption);
 
 // --auto: the storm's track and its forecast with the cone, the place and its ring with room
