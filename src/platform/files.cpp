@@ -297,6 +297,18 @@ void AtomicFile::commit() {
     ::fsync(folder.get());
 }
 
+void AtomicFile::stageAs(const fs::path &staged) {
+  if (temporary_.empty() || committed_)
+    throw RuntimeError(ERR_BAD_FILE_NAME_OR_NUMBER, target_.string() + " is closed");
+  if (::fsync(file_.get()) != 0)
+    fail();
+  if (file_.close() != 0)
+    fail();
+  if (::rename(temporary_.c_str(), staged.c_str()) != 0)
+    fail();
+  committed_ = true;
+}
+
 void writeFileReplacing(const std::string &path, std::string_view bytes, Overwrite overwrite) {
   AtomicFile file(path, overwrite);
   file.write(bytes);
@@ -330,6 +342,38 @@ void removeStaleTemporaryFiles(const fs::path &folder) {
   }
 }
 
+// ---- outputs ---------------------------------------------------------------------------------
+
+std::optional<std::string> checkOutputPath(const std::string &output,
+                                           const std::vector<std::string> &inputs) {
+  struct stat target {};
+  if (::lstat(output.c_str(), &target) != 0)
+    return std::nullopt; // a new file (or a name the writer will report on)
+  if (S_ISLNK(target.st_mode))
+    return output + " is a symbolic link; name the file itself as the output";
+  if (S_ISDIR(target.st_mode))
+    return output + " is a folder; name a file as the output";
+  if (!S_ISREG(target.st_mode))
+    return output + " is a device or a FIFO, not a regular file; name a file as the output";
+  for (const std::string &input : inputs) {
+    struct stat source {};
+    if (::stat(input.c_str(), &source) == 0 && source.st_dev == target.st_dev &&
+        source.st_ino == target.st_ino)
+      return output +
+             (input == output ? " is also this run's input"
+                              : " is the same file as the run's input " + input) +
+             "; name another output";
+  }
+  return std::nullopt;
+}
+
+bool sameFile(const std::string &a, const std::string &b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 // ---- finding ---------------------------------------------------------------------------------
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
@@ -339,21 +383,30 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 std::optional<fs::path> findFileIgnoringCase(std::string_view name) {
+  return findFileIgnoringCase(name, ".");
+}
+
+std::optional<fs::path> findFileIgnoringCase(std::string_view name, const fs::path &folder) {
   if (name.empty() || name.find_first_of("/\\") != std::string_view::npos)
     return std::nullopt;
+  const bool here = folder.empty() || folder == ".";
+  auto inFolder = [&](const fs::path &file) { return here ? file : folder / file; };
   std::error_code error;
   fs::path exact{std::string(name)};
-  if (fs::is_regular_file(exact, error))
-    return exact;
+  if (fs::is_regular_file(inFolder(exact), error))
+    return inFolder(exact);
   std::optional<fs::path> first;
-  for (fs::directory_iterator it(".", error), end; !error && it != end; it.increment(error)) {
+  for (fs::directory_iterator it(here ? fs::path(".") : folder, error), end; !error && it != end;
+       it.increment(error)) {
     fs::path candidate = it->path().filename();
     std::error_code typeError;
     if (sameIgnoringCase(candidate.string(), name) && it->is_regular_file(typeError) &&
         (!first || candidate < *first))
       first = candidate;
   }
-  return first;
+  if (!first)
+    return std::nullopt;
+  return inFolder(*first);
 }
 
 std::string nextScreenPictureName() {

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <vector>
 
 namespace galeplot {
 
@@ -84,6 +85,9 @@ public:
   AtomicFile &operator=(const AtomicFile &) = delete;
   void write(std::string_view bytes);
   void commit();
+  // Flushes the bytes to disk and renames them to `staged` instead of the target, which stays as
+  // it is: a step of a change of several files at once (file_group.h).
+  void stageAs(const std::filesystem::path &staged);
   // Where the bytes will appear: the path given, or the file a followed link names.
   const std::filesystem::path &target() const { return target_; }
 
@@ -109,11 +113,23 @@ bool writeNewFile(const std::string &path, std::string_view bytes);
 // nothing else, and never a file that a running process may still be writing.
 void removeStaleTemporaryFiles(const std::filesystem::path &folder);
 
+// Why a run that reads `inputs` may not write `output`, or nothing when it may. An output that
+// exists must be a regular file (not a symbolic link, a folder, a device or a FIFO) and none
+// of the inputs, under whatever name (the same device and inode). Every subcommand asks this
+// before its work, with every file it reads.
+std::optional<std::string> checkOutputPath(const std::string &output,
+                                           const std::vector<std::string> &inputs);
+// Whether two paths name one existing file (the same device and inode).
+bool sameFile(const std::string &a, const std::string &b);
+
 // ---- finding ---------------------------------------------------------------------------------
 // The working directory's regular file of that name: the name itself, else the first (by name)
 // that matches it without regard to letter case; nothing when there is none. Names come from
 // data files and the keyboard, so a name holding "/" or "\" finds nothing.
 std::optional<std::filesystem::path> findFileIgnoringCase(std::string_view name);
+// The same in `folder`: the path in it (the bare name for ".").
+std::optional<std::filesystem::path> findFileIgnoringCase(std::string_view name,
+                                                          const std::filesystem::path &folder);
 
 // Whether two names are the same without regard to the case of the letters a to z.
 bool sameIgnoringCase(std::string_view a, std::string_view b);

@@ -11,6 +11,7 @@
 #include "overlay/forecast_layer.h"
 #include "platform/console.h"
 #include "platform/errors.h"
+#include "platform/file_group.h"
 #include "platform/files.h"
 #include "platform/number_text.h"
 #include "shell/arguments.h"
@@ -107,7 +108,8 @@ const std::vector<Subcommand> &subcommands() {
       {"plot",
        "galeplot plot STORM.STM [--chart N | --auto] [--notes on|off] [--skip on|off]\n"
        "                     [--scale 3..7] [--distances on|off] [--names]\n"
-       "                     [--forecast NAME.FCT [--cone-radii FILE]] --out FILE.png",
+       "                     [--forecast NAME.FCT [--cone-radii FILE] [--any-forecast]]\n"
+       "                     --out FILE.png",
        "Draws the storm on a chart exactly as the chart display shows it (background, name,\n"
        "track, notes, city markers, distances and the prompt line) and writes the screen as a\n"
        "640 x 480 PNG in the chart palette. The chart is chart N of MAPS.DAT (1, the entire\n"
@@ -126,7 +128,9 @@ const std::vector<Subcommand> &subcommands() {
        "lettered D (depression, under 39 mph), S (storm), H (hurricane), M (major, from 111\n"
        "mph) or L (post-tropical or remnant low). The cone's radii are NHC's Atlantic table of\n"
        "2023 unless --cone-radii names another. --auto then takes the most detailed chart that\n"
-       "holds the current position and the forecast points up to 72 hours, else the usual one.\n",
+       "holds the current position and the forecast points up to 72 hours, else the usual one.\n"
+       "The forecast must be the storm's: its hour 0 the storm's latest observation (the same\n"
+       "time, within 0.1 degree); --any-forecast draws another all the same.\n",
        {{"--chart", true},
         {"--auto", false},
         {"--notes", true},
@@ -136,10 +140,11 @@ const std::vector<Subcommand> &subcommands() {
         {"--names", false},
         {"--forecast", true},
         {"--cone-radii", true},
+        {"--any-forecast", false},
         {"--out", true}},
        1},
       {"export",
-       "galeplot export STORM.STM [--forecast NAME.FCT] [--cone-radii FILE]\n"
+       "galeplot export STORM.STM [--forecast NAME.FCT [--cone-radii FILE] [--any-forecast]]\n"
        "                       --format geojson|kml --out FILE",
        "Writes the storm for GIS tools, as GeoJSON (RFC 7946: longitude east and latitude,\n"
        "WGS 84) or KML 2.2: the track as a line; each observation as a point with its time\n"
@@ -149,8 +154,13 @@ const std::vector<Subcommand> &subcommands() {
        "H, M or L), the cone of uncertainty for days 1 to 3 and days 1 to 5, and the wind\n"
        "radii of every forecast point as quarter-circle wedges. The cone's radii are NHC's\n"
        "Atlantic table of 2023 unless --cone-radii names another (lines \"hour,radius_nmi\").\n"
-       "Every feature's \"layer\" property says what it is; KML puts each layer in a folder.\n",
-       {{"--forecast", true}, {"--cone-radii", true}, {"--format", true}, {"--out", true}},
+       "Every feature's \"layer\" property says what it is; KML puts each layer in a folder.\n"
+       "The forecast must be the storm's, as for plot; --any-forecast exports another.\n",
+       {{"--forecast", true},
+        {"--cone-radii", true},
+        {"--any-forecast", false},
+        {"--format", true},
+        {"--out", true}},
        1},
       {"report",
        "galeplot report STORM.STM",
@@ -443,14 +453,18 @@ int plot(const Context &context, const Arguments &arguments) {
   request.outPath = *arguments.value("--out");
   if (arguments.has("--cone-radii") && !arguments.has("--forecast"))
     return context.usage("--cone-radii draws the cone of a --forecast");
+  if (arguments.has("--any-forecast") && !arguments.has("--forecast"))
+    return context.usage("--any-forecast draws a --forecast");
+  std::optional<Forecast> forecast;
   if (auto path = arguments.value("--forecast")) {
-    auto forecast = loadForecastPath(*path);
-    if (auto *problem = std::get_if<std::string>(&forecast))
+    auto loaded = loadForecastPath(*path);
+    if (auto *problem = std::get_if<std::string>(&loaded))
       return context.failed(*problem);
+    forecast = std::get<Forecast>(std::move(loaded));
     auto radii = loadConeRadiiPath(arguments.value("--cone-radii"));
     if (auto *problem = std::get_if<std::string>(&radii))
       return context.failed(*problem);
-    request.forecast = ForecastLayer::of(std::get<Forecast>(forecast), std::get<ConeRadii>(radii));
+    request.forecast = ForecastLayer::of(*forecast, std::get<ConeRadii>(radii));
     if (request.forecast->track.empty())
       return context.failed(*path + ": the forecast has no current position (an hour 0 with a "
                                     "latitude and longitude)");
@@ -465,6 +479,10 @@ int plot(const Context &context, const Arguments &arguments) {
   StormTrack track;
   if (auto problem = loadStormPath(arguments.positional[0], track))
     return context.failed(*problem);
+  if (forecast)
+    if (auto problem = forecastNotOfStorm(*arguments.value("--forecast"), *forecast, track,
+                                          arguments.has("--any-forecast")))
+      return context.failed(*problem);
   const ChartOptions options{request.notes, request.scale, request.skip, request.distances};
 
   ChartPicture picture;
@@ -514,36 +532,16 @@ int exportStorm(const Context &context, const Arguments &arguments) {
     return context.usage("--out FILE is wanted");
   if (arguments.has("--cone-radii") && !arguments.has("--forecast"))
     return context.usage("--cone-radii draws the cone of a --forecast");
+  if (arguments.has("--any-forecast") && !arguments.has("--forecast"))
+    return context.usage("--any-forecast exports a --forecast");
   request.outPath = *arguments.value("--out");
+  request.anyForecast = arguments.has("--any-forecast");
   request.forecastPath = arguments.value("--forecast");
   request.coneRadiiPath = arguments.value("--cone-radii");
   return exportCommand(request, context.out, context.err);
 }
 
 } // namespace
-
-std::optional<std::string> checkOutputPath(const std::string &output,
-                                           const std::vector<std::string> &inputs) {
-  struct stat target {};
-  if (::lstat(output.c_str(), &target) != 0)
-    return std::nullopt; // a new file (or a name the writer will report on)
-  if (S_ISLNK(target.st_mode))
-    return output + " is a symbolic link; name the file itself as the output";
-  if (S_ISDIR(target.st_mode))
-    return output + " is a folder; name a file as the output";
-  if (!S_ISREG(target.st_mode))
-    return output + " is a device or a FIFO, not a regular file; name a file as the output";
-  for (const std::string &input : inputs) {
-    struct stat source {};
-    if (::stat(input.c_str(), &source) == 0 && source.st_dev == target.st_dev &&
-        source.st_ino == target.st_ino)
-      return output +
-             (input == output ? " is also this run's input"
-                              : " is the same file as the run's input " + input) +
-             "; name another output";
-  }
-  return std::nullopt;
-}
 
 std::optional<std::string> checkChartOutputPath(const std::string &output,
                                                 const std::vector<std::string> &inputs) {
@@ -586,6 +584,12 @@ std::optional<std::string> readInputFile(const std::string &path, std::size_t ma
 }
 
 std::optional<std::string> loadStormPath(const std::string &path, StormTrack &track) {
+  // A storm and forecast change that a killed import left part-way is finished first.
+  try {
+    finishInterruptedChange(path);
+  } catch (const RuntimeError &error) {
+    return failureText(path, error);
+  }
   std::string bytes;
   if (auto problem = readInputFile(path, STORM_FILE_MAX_BYTES, bytes))
     return problem;

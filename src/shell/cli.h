@@ -27,8 +27,8 @@ inline constexpr const char *SUBCOMMANDS_USAGE =
     "  galeplot import-atcf FILE [--out NAME.STM]\n"
     "  galeplot plot STORM.STM [--chart N | --auto] [--notes on|off] [--skip on|off]\n"
     "                [--scale 3..7] [--distances on|off] [--names]\n"
-    "                [--forecast NAME.FCT [--cone-radii FILE]] --out FILE.png\n"
-    "  galeplot export STORM.STM [--forecast NAME.FCT] [--cone-radii FILE]\n"
+    "                [--forecast NAME.FCT [--cone-radii FILE] [--any-forecast]] --out FILE.png\n"
+    "  galeplot export STORM.STM [--forecast NAME.FCT [--cone-radii FILE] [--any-forecast]]\n"
     "                --format geojson|kml --out FILE\n"
     "  galeplot report STORM.STM\n"
     "  galeplot distances STORM.STM [--all]\n"
@@ -48,13 +48,6 @@ std::optional<std::string> loadStormPath(const std::string &path, StormTrack &tr
 // Reads an input file of at most `maxBytes` into `bytes`; the message to print when it cannot.
 std::optional<std::string> readInputFile(const std::string &path, std::size_t maxBytes,
                                          std::string &bytes);
-
-// Why a run that reads `inputs` may not write `output`, or nothing when it may. An output that
-// exists must be a regular file (not a symbolic link, a folder, a device or a FIFO) and none
-// of the inputs, under whatever name (the same device and inode). Every subcommand asks this
-// before its work, with every file it reads.
-std::optional<std::string> checkOutputPath(const std::string &output,
-                                           const std::vector<std::string> &inputs);
 
 // checkOutputPath for a run that draws a chart: its inputs, and the working directory's files
 // that drawing a chart may read (MAPS.DAT, STATION.DAT, the picture strips and the outlines).

@@ -6,6 +6,7 @@
 #include "shell/cli.h"
 #include "storm/gis_features.h"
 #include "storm/gis_writers.h"
+#include "storm/storm_pair.h"
 #include "storm/track.h"
 
 #include <filesystem>
@@ -48,6 +49,16 @@ std::variant<ConeRadii, std::string> loadConeRadiiPath(const std::optional<std::
   return radii;
 }
 
+std::optional<std::string> forecastNotOfStorm(const std::string &path, const Forecast &forecast,
+                                              const StormTrack &storm, bool anyForecast) {
+  if (anyForecast)
+    return std::nullopt;
+  if (auto why = forecastMismatch(forecast, storm))
+    return path + ": " + *why + ": it is not the storm's forecast (--any-forecast takes it all " +
+           "the same)";
+  return std::nullopt;
+}
+
 int exportCommand(const ExportRequest &request, std::ostream &out, std::ostream &err) {
   auto failed = [&](const std::string &message) {
     err << "galeplot export: " << message << "\n";
@@ -73,6 +84,9 @@ int exportCommand(const ExportRequest &request, std::ostream &out, std::ostream 
       return failed(*request.forecastPath +
                     ": the forecast has no current position (an hour 0 with a latitude and "
                     "longitude)");
+    if (auto problem =
+            forecastNotOfStorm(*request.forecastPath, *forecast, track, request.anyForecast))
+      return failed(*problem);
   }
   auto radii = loadConeRadiiPath(request.coneRadiiPath);
   if (auto *problem = std::get_if<std::string>(&radii))

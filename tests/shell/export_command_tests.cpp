@@ -366,6 +366,10 @@ TEST_F(ExportTest, BadInputsAreClearMessagesAndWriteNothing) {
   noCurrent.points.erase(noCurrent.points.begin());
   dir.write("LATE.FCT", forecastFileText(noCurrent));
   dir.write("R.TXT", "12,26\n6,30\n");
+  // Another storm's forecast: its hour 0 is 0.2 degrees off the storm's latest observation.
+  Forecast other = fixtureForecast();
+  other.points[0].latitude = 27.2f;
+  dir.write("OTHER.FCT", forecastFileText(other));
   fs::create_directory("sub");
   struct Case {
     std::vector<std::string> words;
@@ -382,6 +386,11 @@ TEST_F(ExportTest, BadInputsAreClearMessagesAndWriteNothing) {
       {{"TEST.STM", "--format", "xml"}, 2, "--format wants geojson or kml, not xml"},
       {{"TEST.STM", "--cone-radii", ""}, 2, "--cone-radii needs a file name"},
       {{"TEST.STM", "--cone-radii", "R.TXT"}, 2, "--cone-radii draws the cone of a --forecast"},
+      {{"TEST.STM", "--forecast", "OTHER.FCT"},
+       1,
+       "OTHER.FCT: the forecast of advisory 9 (AL992018) starts at 101018 0600, 27.2N 86W; "
+       "TEST's latest observation is 101018 0600, 27N 86W: it is not the storm's forecast"},
+      {{"TEST.STM", "--any-forecast"}, 2, "--any-forecast exports a --forecast"},
   };
   for (const Case &c : cases) {
     std::vector<std::string> words = {"export"};
@@ -408,6 +417,11 @@ TEST_F(ExportTest, BadInputsAreClearMessagesAndWriteNothing) {
   }
   EXPECT_EQ(dir.read("TEST.STM"), STORM_FILE);
   EXPECT_EQ(run({"export", "TEST.STM", "--out", "x.kml"}).status, 2);
+  // Asked for, another storm's forecast is exported all the same.
+  EXPECT_EQ(run({"export", "TEST.STM", "--forecast", "OTHER.FCT", "--any-forecast", "--format",
+                 "kml", "--out", "any.kml"})
+                .status,
+            0);
 }
 
 // A real forecast/advisory (Michael, advisory 17) imported and exported: GDAL reads both files
