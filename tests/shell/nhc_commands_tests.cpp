@@ -319,43 +319,64 @@ TEST(ImportAtcf, BestTrackAndOfficialForecast) {
   EXPECT_EQ(std::get<Forecast>(forecast).points.size(), 4u);
 }
 
-// NHC's own texts, read from beside the repository: every forecast/advisory reads, each storm's
-// set imports, the public advisory is refused for what it is, every b-deck imports.
-TEST(RealNhcProducts, ReadOrAreRefusedForAStatedReason) {
+// NHC's own texts, read from beside the repository: every forecast/advisory (text or archive
+// page, of any year) reads and each storm's set imports, at once and one advisory at a time as a
+// poll brings them; the public advisory is refused for what it is; every b-deck and OFCL cycle
+// imports.
+TEST(RealNhcProducts, EveryOneImports) {
   const auto folder = testing::realNhcProducts();
   if (!folder)
     GTEST_SKIP() << "../shared/data/real/nhc is not there";
   testing::TempWorkDir dir;
-  std::map<std::string, std::vector<std::string>> storms; // by storm
-  int forecastAdvisories = 0;
-  for (const auto &entry : fs::directory_iterator(*folder)) {
+  std::map<std::string, std::map<UtcTime, std::string>> storms; // a file of each time, by storm
+  for (const auto &entry : fs::recursive_directory_iterator(*folder)) {
     const std::string name = entry.path().filename().string();
     const std::string path = entry.path().string();
-    if (name.rfind("tcm-", 0) == 0) {
+    // A feed's cycles are numbered; its unnumbered names were the snapshot's links to the
+    // latest cycle, kept as text naming it.
+    if (entry.path().parent_path().parent_path().filename() == "feeds" &&
+        (name.empty() || name[0] < '0' || name[0] > '9'))
+      continue;
+    if (name.starts_with("tcm-") || name.find(".fstadv.") != std::string::npos) {
       auto read = readAdvisories(testing::fileBytes(path));
       ASSERT_TRUE(std::holds_alternative<std::vector<Advisory>>(read))
-          << name << ": " << std::get<ProductError>(read).message;
-      storms[name.substr(4, 8)].push_back(path);
-      ++forecastAdvisories;
-    } else if (name.rfind("tcp-", 0) == 0) {
+          << name << ", line " << std::get<ProductError>(read).lineNumber << ": "
+          << std::get<ProductError>(read).message;
+      for (const Advisory &advisory : std::get<std::vector<Advisory>>(read))
+        storms[advisory.stormId][advisory.centre.time] = path;
+    } else if (name.starts_with("tcp-")) {
       Outcome refused = run({"import-advisory", path});
       EXPECT_EQ(refused.status, EXIT_FAILED);
       EXPECT_NE(refused.err.find("a public advisory"), std::string::npos) << refused.err;
-    } else if (name.rfind("bdeck-", 0) == 0) {
-      Outcome best = run({"import-atcf", path, "--out", name + ".STM"});
-      EXPECT_EQ(best.status, 0) << name << ": " << best.err;
+    } else if (name.ends_with(".dat") || name.ends_with(".fst")) {
+      Outcome deck = run({"import-atcf", path, "--out", name + ".STM"});
+      EXPECT_EQ(deck.status, 0) << path << ": " << deck.err;
+      EXPECT_EQ(fs::exists(name + ".FCT"), name.ends_with(".fst")) << path;
     }
   }
-  EXPECT_EQ(forecastAdvisories, 18);
   for (const auto &[storm, files] : storms) {
-    std::vector<std::string> words = {"import-advisory"};
-    words.insert(words.end(), files.begin(), files.end());
-    words.insert(words.end(), {"--out", storm + ".STM"});
+    std::vector<std::string> words = {"import-advisory", "--out", storm + ".STM"};
+    for (const auto &[time, file] : files)
+      words.push_back(file);
     Outcome imported = run(words);
     EXPECT_EQ(imported.status, 0) << storm << ": " << imported.err;
     StormTrack track;
     EXPECT_FALSE(parseStormFile(dir.read(storm + ".STM"), track)) << storm;
     EXPECT_EQ(track.count, static_cast<int>(files.size())) << storm;
+    // The same advisories one at a time, each run adding the next; then the last one again.
+    const std::string polled = storm + "-POLLED.STM";
+    for (const auto &[time, file] : files) {
+      const bool first = time == files.begin()->first;
+      std::vector<std::string> poll = {"import-advisory", file, "--out", polled};
+      if (!first)
+        poll.push_back("--append");
+      Outcome added = run(poll);
+      ASSERT_EQ(added.status, 0) << storm << " " << file << ": " << added.err;
+    }
+    EXPECT_EQ(dir.read(polled), dir.read(storm + ".STM")) << storm;
+    EXPECT_EQ(dir.read(forecastPathFor(polled)), dir.read(storm + ".FCT")) << storm;
+    Outcome again = run({"import-advisory", files.rbegin()->second, "--out", polled, "--append"});
+    EXPECT_NE(again.out.find(" is already in " + polled), std::string::npos) << again.out;
   }
   // The README's worked example.
   ASSERT_EQ(run({"import-advisory", (*folder / "tcm-al142018-013.txt").string()}).status, 0);
