@@ -7,6 +7,7 @@
 #include "overlay/notes.h"
 #include "overlay/strokefont.h"
 #include "platform/console.h"
+#include "platform/data_folders.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/number_text.h"
@@ -58,10 +59,8 @@ Station parseStationLine(std::string_view line) {
 
 void forEachStation(const std::function<void(const Station &)> &visit) {
   // Found without regard to case, like every other data file.
-  std::optional<std::filesystem::path> path = findFileIgnoringCase(STATION_FILE);
-  if (!path)
-    throw RuntimeError(ERR_FILE_NOT_FOUND, STATION_FILE);
-  std::istringstream file(readFileBytes(path->string(), STATION_LIST_MAX_BYTES));
+  std::istringstream file(
+      readFileBytes(requireDataFile(STATION_FILE).string(), STATION_LIST_MAX_BYTES));
   std::string line;
   while (std::getline(file, line)) {
     if (!line.empty() && line.back() == '\r')

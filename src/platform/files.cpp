@@ -382,31 +382,25 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
-std::optional<fs::path> findFileIgnoringCase(std::string_view name) {
-  return findFileIgnoringCase(name, ".");
-}
-
 std::optional<fs::path> findFileIgnoringCase(std::string_view name, const fs::path &folder) {
   if (name.empty() || name.find_first_of("/\\") != std::string_view::npos)
     return std::nullopt;
-  const bool here = folder.empty() || folder == ".";
-  auto inFolder = [&](const fs::path &file) { return here ? file : folder / file; };
+  const bool here = folder == ".";
   std::error_code error;
-  fs::path exact{std::string(name)};
-  if (fs::is_regular_file(inFolder(exact), error))
-    return inFolder(exact);
+  fs::path exact = here ? fs::path(std::string(name)) : folder / std::string(name);
+  if (fs::is_regular_file(exact, error))
+    return exact;
   std::optional<fs::path> first;
-  for (fs::directory_iterator it(here ? fs::path(".") : folder, error), end; !error && it != end;
-       it.increment(error)) {
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     fs::path candidate = it->path().filename();
     std::error_code typeError;
     if (sameIgnoringCase(candidate.string(), name) && it->is_regular_file(typeError) &&
         (!first || candidate < *first))
       first = candidate;
   }
-  if (!first)
-    return std::nullopt;
-  return inFolder(*first);
+  if (first && !here)
+    return folder / *first;
+  return first;
 }
 
 std::string nextScreenPictureName() {

@@ -123,13 +123,12 @@ std::optional<std::string> checkOutputPath(const std::string &output,
 bool sameFile(const std::string &a, const std::string &b);
 
 // ---- finding ---------------------------------------------------------------------------------
-// The working directory's regular file of that name: the name itself, else the first (by name)
-// that matches it without regard to letter case; nothing when there is none. Names come from
-// data files and the keyboard, so a name holding "/" or "\" finds nothing.
-std::optional<std::filesystem::path> findFileIgnoringCase(std::string_view name);
-// The same in `folder`: the path in it (the bare name for ".").
-std::optional<std::filesystem::path> findFileIgnoringCase(std::string_view name,
-                                                          const std::filesystem::path &folder);
+// The regular file of that name in `folder` (the working directory when not given): the name
+// itself, else the first (by name) that matches it without regard to letter case; nothing when
+// there is none. In the working directory the path is the bare name. Names come from data files
+// and the keyboard, so a name holding "/" or "\" finds nothing.
+std::optional<std::filesystem::path>
+findFileIgnoringCase(std::string_view name, const std::filesystem::path &folder = ".");
 
 // Whether two names are the same without regard to the case of the letters a to z.
 bool sameIgnoringCase(std::string_view a, std::string_view b);

@@ -10,6 +10,7 @@
 #include "charts/viewer.h"
 #include "overlay/forecast_layer.h"
 #include "platform/console.h"
+#include "platform/data_folders.h"
 #include "platform/errors.h"
 #include "platform/file_group.h"
 #include "platform/files.h"
@@ -52,12 +53,16 @@ struct Subcommand {
   std::size_t positionals;
   bool morePositionals = false;                 // the last positional may be repeated
   const char *onePositional = "one storm file"; // what the one positional argument is
+  // The first positional is a HURDAT2 archive, which --archive FILE may name instead and which
+  // is found in the data folders (ARCHIVE_FILE_NAME) when neither names one.
+  bool archiveFirst = false;
 };
 
 // The place and the filters of history, which plot-history takes too, and more options.
 std::vector<OptionSpec> historyOptions(std::initializer_list<OptionSpec> more) {
-  std::vector<OptionSpec> options = {{"--near", true},  {"--within", true},   {"--since", true},
-                                     {"--until", true}, {"--min-wind", true}, {"--months", true}};
+  std::vector<OptionSpec> options = {{"--archive", true}, {"--near", true},  {"--within", true},
+                                     {"--since", true},   {"--until", true}, {"--min-wind", true},
+                                     {"--months", true}};
   options.insert(options.end(), more);
   return options;
 }
@@ -107,7 +112,7 @@ const std::vector<Subcommand> &subcommands() {
        1},
       {"plot",
        "galeplot plot STORM.STM [--chart N | --auto] [--notes on|off] [--skip on|off]\n"
-       "                     [--scale 3..7] [--distances on|off] [--names]\n"
+       "                     [--scale 3..7] [--distances on|off] [--names] [--data DIR]\n"
        "                     [--forecast NAME.FCT [--cone-radii FILE] [--any-forecast]]\n"
        "                     --out FILE.png",
        "Draws the storm on a chart exactly as the chart display shows it (background, name,\n"
@@ -118,8 +123,9 @@ const std::vector<Subcommand> &subcommands() {
        "off, distances on when not given, as at start-up); --scale the note scale (4 when not\n"
        "given; chart 1 always uses 3);"
        " --names letters the city names as the C key does. The data\n"
-       "files (MAPS.DAT, the chart pictures or outlines, STATION.DAT) are those of the working\n"
-       "directory.\n"
+       "files (MAPS.DAT, the chart pictures or outlines, STATION.DAT) are found as the program\n"
+       "finds them: in the working directory, then in --data DIR, ~/.local/share/galeplot and\n"
+       "the installed data (galeplot --help tells more).\n"
        "With --forecast (a NAME.FCT as the imports write it) the forecast is drawn over the\n"
        "chart: the cone of uncertainty outlined in white for days 1 to 3 and in dark grey for "
        "days\n"
@@ -141,6 +147,7 @@ const std::vector<Subcommand> &subcommands() {
         {"--forecast", true},
         {"--cone-radii", true},
         {"--any-forecast", false},
+        {"--data", true},
         {"--out", true}},
        1},
       {"export",
@@ -169,8 +176,9 @@ const std::vector<Subcommand> &subcommands() {
        {},
        1},
       {"distances",
-       "galeplot distances STORM.STM [--all]",
-       "Lists every marked city of STATION.DAT in the working directory (every city with --all)\n"
+       "galeplot distances STORM.STM [--all] [--data DIR]",
+       "Lists every marked city of STATION.DAT (every city with --all; the file is found as plot\n"
+       "finds it, the working directory first)\n"
        "with its distance in statute miles and its 16-point compass bearing from the storm's\n"
        "latest position, and the storm's closest approach along its whole track with its time.\n"
        "The distance from the latest position is the one the chart letters: the degrees of\n"
@@ -182,15 +190,15 @@ const std::vector<Subcommand> &subcommands() {
        "(a degree of longitude shortened by the cosine of the city's latitude), and that point's\n"
        "distance is given by the same formula; its time is interpolated along the leg. A track\n"
        "ends before an observation with latitude 999, as on the chart.\n",
-       {{"--all", false}},
+       {{"--all", false}, {"--data", true}},
        1},
       {"history",
-       "galeplot history ARCHIVE --near PLACE [--within MILES] [--since YEAR] [--until YEAR]\n"
+       "galeplot history [ARCHIVE] --near PLACE [--within MILES] [--since YEAR] [--until YEAR]\n"
        "                        [--min-wind MPH] [--months M-M] [--sort date|distance|wind]\n"
-       "                        [--format text|csv]",
+       "                        [--format text|csv] [--data DIR]",
        "Lists the storms of the NHC best-track archive ARCHIVE (HURDAT2, 1851 to the latest\n"
        "season, older and newer rows) whose track came within MILES statute miles (65 when not\n"
-       "given) of PLACE: a city of STATION.DAT in the working directory (letter case ignored)\n"
+       "given) of PLACE: a city of STATION.DAT (found as the charts are; letter case ignored)\n"
        "or LAT,LON in decimal degrees, north and east positive (34.2,-77.9; N, S, E, W letters\n"
        "also do). The closest approach is measured against each leg between consecutive fixes,\n"
        "as distances does, so a storm passing between two fixes is found. For each storm: ID,\n"
@@ -204,12 +212,16 @@ const std::vector<Subcommand> &subcommands() {
        "distance, or by the wind there, strongest first. --format csv writes the same rows as\n"
        "CSV with a header (latitude and longitude of the closest approach north and east\n"
        "positive, empty fields where a value is unknown). The archive is read once, streamed;\n"
-       "a malformed line stops the run with its line number.\n",
-       historyOptions({{"--sort", true}, {"--format", true}}), 1, false, "one HURDAT2 archive"},
+       "a malformed line stops the run with its line number.\n"
+       "ARCHIVE (or --archive FILE) may be left out: hurdat2-atlantic.txt is then read from\n"
+       "the data folders (the working directory, --data DIR, ~/.local/share/galeplot, ...),\n"
+       "where galeplot update-archive puts NHC's archive.\n",
+       historyOptions({{"--sort", true}, {"--format", true}, {"--data", true}}), 1, false,
+       "one HURDAT2 archive", true},
       {"plot-history",
-       "galeplot plot-history ARCHIVE --near PLACE [--within MILES] [--since YEAR]\n"
+       "galeplot plot-history [ARCHIVE] --near PLACE [--within MILES] [--since YEAR]\n"
        "                             [--until YEAR] [--min-wind MPH] [--months M-M]\n"
-       "                             [--chart N | --auto] --out FILE.png",
+       "                             [--chart N | --auto] [--data DIR] --out FILE.png",
        "Draws the storms that history finds (the same PLACE and filters) on a chart and writes\n"
        "it as a 640 x 480 PNG in the chart palette: each track leg by leg in the chart's track\n"
        "colours by the wind at the leg's newer fix (black up to 74 miles per hour, dark red\n"
@@ -217,12 +229,14 @@ const std::vector<Subcommand> &subcommands() {
        "(the distance history measures), and the names and years of the five nearest storms\n"
        "beside their closest approach; the prompt row says how many were found. The chart is\n"
        "chart N of MAPS.DAT (chart 1 when not given) or, with --auto, the narrowest chart that\n"
-       "holds the place and its ring. The charts and STATION.DAT are those of the working\n"
-       "directory.\n",
-       historyOptions({{"--chart", true}, {"--auto", false}, {"--out", true}}), 1, false,
-       "one HURDAT2 archive"},
+       "holds the place and its ring. The charts and STATION.DAT are found as plot finds them.\n"
+       "ARCHIVE (or --archive FILE) may be left out: hurdat2-atlantic.txt is then read from\n"
+       "the data folders (the working directory, --data DIR, ~/.local/share/galeplot, ...),\n"
+       "where galeplot update-archive puts NHC's archive.\n",
+       historyOptions({{"--chart", true}, {"--auto", false}, {"--data", true}, {"--out", true}}), 1,
+       false, "one HURDAT2 archive", true},
       {"season",
-       "galeplot season ARCHIVE YEAR [--chart N] --out FILE.png",
+       "galeplot season [ARCHIVE] YEAR [--chart N] [--data DIR] --out FILE.png",
        "Draws every storm of season YEAR of the HURDAT2 archive (the storms whose ID ends in\n"
        "YEAR) on chart N of MAPS.DAT (chart 1, the entire western Atlantic, when not given) and\n"
        "writes it as a 640 x 480 PNG in the chart palette: each track leg by leg in the chart's\n"
@@ -230,14 +244,30 @@ const std::vector<Subcommand> &subcommands() {
        "fix on the chart, and in the prompt row \"YEAR: n storms, h hurricanes, m major\":\n"
        "every storm of the season, those with a row of status HU (a hurricane) and those with\n"
        "a row of status HU at 96 knots or more (category 3), as NHC counts a season. A season\n"
-       "the archive does not hold is refused with the seasons it does.\n",
-       {{"--chart", true}, {"--out", true}},
-       2},
+       "the archive does not hold is refused with the seasons it does. The charts and\n"
+       "STATION.DAT are found as plot finds them.\n"
+       "ARCHIVE (or --archive FILE) may be left out: hurdat2-atlantic.txt is then read from\n"
+       "the data folders (the working directory, --data DIR, ~/.local/share/galeplot, ...),\n"
+       "where galeplot update-archive puts NHC's archive.\n",
+       {{"--archive", true}, {"--chart", true}, {"--data", true}, {"--out", true}},
+       2,
+       false,
+       "",
+       true},
   };
   return table;
 }
 
 using Arguments = ParsedArguments;
+
+// Puts the run's data search back as it was when the scope ends.
+struct DataSearchScope {
+  DataSearch saved = dataSearch();
+  DataSearchScope() = default;
+  DataSearchScope(const DataSearchScope &) = delete;
+  DataSearchScope &operator=(const DataSearchScope &) = delete;
+  ~DataSearchScope() { dataSearch() = saved; }
+};
 
 // The words after the subcommand's name; a message when they do not fit its table.
 std::optional<std::string> parseSubcommandArguments(const Subcommand &command,
@@ -247,7 +277,10 @@ std::optional<std::string> parseSubcommandArguments(const Subcommand &command,
     return problem;
   if (command.morePositionals && arguments.positional.size() < command.positionals)
     return std::string("one or more files are wanted");
-  if (!command.morePositionals && arguments.positional.size() != command.positionals)
+  const bool archiveLeftOut =
+      command.archiveFirst && arguments.positional.size() + 1 == command.positionals;
+  if (!command.morePositionals && arguments.positional.size() != command.positionals &&
+      !archiveLeftOut)
     return command.positionals == 1
                ? std::string(command.onePositional) + " is wanted"
                : "wants " + std::to_string(command.positionals) + " arguments, got " +
@@ -400,12 +433,51 @@ int distances(const Context &context, const Arguments &arguments) {
 // A subcommand whose request is read from its words (a message for the usage when they are
 // wrong) and then run (a message when it cannot be done).
 template <typename Request, typename Run>
-int requestAndRun(const Context &context, std::variant<Request, std::string> request, Run run) {
+int requestAndRun(const Context &context, std::variant<Request, std::string> request, Run run,
+                  const std::optional<std::string> &unavailable = std::nullopt) {
   if (auto *problem = std::get_if<std::string>(&request))
     return context.usage(*problem);
+  if (unavailable)
+    return context.failed(*unavailable);
   if (auto problem = run(std::get<Request>(std::move(request)), context.out))
     return context.failed(*problem);
   return EXIT_SUCCESS;
+}
+
+struct UsageProblem {
+  std::string message;
+};
+struct MissingArchive {
+  std::string message;
+};
+
+// The archive of history, plot-history or season, taken from the front of `positional`: the
+// one named (ARCHIVE or --archive FILE, not both), else ARCHIVE_FILE_NAME of the data folders.
+std::variant<std::string, UsageProblem, MissingArchive>
+archiveOf(const Subcommand &command, std::vector<std::string> &positional,
+          const std::optional<std::string> &option) {
+  const bool named = positional.size() == command.positionals;
+  if (named && option)
+    return UsageProblem{"the archive is named twice: " + positional.front() + " and --archive " +
+                        *option};
+  if (option && option->empty())
+    return UsageProblem{"--archive needs a file name"};
+  if (named) {
+    std::string path = positional.front();
+    positional.erase(positional.begin());
+    return path;
+  }
+  if (option)
+    return *option;
+  // season ARCHIVE without its YEAR: the one word left is a file, not a year.
+  std::error_code error;
+  if (!positional.empty() && std::filesystem::is_regular_file(positional.front(), error))
+    return UsageProblem{"YEAR is wanted after the archive " + positional.front()};
+  if (auto found = findDataFile(ARCHIVE_FILE_NAME))
+    return found->string();
+  return MissingArchive{"no ARCHIVE named, and no " + std::string(ARCHIVE_FILE_NAME) + " in " +
+                        dataFoldersText() +
+                        "; name a HURDAT2 archive, or fetch NHC's with galeplot update-archive"};
 }
 
 // ---- plot ----------------------------------------------------------------------------------
@@ -554,21 +626,23 @@ std::optional<std::string> checkChartOutputPath(const std::string &output,
   // unknown kind or a file of the output's inode number needs a closer look. (A file mounted
   // over a name is the one case the listing cannot tell.)
   std::vector<std::string> closer;
-  const std::unique_ptr<DIR, int (*)(DIR *)> folder(::opendir("."), ::closedir);
-  if (!folder)
-    return std::nullopt;
-  while (const dirent *entry = ::readdir(folder.get())) {
-    const std::string_view name(entry->d_name);
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos)
+  for (const std::filesystem::path &dataFolder : dataFolders()) {
+    const std::unique_ptr<DIR, int (*)(DIR *)> folder(::opendir(dataFolder.c_str()), ::closedir);
+    if (!folder)
       continue;
-    const std::string_view extension = name.substr(dot);
-    if (std::none_of(std::begin(CHART_DATA_EXTENSIONS), std::end(CHART_DATA_EXTENSIONS),
-                     [&](const char *kind) { return sameIgnoringCase(extension, kind); }))
-      continue;
-    if (entry->d_type == DT_REG && entry->d_ino != target.st_ino)
-      continue;
-    closer.emplace_back(name);
+    while (const dirent *entry = ::readdir(folder.get())) {
+      const std::string_view name(entry->d_name);
+      const std::size_t dot = name.rfind('.');
+      if (dot == std::string_view::npos)
+        continue;
+      const std::string_view extension = name.substr(dot);
+      if (std::none_of(std::begin(CHART_DATA_EXTENSIONS), std::end(CHART_DATA_EXTENSIONS),
+                       [&](const char *kind) { return sameIgnoringCase(extension, kind); }))
+        continue;
+      if (entry->d_type == DT_REG && entry->d_ino != target.st_ino)
+        continue;
+      closer.push_back(dataFolder == "." ? std::string(name) : (dataFolder / name).string());
+    }
   }
   return checkOutputPath(output, closer);
 }
@@ -618,6 +692,11 @@ int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std:
   Arguments arguments;
   if (auto problem = parseSubcommandArguments(*command, words, arguments))
     return context.usage(*problem);
+  // --data holds for this run alone (a run inside a test leaves the search as it found it).
+  const DataSearchScope dataScope;
+  if (auto folder = arguments.value("--data"))
+    if (auto problem = useDataFolderOption(*folder))
+      return context.usage(*problem);
   if (command->name == "import-hurdat2")
     return importHurdat2(context, arguments);
   if ((command->name == "import-advisory" || command->name == "import-atcf") &&
@@ -634,15 +713,26 @@ int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std:
     return exportStorm(context, arguments);
   if (command->name == "report")
     return report(context, arguments);
-  const std::vector<std::string> &positional = arguments.positional;
-  if (command->name == "history")
-    return requestAndRun(context, historyRequest(positional[0], arguments.options), runHistory);
-  if (command->name == "plot-history")
-    return requestAndRun(context, plotHistoryRequest(positional[0], arguments.options),
-                         runPlotHistory);
-  if (command->name == "season")
-    return requestAndRun(context, seasonRequest(positional[0], positional[1], arguments.options),
-                         runSeason);
+  if (command->archiveFirst) {
+    // A missing archive is said after the request's own refusals, which are usage errors.
+    std::vector<std::string> positional = arguments.positional;
+    auto archive = archiveOf(*command, positional, arguments.value("--archive"));
+    if (auto *problem = std::get_if<UsageProblem>(&archive))
+      return context.usage(problem->message);
+    const auto *path = std::get_if<std::string>(&archive);
+    std::optional<std::string> missing;
+    if (!path)
+      missing = std::get<MissingArchive>(archive).message;
+    const std::string archivePath = path ? *path : std::string();
+    if (command->name == "history")
+      return requestAndRun(context, historyRequest(archivePath, arguments.options), runHistory,
+                           missing);
+    if (command->name == "plot-history")
+      return requestAndRun(context, plotHistoryRequest(archivePath, arguments.options),
+                           runPlotHistory, missing);
+    return requestAndRun(context, seasonRequest(archivePath, positional[0], arguments.options),
+                         runSeason, missing);
+  }
   return distances(context, arguments);
 }
 

@@ -32,12 +32,15 @@ inline constexpr const char *SUBCOMMANDS_USAGE =
     "                --format geojson|kml --out FILE\n"
     "  galeplot report STORM.STM\n"
     "  galeplot distances STORM.STM [--all]\n"
-    "  galeplot history ARCHIVE --near PLACE [--within MILES] [--since YEAR] [--until YEAR]\n"
+    "  galeplot history [ARCHIVE] --near PLACE [--within MILES] [--since YEAR] [--until YEAR]\n"
     "                [--min-wind MPH] [--months M-M] [--sort date|distance|wind]\n"
     "                [--format text|csv]\n"
-    "  galeplot plot-history ARCHIVE --near PLACE [the filters of history]\n"
+    "  galeplot plot-history [ARCHIVE] --near PLACE [the filters of history]\n"
     "                [--chart N | --auto] --out FILE.png\n"
-    "  galeplot season ARCHIVE YEAR [--chart N] --out FILE.png\n";
+    "  galeplot season [ARCHIVE] YEAR [--chart N] --out FILE.png\n"
+    "plot, distances, history, plot-history and season take --data DIR as the program does;\n"
+    "without an ARCHIVE (or --archive FILE) the last three read hurdat2-atlantic.txt of the\n"
+    "data folders, where galeplot update-archive puts NHC's archive.\n";
 
 struct StormTrack;
 
@@ -49,8 +52,8 @@ std::optional<std::string> loadStormPath(const std::string &path, StormTrack &tr
 std::optional<std::string> readInputFile(const std::string &path, std::size_t maxBytes,
                                          std::string &bytes);
 
-// checkOutputPath for a run that draws a chart: its inputs, and the working directory's files
-// that drawing a chart may read (MAPS.DAT, STATION.DAT, the picture strips and the outlines).
+// checkOutputPath for a run that draws a chart: its inputs, and the data folders' files that
+// drawing a chart may read (MAPS.DAT, STATION.DAT, the picture strips and the outlines).
 std::optional<std::string> checkChartOutputPath(const std::string &output,
                                                 const std::vector<std::string> &inputs);
 
