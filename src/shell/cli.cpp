@@ -325,6 +325,12 @@ int importHurdat2(const Context &context, const Arguments &arguments) {
   const std::string outPath = arguments.value("--out").value_or(upperCase(id) + ".STM");
   if (outPath.empty())
     return context.usage("--out needs a file name");
+  // The storm file named after the ID is a storm's name: 1 to 8 characters a storm file can
+  // have, in the working directory.
+  if (!arguments.value("--out") && (!isValidStormName(upperCase(id)) || id.size() > 8))
+    return context.failed("the ID " + quotedExcerpt(id) +
+                          " is no storm's name (1 to 8 characters, without /, \\ or control "
+                          "characters): name the storm file with --out");
   if (auto problem = checkOutputPath(outPath, {filePath}))
     return context.failed(*problem);
 
@@ -341,6 +347,8 @@ int importHurdat2(const Context &context, const Arguments &arguments) {
   const BestTrackImport imported = importBestTrack(storm, arguments.has("--knots"));
   for (const std::string &note : imported.notes)
     context.err << "galeplot import-hurdat2: " << note << "\n";
+  if (imported.observations.empty())
+    return context.failed(storm.id + ": no row of the storm is one entry takes; nothing written");
   // Before a storm file is written, what saves killed there earlier left behind goes.
   const std::filesystem::path outFolder = std::filesystem::path(outPath).parent_path();
   removeStaleTemporaryFiles(outFolder.empty() ? "." : outFolder);
