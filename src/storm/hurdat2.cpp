@@ -82,17 +82,23 @@ std::string windFieldFromRadii(const QuadrantRadii &radiiNm, int capMiles) {
 void setWindFieldsFromRadii(Observation &observation, int windMph, const QuadrantRadii &radii64Nm,
                             const QuadrantRadii &radii34Nm) {
   observation.hurricaneField.clear();
-  observation.stormField.clear();
-  // Both fields lie on one axis, so that entry's check of the storm radii against the hurricane
-  // radii compares each quadrant with itself: the hurricane winds' axis when there are any.
-  const auto hurricaneAxis =
-      windMph >= HURRICANE_WIND_MPH ? largestRadiusAxis(radii64Nm) : std::nullopt;
-  const auto axis = hurricaneAxis ? hurricaneAxis : largestRadiusAxis(radii34Nm);
-  if (!axis)
-    return;
-  if (hurricaneAxis)
-    observation.hurricaneField = windFieldFromRadii(radii64Nm, HURRICANE_FIELD_CAP_MILES, *axis);
-  observation.stormField = windFieldFromRadii(radii34Nm, STORM_FIELD_CAP_MILES, *axis);
+  if (windMph >= HURRICANE_WIND_MPH)
+    observation.hurricaneField = windFieldFromRadii(radii64Nm, HURRICANE_FIELD_CAP_MILES);
+  observation.stormField = windFieldFromRadii(radii34Nm, STORM_FIELD_CAP_MILES);
+  // Entry checks the storm field's first radius against the hurricane field's first and the
+  // opposite against the opposite, whatever their quadrants. Where the two axes make that fail,
+  // the storm field is written on the hurricane field's axis: each quadrant against itself.
+  const std::string &hurricane = observation.hurricaneField;
+  const std::string &storm = observation.stormField;
+  auto radius = [](const std::string &field, std::size_t at) {
+    return std::stof(field.substr(at, 3));
+  };
+  if (!hurricane.empty() && !storm.empty() &&
+      (!stormRadiusConsistent(radius(storm, 0), radius(hurricane, 0)) ||
+       !stormRadiusConsistent(radius(storm, 5), radius(hurricane, 5))))
+    observation.stormField = windFieldFromRadii(
+        radii34Nm, STORM_FIELD_CAP_MILES,
+        hurricane.substr(3, 2) == "NW" ? FieldAxis::NorthWest : FieldAxis::NorthEast);
 }
 
 BestTrackImport importBestTrack(const BestTrackStorm &storm, bool knots) {

@@ -35,8 +35,9 @@ std::string windFieldFromRadii(const QuadrantRadii &radiiNm, int capMiles);
 
 // The two wind fields of an observation whose wind is `windMph`: the hurricane field from the
 // 64-knot radii, only for a wind of 74 miles per hour or more as entry asks, and the storm field
-// from the 34-knot radii, both on the axis of the largest 64-knot radius (of the largest 34-knot
-// one when there is no hurricane field).
+// from the 34-knot radii, each on the axis of its largest radius; where entry would then find
+// the storm field inside the hurricane field, the storm field is written on the hurricane
+// field's axis.
 void setWindFieldsFromRadii(Observation &observation, int windMph, const QuadrantRadii &radii64Nm,
                             const QuadrantRadii &radii34Nm);
 

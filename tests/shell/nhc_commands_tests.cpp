@@ -54,7 +54,7 @@ TEST(ImportAdvisory, WritesTheStormAndForecastFiles) {
                     "ZEBULO26.FCT\n");
   EXPECT_EQ(dir.read("ZEBULO26.STM"),
             "\"092826\",1500,34,38,63,992,\"\",\"115NW081SE\"\r\n"
-            "\"092826\",2100,34.6,36.9,81,979,\"023NE012SW\",\"138NE069SW\"\r\n");
+            "\"092826\",2100,34.6,36.9,81,979,\"023NE012SW\",\"150NW115SE\"\r\n");
   EXPECT_EQ(
       dir.read("ZEBULO26.FCT"),
       std::string(FORECAST_FILE_HEADER) + "\r\n" +
@@ -306,7 +306,7 @@ TEST(ImportAtcf, BestTrackAndOfficialForecast) {
             "\"092826\",0,33.5,39,52,1000,\"\",\"069NE000SW\"\r\n"
             "\"092826\",1200,34.2,37.5,69,990,\"\",\"092NE092SW\"\r\n"
             "\"092926\",0,34.9,36,86,975,\"029NW017SE\",\"150NW115SE\"\r\n"
-            "\"092926\",630,35.5,35,98,968,\"029NE000SW\",\"138NE069SW\"\r\n"
+            "\"092926\",630,35.5,35,98,968,\"029NE000SW\",\"150NW115SE\"\r\n"
             "\"092926\",1200,36.1,33.8,75,985,\"\",\"000NW207SE\"\r\n");
   EXPECT_FALSE(fs::exists("ZEBULO26.FCT")); // a best track has no forecast
 

@@ -120,15 +120,20 @@ TEST(Hurdat2Import, WindFieldFromTheRadii) {
   for (const Case &c : cases)
     EXPECT_EQ(windFieldFromRadii(c.radii, c.cap), c.field) << c.radii[0] << "," << c.radii[3];
 
-  // An observation's two fields share the hurricane winds' axis, so that entry compares each
-  // quadrant's storm radius with its own hurricane radius (Zeta 2020, 26 October 06 UTC).
+  // Each field on its own axis, unless entry, comparing first radius with first and opposite with
+  // opposite, would find the storm field inside the hurricane field: then the storm field takes
+  // the hurricane field's axis, each quadrant against itself (Zeta 2020, 26 October 06 UTC).
   Observation zeta;
-  setWindFieldsFromRadii(zeta, 81, {20, 0, 0, 0}, {60, 100, 40, 30});
+  setWindFieldsFromRadii(zeta, 81, {20, 0, 0, 0}, {60, 100, 40, 0});
   EXPECT_EQ(zeta.hurricaneField, "023NE000SW");
   EXPECT_EQ(zeta.stormField, "069NE046SW");
-  setWindFieldsFromRadii(zeta, 63, {20, 0, 0, 0}, {60, 100, 40, 30});
+  setWindFieldsFromRadii(zeta, 63, {20, 0, 0, 0}, {60, 100, 40, 0});
   EXPECT_EQ(zeta.hurricaneField, "");
-  EXPECT_EQ(zeta.stormField, "035NW115SE");
+  EXPECT_EQ(zeta.stormField, "000NW115SE");
+  Observation sandy; // advisory 31
+  setWindFieldsFromRadii(sandy, 75, {0, 80, 0, 0}, {420, 360, 200, 140});
+  EXPECT_EQ(sandy.hurricaneField, "000NW092SE");
+  EXPECT_EQ(sandy.stormField, "483NE230SW");
 }
 
 TEST(Hurdat2Import, MalformedFilesNameTheLine) {
