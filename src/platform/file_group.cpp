@@ -38,12 +38,6 @@ fs::path stagedPath(const fs::path &member, std::size_t index) {
   return besideWithDot(member, "." + std::to_string(index) + ".staged");
 }
 
-void syncFolder(const fs::path &folder) {
-  FileDescriptor descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (descriptor.get() >= 0)
-    ::fsync(descriptor.get());
-}
-
 bool isThere(const fs::path &path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0;
@@ -117,7 +111,7 @@ void carryOut(const std::vector<Step> &steps) {
     }
   }
   for (const Step &step : steps)
-    syncFolder(folderOf(step.target));
+    flushFolderToDisk(folderOf(step.target));
 }
 
 // Carries out the change a record describes, and removes the record. False when there is none.

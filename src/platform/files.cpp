@@ -105,7 +105,22 @@ pid_t temporaryFileWriter(std::string_view name) {
       std::stol(std::string(name.substr(pidDot + 1, counterDot - pidDot - 1))));
 }
 
+std::size_t flushes = 0;
+
 } // namespace
+
+int flushToDisk(int descriptor) {
+  ++flushes;
+  return ::fsync(descriptor);
+}
+
+void flushFolderToDisk(const fs::path &folder) {
+  FileDescriptor descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (descriptor.get() >= 0)
+    flushToDisk(descriptor.get());
+}
+
+std::size_t diskFlushCount() { return flushes; }
 
 // ---- descriptors and reading -----------------------------------------------------------------
 
@@ -182,9 +197,9 @@ std::string readFileBytes(const std::string &path, std::size_t maxBytes) {
 
 // ---- writing ---------------------------------------------------------------------------------
 
-AtomicFile::AtomicFile(const std::string &path, Overwrite overwrite)
+AtomicFile::AtomicFile(const std::string &path, Overwrite overwrite, Durability durability)
     : target_(overwrite == Overwrite::ThroughLink ? followLinks(path) : fs::path(path)),
-      overwrite_(overwrite) {
+      overwrite_(overwrite), durability_(durability) {
   const std::string base = target_.filename().string();
   if (base.empty() || base == "." || base == "..")
     throw RuntimeError(ERR_BAD_FILE_NAME, path);
@@ -265,7 +280,7 @@ void AtomicFile::write(std::string_view bytes) {
 void AtomicFile::commit() {
   if (temporary_.empty() || committed_)
     throw RuntimeError(ERR_BAD_FILE_NAME_OR_NUMBER, target_.string() + " is closed");
-  if (::fsync(file_.get()) != 0)
+  if (durability_ == Durability::Flushed && flushToDisk(file_.get()) != 0)
     fail();
   if (file_.close() != 0)
     fail();
@@ -292,15 +307,14 @@ void AtomicFile::commit() {
   }
   committed_ = true;
   // Make the rename itself durable; a folder that cannot be synced changes nothing above.
-  FileDescriptor folder(::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.get() >= 0)
-    ::fsync(folder.get());
+  if (durability_ == Durability::Flushed)
+    flushFolderToDisk(folderOf(target_));
 }
 
 void AtomicFile::stageAs(const fs::path &staged) {
   if (temporary_.empty() || committed_)
     throw RuntimeError(ERR_BAD_FILE_NAME_OR_NUMBER, target_.string() + " is closed");
-  if (::fsync(file_.get()) != 0)
+  if (flushToDisk(file_.get()) != 0)
     fail();
   if (file_.close() != 0)
     fail();
@@ -309,8 +323,9 @@ void AtomicFile::stageAs(const fs::path &staged) {
   committed_ = true;
 }
 
-void writeFileReplacing(const std::string &path, std::string_view bytes, Overwrite overwrite) {
-  AtomicFile file(path, overwrite);
+void writeFileReplacing(const std::string &path, std::string_view bytes, Overwrite overwrite,
+                        Durability durability) {
+  AtomicFile file(path, overwrite, durability);
   file.write(bytes);
   file.commit();
 }

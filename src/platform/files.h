@@ -72,6 +72,11 @@ enum class Overwrite {
   Never,
 };
 
+// Whether a written file is flushed to disk before it is put in place. Storm files, forecast
+// files and imports are; pictures and GIS files, which are made again from their inputs, are
+// not: they still appear whole or not at all, but a power cut may lose the newest.
+enum class Durability { Flushed, Unflushed };
+
 // A file written in pieces that appears at its name whole or not at all: the bytes go to a
 // temporary file created afresh in the target's folder (never through a link), and commit()
 // flushes it to disk and renames it into place. Without a commit (a failed write, an
@@ -79,7 +84,8 @@ enum class Overwrite {
 // Every step raises the error of its failure (disk full 61, permission 70, ...).
 class AtomicFile {
 public:
-  AtomicFile(const std::string &path, Overwrite overwrite);
+  AtomicFile(const std::string &path, Overwrite overwrite,
+             Durability durability = Durability::Flushed);
   ~AtomicFile();
   AtomicFile(const AtomicFile &) = delete;
   AtomicFile &operator=(const AtomicFile &) = delete;
@@ -97,13 +103,20 @@ private:
   std::filesystem::path target_;
   std::filesystem::path temporary_;
   Overwrite overwrite_;
+  Durability durability_;
   FileDescriptor file_;
   bool committed_ = false;
 };
 
 // Writes the whole file through an AtomicFile.
 void writeFileReplacing(const std::string &path, std::string_view bytes,
-                        Overwrite overwrite = Overwrite::RegularFile);
+                        Overwrite overwrite = Overwrite::RegularFile,
+                        Durability durability = Durability::Flushed);
+// fsync of a descriptor (its result), and of a folder, counted.
+int flushToDisk(int descriptor);
+void flushFolderToDisk(const std::filesystem::path &folder);
+// How many times this process has flushed a file or a folder to disk, for tests and benchmarks.
+std::size_t diskFlushCount();
 // Writes `bytes` as a new file at `path` in the same way, but never over a file: false, and
 // nothing written, when a file of that name exists.
 bool writeNewFile(const std::string &path, std::string_view bytes);

@@ -100,7 +100,11 @@ int exportCommand(const ExportRequest &request, std::ostream &out, std::ostream 
   const std::string text =
       request.format == GisFormat::GeoJson ? geoJsonText(features, name) : kmlText(features, name);
   try {
-    writeFileReplacing(request.outPath, text);
+    // What exports killed there earlier left behind goes; the file is made again from its
+    // inputs, so it is written whole but not flushed to disk.
+    const std::filesystem::path folder = std::filesystem::path(request.outPath).parent_path();
+    removeStaleTemporaryFiles(folder.empty() ? "." : folder);
+    writeFileReplacing(request.outPath, text, Overwrite::RegularFile, Durability::Unflushed);
   } catch (const RuntimeError &error) {
     return failed(failureText(request.outPath, error));
   }

@@ -2,6 +2,7 @@
 // features, and a JSON parser checks every polygon ring as RFC 7946 asks.
 #include "shell/export_command.h"
 
+#include "platform/files.h"
 #include "shell/cli.h"
 #include "storm/forecast_fixture.h"
 #include "test_support.h"
@@ -12,6 +13,8 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace galeplot {
 namespace {
@@ -448,6 +451,45 @@ TEST(ExportOfRealProducts, MichaelsAdvisory17ReadsBackInGdal) {
   for (const OgrFeature &feature : ogrFeatures(ogrinfo((dir.path() / "m.kml").string())))
     ++kmlCounts[feature.layer];
   EXPECT_EQ(kmlCounts, counts);
+}
+
+// A process number that no process has now: a child's, once it has ended.
+pid_t endedProcess() {
+  const pid_t child = fork();
+  if (child == 0)
+    _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+// Pictures and GIS files are made again from their inputs: written whole but not flushed to
+// disk, where the storm and forecast files an import writes are; and what a killed run of each
+// left behind goes when the next one writes there.
+TEST_F(ExportTest, RebuiltFilesAreNotFlushedAndKilledRunsLeaveNothingBehind) {
+  dir.copyShippedData();
+  const std::string dead = std::to_string(endedProcess());
+  for (const char *stray : {".t.json.", ".p.png.", ".A.STM."})
+    dir.write(stray + dead + ".0.tmp", "cut short");
+  struct Case {
+    std::vector<std::string> words;
+    bool flushed;
+  } cases[] = {
+      {{"export", "TEST.STM", "--format", "geojson", "--out", "t.json"}, false},
+      {{"plot", "TEST.STM", "--out", "p.png"}, false},
+      {{"import-advisory", (testing::sourceDir() / "tests/fixtures/nhc/zebulon-12.txt").string(),
+        "--out", "A.STM"},
+       true},
+  };
+  for (const Case &c : cases) {
+    const std::size_t before = diskFlushCount();
+    const Outcome done = run(c.words);
+    ASSERT_EQ(done.status, 0) << c.words[0] << ": " << done.err;
+    EXPECT_EQ(diskFlushCount() > before, c.flushed) << c.words[0];
+  }
+  for (const auto &entry : fs::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+  }
 }
 
 } // namespace
