@@ -126,8 +126,9 @@ bool finishRecordedChange(const fs::path &record) {
 
 FileDescriptor takeLock(const fs::path &member, std::chrono::milliseconds wait) {
   const fs::path lockPath = besideWithDot(member, ".lock");
-  FileDescriptor lock(
-      ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
+  FileDescriptor lock(retryingInterrupted([&] {
+    return ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+  }));
   if (lock.get() < 0)
     raiseFromErrno(member.string());
   const auto deadline = std::chrono::steady_clock::now() + wait;

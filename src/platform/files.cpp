@@ -111,11 +111,12 @@ std::size_t flushes = 0;
 
 int flushToDisk(int descriptor) {
   ++flushes;
-  return ::fsync(descriptor);
+  return retryingInterrupted([&] { return ::fsync(descriptor); });
 }
 
 void flushFolderToDisk(const fs::path &folder) {
-  FileDescriptor descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  FileDescriptor descriptor(retryingInterrupted(
+      [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
   if (descriptor.get() >= 0)
     flushToDisk(descriptor.get());
 }
@@ -140,9 +141,10 @@ FileDescriptor &FileDescriptor::operator=(FileDescriptor &&other) noexcept {
 }
 
 int FileDescriptor::close() {
-  int result = ::close(fd_);
+  // Interrupted, the descriptor is closed all the same (and may not be closed again).
+  const int result = ::close(fd_);
   fd_ = -1;
-  return result;
+  return result != 0 && errno == EINTR ? 0 : result;
 }
 
 FileDescriptor openDataFile(const std::string &path, struct stat *opened) {
@@ -153,7 +155,8 @@ FileDescriptor openDataFile(const std::string &path, struct stat *opened) {
     raiseFromErrno(path);
   if (!S_ISREG(info.st_mode))
     refuseNonRegular(path, ERR_BAD_FILE_MODE);
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  FileDescriptor file(retryingInterrupted(
+      [&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); }));
   if (file.get() < 0)
     raiseFromErrno(path);
   if (::fstat(file.get(), &info) != 0)
@@ -181,9 +184,8 @@ std::string readFileBytes(const std::string &path, std::size_t maxBytes) {
   while (got <= maxBytes) {
     if (got == contents.size())
       contents.resize(std::min(2 * contents.size(), maxBytes + 1));
-    const ssize_t count = ::read(file.get(), contents.data() + got, contents.size() - got);
-    if (count < 0 && errno == EINTR)
-      continue;
+    const ssize_t count = retryingInterrupted(
+        [&] { return ::read(file.get(), contents.data() + got, contents.size() - got); });
     if (count < 0)
       raiseFromErrno(path);
     if (count == 0) {
@@ -227,8 +229,9 @@ AtomicFile::AtomicFile(const std::string &path, Overwrite overwrite, Durability 
     const std::size_t room = nameLimit > used ? nameLimit - used : 1;
     temporary_ = folder / ("." + namePrefix(base, room) + suffix);
     // O_EXCL creates a new file and never follows a link already at the name.
-    file_ = FileDescriptor(
-        ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    file_ = FileDescriptor(retryingInterrupted([&] {
+      return ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    }));
     if (file_.get() < 0 && (errno != EEXIST || attempt + 1 >= MAX_TEMPORARY_ATTEMPTS)) {
       temporary_.clear();
       raiseFromErrno(path);
@@ -268,9 +271,8 @@ void AtomicFile::write(std::string_view bytes) {
     throw RuntimeError(ERR_BAD_FILE_NAME_OR_NUMBER, target_.string() + " is closed");
   std::size_t written = 0;
   while (written < bytes.size()) {
-    ssize_t put = ::write(file_.get(), bytes.data() + written, bytes.size() - written);
-    if (put < 0 && errno == EINTR)
-      continue;
+    const ssize_t put = retryingInterrupted(
+        [&] { return ::write(file_.get(), bytes.data() + written, bytes.size() - written); });
     if (put < 0)
       fail();
     written += static_cast<std::size_t>(put);

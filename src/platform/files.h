@@ -6,6 +6,7 @@
 //        writeFileReplacing("HUGO.STM", text, Overwrite::ThroughLink);
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -33,6 +34,16 @@ constexpr std::size_t NHC_PRODUCT_MAX_BYTES = 16 * MIB;     // advisories, 2 to 
 constexpr std::size_t ATCF_DECK_MAX_BYTES = 64 * MIB;       // b-decks 20-35 KB, a-decks MBs
 constexpr std::size_t FORECAST_FILE_MAX_BYTES = 1 * MIB;    // a .FCT: one forecast's lines
 constexpr std::size_t CONE_RADII_MAX_BYTES = 1 * MIB;       // CONE.DAT, about 300 bytes
+
+// Runs a system call again for as long as a signal interrupts it (EINTR), so that an
+// interruption is never taken for a failure; gives the last result.
+template <typename Call> auto retryingInterrupted(Call call) {
+  for (;;) {
+    const auto result = call();
+    if (result != -1 || errno != EINTR)
+      return result;
+  }
+}
 
 // An open descriptor, closed when the value goes.
 class FileDescriptor {

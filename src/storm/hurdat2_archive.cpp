@@ -360,9 +360,8 @@ std::optional<Hurdat2Error> readHurdat2File(const std::string &path, Hurdat2Read
   std::vector<char> buffer(READ_PIECE_BYTES);
   std::optional<Hurdat2Error> problem;
   for (;;) {
-    const ssize_t got = ::read(file.get(), buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR)
-      continue;
+    const ssize_t got =
+        retryingInterrupted([&] { return ::read(file.get(), buffer.data(), buffer.size()); });
     if (got < 0)
       raiseFromErrno(path);
     if (got == 0) {
