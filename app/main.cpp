@@ -218,7 +218,7 @@ int main(int argc, char **argv) {
   if (words.size() == 1 && words[0] == "--help") {
     std::fputs(USAGE, stdout);
     std::fputs(description(*galeplot::dataSearch().shipped).c_str(), stdout);
-    std::fputs(galeplot::SUBCOMMANDS_USAGE, stdout);
+    std::fputs(galeplot::subcommandsUsage().c_str(), stdout);
     return 0;
   }
   if (words.size() == 1 && words[0] == "--version") {

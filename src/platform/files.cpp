@@ -3,11 +3,13 @@
 #include "platform/files.h"
 
 #include "platform/errors.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -18,8 +20,6 @@ namespace galeplot {
 namespace {
 
 namespace fs = std::filesystem;
-
-char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 constexpr std::string_view TEMPORARY_SUFFIX = ".tmp";
 // A name the system cannot tell us the limit of is held to the common one.
@@ -359,7 +359,7 @@ void removeStaleTemporaryFiles(const fs::path &folder) {
   }
 }
 
-// ---- outputs ---------------------------------------------------------------------------------
+// ---- checking an output ----------------------------------------------------------------------
 
 std::optional<std::string> checkOutputPath(const std::string &output,
                                            const std::vector<std::string> &inputs) {
@@ -384,6 +384,31 @@ std::optional<std::string> checkOutputPath(const std::string &output,
   return std::nullopt;
 }
 
+std::vector<std::string> namesThatMayBe(const std::string &path, const fs::path &folder,
+                                        std::span<const std::string_view> extensions) {
+  std::vector<std::string> names;
+  struct stat target {};
+  if (::lstat(path.c_str(), &target) != 0)
+    return names;
+  const std::unique_ptr<DIR, int (*)(DIR *)> listing(::opendir(folder.c_str()), ::closedir);
+  if (!listing)
+    return names;
+  while (const dirent *entry = ::readdir(listing.get())) {
+    const std::string_view name(entry->d_name);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos)
+      continue;
+    const std::string_view extension = name.substr(dot);
+    if (std::none_of(extensions.begin(), extensions.end(),
+                     [&](std::string_view kind) { return sameIgnoringCase(extension, kind); }))
+      continue;
+    if (entry->d_type == DT_REG && entry->d_ino != target.st_ino)
+      continue;
+    names.push_back(folder == "." ? std::string(name) : (folder / name).string());
+  }
+  return names;
+}
+
 bool sameFile(const std::string &a, const std::string &b) {
   struct stat first {};
   struct stat second {};
@@ -392,12 +417,6 @@ bool sameFile(const std::string &a, const std::string &b) {
 }
 
 // ---- finding ---------------------------------------------------------------------------------
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return upperAscii(x) == upperAscii(y);
-         });
-}
 
 std::optional<fs::path> findFileIgnoringCase(std::string_view name, const fs::path &folder) {
   if (name.empty() || name.find_first_of("/\\") != std::string_view::npos)

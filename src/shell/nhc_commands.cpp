@@ -2,7 +2,8 @@
 
 #include "platform/files.h"
 #include "platform/number_text.h"
-#include "shell/cli.h"
+#include "shell/command.h"
+#include "shell/command_inputs.h"
 #include "storm/pair_import.h"
 
 #include <algorithm>
@@ -20,16 +21,12 @@ int count(const PairImport &done, ProductOutcomeKind kind) {
 }
 
 // Reads the files and imports them into the pair; what came of it, in words.
-int importCommand(std::string_view command, const std::vector<std::string> &files, ProductKind kind,
-                  const std::optional<std::string> &outPath, PairMode mode, std::ostream &out,
-                  std::ostream &err) {
-  auto say = [&](const std::string &message) {
-    err << "galeplot " << command << ": " << message << "\n";
-  };
-  if (outPath && outPath->empty()) {
-    say("--out needs a file name");
-    return EXIT_FAILED;
-  }
+int importCommand(const Command &command, ProductKind kind, PairMode mode) {
+  const std::vector<std::string> &files = command.arguments.positional;
+  const std::optional<std::string> outPath = command.arguments.value("--out");
+  std::ostream &out = command.out;
+  if (outPath && outPath->empty())
+    return command.usage("--out needs a file name");
   const std::size_t maxBytes =
       kind == ProductKind::AtcfDeck ? ATCF_DECK_MAX_BYTES : NHC_PRODUCT_MAX_BYTES;
   PairRequest request;
@@ -39,20 +36,16 @@ int importCommand(std::string_view command, const std::vector<std::string> &file
   request.inputs = files;
   for (const std::string &file : files) {
     std::string bytes;
-    if (auto problem = readInputFile(file, maxBytes, bytes)) {
-      say(*problem);
-      return EXIT_FAILED;
-    }
+    if (auto problem = readInputFile(file, maxBytes, bytes))
+      return command.failed(*problem);
     request.products.push_back({file, std::move(bytes)});
   }
 
   const PairImport done = importIntoPair(request);
   for (const std::string &note : done.notes)
-    say(note);
-  if (done.failure) {
-    say(*done.failure);
-    return EXIT_FAILED;
-  }
+    command.note(note);
+  if (done.failure)
+    return command.failed(*done.failure);
   for (const ProductOutcome &outcome : done.outcomes)
     if (outcome.kind == ProductOutcomeKind::AlreadyHeld ||
         outcome.kind == ProductOutcomeKind::Corrected)
@@ -86,17 +79,13 @@ int importCommand(std::string_view command, const std::vector<std::string> &file
 
 } // namespace
 
-int importAdvisoryCommand(const std::vector<std::string> &files,
-                          const std::optional<std::string> &outPath, bool append, std::ostream &out,
-                          std::ostream &err) {
-  return importCommand("import-advisory", files, ProductKind::ForecastAdvisory, outPath,
-                       append ? PairMode::Append : PairMode::Replace, out, err);
+int importAdvisory(const Command &command) {
+  return importCommand(command, ProductKind::ForecastAdvisory,
+                       command.arguments.has("--append") ? PairMode::Append : PairMode::Replace);
 }
 
-int importAtcfCommand(const std::string &file, const std::optional<std::string> &outPath,
-                      std::ostream &out, std::ostream &err) {
-  return importCommand("import-atcf", {file}, ProductKind::AtcfDeck, outPath, PairMode::Replace,
-                       out, err);
+int importAtcf(const Command &command) {
+  return importCommand(command, ProductKind::AtcfDeck, PairMode::Replace);
 }
 
 } // namespace galeplot

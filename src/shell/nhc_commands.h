@@ -2,23 +2,18 @@
 // import-atcf (ATCF b-decks and a-decks). Each reads its files and hands them to the pair import
 // (storm/pair_import.h), which writes the storm file NAME.STM and, where there is a forecast,
 // NAME.FCT beside it, as one pair under its lock: a failed or killed run leaves both as they
-// were. Messages go to `err` as "galeplot COMMAND: ..."; the result is the exit status (0, or
-// EXIT_FAILED).
+// were. Each is a subcommand's handler: its exit status (0, EXIT_FAILED or EXIT_BAD_USAGE).
 #pragma once
-
-#include <iosfwd>
-#include <optional>
-#include <string>
-#include <vector>
 
 namespace galeplot {
 
-// `outPath`: the storm file to write (else NAME.STM in the working directory, named after the
-// storm); `append`: add to that storm file, which must exist.
-int importAdvisoryCommand(const std::vector<std::string> &files,
-                          const std::optional<std::string> &outPath, bool append, std::ostream &out,
-                          std::ostream &err);
-int importAtcfCommand(const std::string &file, const std::optional<std::string> &outPath,
-                      std::ostream &out, std::ostream &err);
+struct Command;
+
+// The products named, read as one storm; --out names the storm file to write (else NAME.STM in
+// the working directory, named after the storm), --append adds to that storm file, which must
+// exist.
+int importAdvisory(const Command &command);
+// One ATCF deck; --out as import-advisory's.
+int importAtcf(const Command &command);
 
 } // namespace galeplot

@@ -17,8 +17,8 @@ namespace galeplot {
 
 // Finds storm `id` (letter case ignored) in a whole HURDAT2 file. The file's structure (headers
 // and their row counts) is checked throughout, the fields of the storm's own rows in full.
-std::variant<BestTrackStorm, Hurdat2Error> findBestTrackStorm(std::string_view fileText,
-                                                              std::string_view id);
+std::variant<BestTrackStorm, ReadError> findBestTrackStorm(std::string_view fileText,
+                                                           std::string_view id);
 
 // The two quadrants a wind field keeps: north-east and south-west, or north-west and south-east.
 enum class FieldAxis { NorthEast, NorthWest };

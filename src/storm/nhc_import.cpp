@@ -1,6 +1,8 @@
 #include "storm/nhc_import.h"
 
+#include "platform/errors.h"
 #include "platform/number_text.h"
+#include "platform/text.h"
 #include "storm/fix.h"
 #include "storm/geo.h"
 #include "storm/observation_rules.h"
@@ -17,10 +19,6 @@ namespace {
 // Faster than any storm has moved (the fastest extratropical ones make about 70 mph): a first
 // new position farther than this from the storm's last one is another storm's.
 constexpr double MOST_STORM_MOTION_MPH = 100;
-
-std::string at(std::string_view file, int line) {
-  return std::string(file) + (line ? ", line " + std::to_string(line) : std::string());
-}
 
 std::string range(const std::vector<int> &lines) {
   std::string text = "line";
@@ -97,8 +95,8 @@ int forecastAdvisoryNumber(const Forecast &forecast) {
 std::string stormFileStem(std::string_view stormName, int year, std::string_view stormId) {
   std::string letters;
   for (char c : stormName)
-    if (((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && letters.size() < 6)
-      letters += static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c);
+    if (isLetter(c) && letters.size() < 6)
+      letters += upperChar(c);
   if (letters.empty())
     return std::string(stormId);
   const int twoDigits = ((year % 100) + 100) % 100;
@@ -114,9 +112,10 @@ std::variant<ProductSet, std::string> productsOfAdvisories(std::vector<FileAdvis
   for (const FileAdvisory &item : advisories) {
     const Advisory &advisory = item.advisory;
     if (advisory.stormId != first.advisory.stormId)
-      return at(item.file, advisory.headerLine) + ": " + advisoryTitle(advisory) + " is of storm " +
-             advisory.stormId + ", " + at(first.file, 0) + " of storm " + first.advisory.stormId +
-             ": one storm at a time";
+      return readErrorText(
+          item.file, {advisory.headerLine, advisoryTitle(advisory) + " is of storm " +
+                                               advisory.stormId + ", " + first.file + " of storm " +
+                                               first.advisory.stormId + ": one storm at a time"});
     ProductObservation product;
     product.source = item.file;
     product.what = advisoryTitle(advisory);
@@ -176,8 +175,9 @@ std::variant<ProductSet, std::string> productsOfDeck(const AtcfDeck &deck, std::
         " with a wind below " + std::to_string(LOWEST_WIND_MPH) + " mph left out, as entry takes " +
         std::to_string(LOWEST_WIND_MPH) + " to " + std::to_string(HIGHEST_WIND_MPH));
   if (set.observations.empty())
-    return at(file, 0) + ": no time of the storm has a wind of " + std::to_string(LOWEST_WIND_MPH) +
-           " mph or more";
+    return readErrorText(std::string(file),
+                         {0, "no time of the storm has a wind of " +
+                                 std::to_string(LOWEST_WIND_MPH) + " mph or more"});
   keepOnePerTime(set);
   return set;
 }
@@ -209,7 +209,7 @@ MergedStorm mergeProducts(const ProductSet &products, const std::vector<Observat
   int added = 0;
   std::vector<int> beforeLast;
   auto refuse = [&](const ProductObservation &product, int line, const std::string &words) {
-    merged.refusal = at(product.source, line) + ": " + product.what + ": " + words;
+    merged.refusal = readErrorText(product.source, {line, product.what + ": " + words});
     merged.outcomes.push_back(
         {product.source, product.what, ProductOutcomeKind::Refused, *merged.refusal});
     return merged;
@@ -290,8 +290,7 @@ std::optional<std::string> productsNotOfStorm(const ProductSet &products,
   if (held.empty() || products.observations.empty())
     return std::nullopt;
   const ProductObservation &first = products.observations.front();
-  const std::string which =
-      at(first.source, 0) + ": " + first.what + " is of storm " + products.stormId;
+  const std::string which = first.source + ": " + first.what + " is of storm " + products.stormId;
   const std::string rule = ": --append takes only the products of the storm it holds";
   if (context.heldForecast) {
     if (context.heldForecast->stormId == products.stormId)
@@ -319,10 +318,12 @@ std::optional<std::string> productsNotOfStorm(const ProductSet &products,
                                     product.observation.longitude);
     if (miles / hours <= MOST_STORM_MOTION_MPH)
       return std::nullopt;
-    return at(product.source, product.line) + ": " + product.what + " puts the storm " +
-           std::to_string(miles) + " miles from " + context.stormFile + "'s last position in " +
-           shortestText(static_cast<float>(hours)) +
-           " hours, farther than a storm moves: another storm" + rule;
+    return readErrorText(
+        product.source,
+        {product.line, product.what + " puts the storm " + std::to_string(miles) + " miles from " +
+                           context.stormFile + "'s last position in " +
+                           shortestText(static_cast<float>(hours)) +
+                           " hours, farther than a storm moves: another storm" + rule});
   }
   return std::nullopt;
 }

@@ -18,24 +18,19 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t MOST_STORM_NAME_CHARACTERS = 8; // as START STORM takes a name
 
-std::string lineProblem(const std::string &source, int lineNumber, const std::string &message) {
-  return source + (lineNumber ? ", line " + std::to_string(lineNumber) : std::string()) + ": " +
-         message;
-}
-
 // The products of one text, or why it cannot be read.
 std::variant<ProductSet, std::string> readText(const ProductText &text, ProductKind kind) {
   if (kind == ProductKind::Either)
     kind = looksLikeAtcfDeck(text.bytes) ? ProductKind::AtcfDeck : ProductKind::ForecastAdvisory;
   if (kind == ProductKind::AtcfDeck) {
     auto deck = readAtcfDeck(text.bytes);
-    if (const auto *problem = std::get_if<ProductError>(&deck))
-      return lineProblem(text.source, problem->lineNumber, problem->message);
+    if (const auto *problem = std::get_if<ReadError>(&deck))
+      return readErrorText(text.source, *problem);
     return productsOfDeck(std::get<AtcfDeck>(deck), text.source);
   }
   auto read = readAdvisories(text.bytes);
-  if (const auto *problem = std::get_if<ProductError>(&read))
-    return lineProblem(text.source, problem->lineNumber, problem->message);
+  if (const auto *problem = std::get_if<ReadError>(&read))
+    return readErrorText(text.source, *problem);
   std::vector<FileAdvisory> advisories;
   for (Advisory &advisory : std::get<std::vector<Advisory>>(read))
     advisories.push_back({text.source, std::move(advisory)});
@@ -117,8 +112,7 @@ std::optional<std::string> readHeldPair(const PairRequest &request, const std::s
     if (auto *forecast = std::get_if<Forecast>(&read))
       held.forecast = std::move(*forecast);
     else
-      notes.push_back(lineProblem(forecastPath, std::get<ForecastFileError>(read).lineNumber,
-                                  std::get<ForecastFileError>(read).message) +
+      notes.push_back(readErrorText(forecastPath, std::get<ReadError>(read)) +
                       " (the forecast file does not read; only a new forecast replaces it)");
   }
   return std::nullopt;

@@ -2,6 +2,7 @@
 #include "storm/storm_pair.h"
 
 #include "shell/cli.h"
+#include "shell/command_inputs.h"
 #include "storm/advisory.h"
 #include "storm/atcf.h"
 #include "storm/file.h"
@@ -340,8 +341,8 @@ TEST(RealNhcProducts, EveryOneImports) {
     if (name.starts_with("tcm-") || name.find(".fstadv.") != std::string::npos) {
       auto read = readAdvisories(testing::fileBytes(path));
       ASSERT_TRUE(std::holds_alternative<std::vector<Advisory>>(read))
-          << name << ", line " << std::get<ProductError>(read).lineNumber << ": "
-          << std::get<ProductError>(read).message;
+          << name << ", line " << std::get<ReadError>(read).lineNumber << ": "
+          << std::get<ReadError>(read).message;
       for (const Advisory &advisory : std::get<std::vector<Advisory>>(read))
         storms[advisory.stormId][advisory.centre.time] = path;
     } else if (name.starts_with("tcp-")) {

@@ -38,7 +38,7 @@ void expectStormFileRereads(const std::string &bytes, const std::string &what) {
 void expectForecastRereads(const Forecast &forecast, const std::string &what) {
   const auto reread = readForecastFile(forecastFileText(forecast));
   ASSERT_TRUE(std::holds_alternative<Forecast>(reread))
-      << what << ": " << std::get<ForecastFileError>(reread).message;
+      << what << ": " << std::get<ReadError>(reread).message;
   EXPECT_EQ(std::get<Forecast>(reread), forecast) << what;
 }
 
