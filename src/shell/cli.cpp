@@ -19,6 +19,7 @@
 #include "shell/history_chart_commands.h"
 #include "shell/history_command.h"
 #include "shell/nhc_commands.h"
+#include "shell/update_archive.h"
 #include "storm/file.h"
 #include "storm/geo.h"
 #include "storm/hurdat2.h"
@@ -223,6 +224,18 @@ const std::vector<Subcommand> &subcommands() {
        "the archive does not hold is refused with the seasons it does.\n",
        {{"--chart", true}, {"--out", true}},
        2},
+      {"update-archive",
+       "galeplot update-archive [--url URL]",
+       "Downloads NHC's HURDAT2 Atlantic archive, the newest hurdat2-1851-YYYY-MMDDYY.txt that\n"
+       "NHC's data page (https://www.nhc.noaa.gov/data/hurdat/) names, or the one at URL (the\n"
+       "archive itself or a page that names it), reads every row of it as history does, and\n"
+       "only then installs it in the user's data folder as hurdat2-atlantic.txt\n"
+       "($XDG_DATA_HOME/galeplot, else ~/.local/share/galeplot), atomically, where history\n"
+       "and season find it. A download that fails, is cut short or does not read whole, or an\n"
+       "archive that ends at an earlier season than the installed one, leaves the installed\n"
+       "archive as it was.\n",
+       {{"--url", true}},
+       0},
   };
   return table;
 }
@@ -639,6 +652,8 @@ int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std:
   if (command->name == "season")
     return requestAndRun(context, seasonRequest(positional[0], positional[1], arguments.options),
                          runSeason);
+  if (command->name == "update-archive")
+    return updateArchiveCommand(arguments.value("--url"), out, err);
   return distances(context, arguments);
 }
 

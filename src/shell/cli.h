@@ -37,7 +37,8 @@ inline constexpr const char *SUBCOMMANDS_USAGE =
     "                [--format text|csv]\n"
     "  galeplot plot-history ARCHIVE --near PLACE [the filters of history]\n"
     "                [--chart N | --auto] --out FILE.png\n"
-    "  galeplot season ARCHIVE YEAR [--chart N] --out FILE.png\n";
+    "  galeplot season ARCHIVE YEAR [--chart N] --out FILE.png\n"
+    "  galeplot update-archive [--url URL]\n";
 
 struct StormTrack;
 
