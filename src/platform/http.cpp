@@ -311,6 +311,11 @@ std::string httpFailureText(const HttpFailure &failure, std::string_view what) {
 std::string httpUserAgent() { return std::string("galeplot/") + GALEPLOT_VERSION; }
 
 bool isHttpUrl(std::string_view url) {
+  // Blanks and control characters have no place in an address (and would end a line of the
+  // files the address is kept in).
+  if (std::any_of(url.begin(), url.end(),
+                  [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == '\x7f'; }))
+    return false;
   for (std::string_view scheme : {"http://", "https://"})
     if (startsWithIgnoringCase(url, scheme))
       return url.size() > scheme.size() && url[scheme.size()] != '/';

@@ -10,12 +10,14 @@
 #include "charts/viewer.h"
 #include "overlay/forecast_layer.h"
 #include "platform/console.h"
+#include "platform/end_signals.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/number_text.h"
 #include "shell/arguments.h"
 #include "shell/chart_picture.h"
 #include "shell/export_command.h"
+#include "shell/follow.h"
 #include "shell/history_chart_commands.h"
 #include "shell/history_command.h"
 #include "shell/nhc_commands.h"
@@ -235,6 +237,35 @@ const std::vector<Subcommand> &subcommands() {
        "archive that ends at an earlier season than the installed one, leaves the installed\n"
        "archive as it was.\n",
        {{"--url", true}},
+       0},
+      {"follow",
+       "galeplot follow [--feed URL] [--every MINUTES] [--once] [--storm ID]...\n"
+       "                       [--plot ARGS] [--map ARGS] [--export ARGS] [--verbose]\n"
+       "       galeplot follow --status",
+       "Follows NHC's Atlantic feed (https://www.nhc.noaa.gov/index-at.xml, or the RSS feed at\n"
+       "--feed URL): each storm's forecast/advisory in it that its storm file does not hold yet\n"
+       "is added to NAME.STM and NAME.FCT in the working directory with the rules of\n"
+       "import-advisory --append (a storm seen for the first time gets a new pair, named as\n"
+       "import-advisory names it), and says so: \"ZETA20: advisory 15 added, 25.1N 91.8W, 86\n"
+       "mph\". A storm's last advisory is said and its files kept. --storm ID (NHC's identifier,\n"
+       "AL282020; repeatable) follows only those storms. --plot, --map and --export draw each\n"
+       "changed storm again, with plot's or export's options ARGS (one argument, words split at\n"
+       "blanks; the storm, its forecast and --out are follow's): NAME.png, NAME-map.png,\n"
+       "NAME.geojson or NAME.kml. --once polls once; otherwise it polls every MINUTES (15 when\n"
+       "not given; at least 5 against NHC's host) until SIGINT or SIGTERM, which end it between\n"
+       "polls. An unchanged feed costs a 304; a failed download or a body that is not RSS\n"
+       "changes no file. --verbose says what each poll found. What follow keeps between polls\n"
+       "is in FOLLOW.STATE; --status lists the storms followed with their latest advisory and\n"
+       "when the feed last changed.\n",
+       {{"--feed", true},
+        {"--every", true},
+        {"--once", false},
+        {"--storm", true, true},
+        {"--plot", true},
+        {"--map", true},
+        {"--export", true},
+        {"--verbose", false},
+        {"--status", false}},
        0},
   };
   return table;
@@ -610,6 +641,15 @@ std::optional<std::string> loadStormPath(const std::string &path, StormTrack &tr
   return std::nullopt;
 }
 
+std::optional<std::string> subcommandWordsProblem(const std::vector<std::string> &words) {
+  for (const Subcommand &command : subcommands())
+    if (!words.empty() && command.name == words[0]) {
+      Arguments arguments;
+      return parseSubcommandArguments(command, words, arguments);
+    }
+  return "no subcommand " + (words.empty() ? std::string() : words[0]);
+}
+
 int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std::ostream &err) {
   if (words.empty())
     return NOT_A_SUBCOMMAND;
@@ -654,6 +694,15 @@ int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std:
                          runSeason);
   if (command->name == "update-archive")
     return updateArchiveCommand(arguments.value("--url"), out, err);
+  if (command->name == "follow") {
+    if (arguments.has("--status"))
+      return arguments.given.size() == 1 ? followStatusCommand(out, err)
+                                         : context.usage("--status is given alone");
+    auto settings = followSettings(arguments);
+    if (auto *problem = std::get_if<std::string>(&settings))
+      return context.usage(*problem);
+    return followCommand(std::get<FollowSettings>(settings), out, err);
+  }
   return distances(context, arguments);
 }
 
@@ -661,6 +710,9 @@ int runSubcommand(int argc, char **argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
   const int status = runSubcommand(words, std::cout, std::cerr);
   std::cout.flush();
+  // A follow ended by a signal ends the process by it, as the program does.
+  if (!words.empty() && words[0] == "follow" && status > EXIT_BY_SIGNAL)
+    endBySignal(status - EXIT_BY_SIGNAL);
   return status;
 }
 

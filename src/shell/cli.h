@@ -15,8 +15,9 @@
 namespace galeplot {
 
 constexpr int NOT_A_SUBCOMMAND = -1;
-constexpr int EXIT_FAILED = 1;    // the command could not be done
-constexpr int EXIT_BAD_USAGE = 2; // the arguments are wrong
+constexpr int EXIT_FAILED = 1;      // the command could not be done
+constexpr int EXIT_BAD_USAGE = 2;   // the arguments are wrong
+constexpr int EXIT_BY_SIGNAL = 128; // plus the number of the signal that ended a run
 
 // The subcommands' lines for "galeplot --help" and the usage message of a wrong command line.
 inline constexpr const char *SUBCOMMANDS_USAGE =
@@ -38,7 +39,9 @@ inline constexpr const char *SUBCOMMANDS_USAGE =
     "  galeplot plot-history ARCHIVE --near PLACE [the filters of history]\n"
     "                [--chart N | --auto] --out FILE.png\n"
     "  galeplot season ARCHIVE YEAR [--chart N] --out FILE.png\n"
-    "  galeplot update-archive [--url URL]\n";
+    "  galeplot update-archive [--url URL]\n"
+    "  galeplot follow [--feed URL] [--every MINUTES] [--once] [--storm ID]...\n"
+    "                [--plot ARGS] [--map ARGS] [--export ARGS] [--verbose] | --status\n";
 
 struct StormTrack;
 
@@ -61,6 +64,10 @@ std::optional<std::string> checkOutputPath(const std::string &output,
 // that drawing a chart may read (MAPS.DAT, STATION.DAT, the picture strips and the outlines).
 std::optional<std::string> checkChartOutputPath(const std::string &output,
                                                 const std::vector<std::string> &inputs);
+
+// What is wrong with the words of a subcommand's command line (words[0] its name), as its run
+// would say before any work; nothing when they are right.
+std::optional<std::string> subcommandWordsProblem(const std::vector<std::string> &words);
 
 // Runs the subcommand named by words[0] (the words after the program's name), writing to `out`
 // and `err`; its exit status, or NOT_A_SUBCOMMAND when words[0] names none.

@@ -177,6 +177,8 @@ TEST(HttpUrl, OnlyHttpAndHttpsAreFetchedAndTheirHostIsRead) {
            {"ftp://ftp.nhc.noaa.gov/atcf", false, ""},
            {"file:///etc/passwd", false, ""},
            {"https:///nohost", false, ""},
+           {"https://www.nhc.noaa.gov/a b", false, ""},
+           {"https://www.nhc.noaa.gov/\nfeed x", false, ""},
            {"index-at.xml", false, ""},
        }) {
     EXPECT_EQ(isHttpUrl(c.url), c.fetched) << c.url;
