@@ -149,6 +149,20 @@ bool retryable(CURLcode code) {
   }
 }
 
+// libcurl's words without the milliseconds a failed connection took ("Failed to connect to
+// host port 80 after 0 ms: Couldn't connect to server"), which say nothing to the user.
+std::string withoutElapsedTime(std::string text) {
+  const std::size_t after = text.find(" after ");
+  if (after == std::string::npos)
+    return text;
+  std::size_t end = after + 7;
+  while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+    ++end;
+  if (end > after + 7 && text.compare(end, 3, " ms") == 0)
+    text.erase(after, end + 3 - after);
+  return text;
+}
+
 struct Attempt {
   std::variant<HttpResponse, HttpFailure> result;
   bool retry = false;
@@ -211,7 +225,8 @@ Attempt performOnce(const HttpRequest &request) {
   curl_off_t announced = -1;
   curl.easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
 
-  HttpFailure failure{HttpFault::Unreachable, 0, url, error[0] ? error : curl.easy_strerror(code)};
+  HttpFailure failure{HttpFault::Unreachable, 0, url,
+                      withoutElapsedTime(error[0] ? error : curl.easy_strerror(code))};
   if (transfer.wasCancelled || code == CURLE_ABORTED_BY_CALLBACK) {
     failure.fault = HttpFault::Cancelled;
     return {failure};

@@ -428,8 +428,9 @@ bool pollFeed(const FollowSettings &settings, FollowState &state, std::ostream &
     }
   }
   report.progress("feed read (" + (feed.pubDate.empty() ? "undated" : oneLine(feed.pubDate)) +
-                  "): " + countedText(static_cast<long long>(items.size()), "forecast/advisory") +
-                  ", " + std::to_string(fresh) + " new");
+                  "): " + std::to_string(items.size()) +
+                  (items.size() == 1 ? " forecast/advisory" : " forecast/advisories") + ", " +
+                  std::to_string(fresh) + " new");
   try {
     writeFileReplacing(FOLLOW_STATE_FILE, followStateText(next));
   } catch (const RuntimeError &error) {

@@ -246,6 +246,7 @@ TEST_F(Follow, AServerThatFailsChangesNoFileAndSaysWhatWentWrong) {
   ASSERT_TRUE(before.count("ZEBULO26.STM") && before.count("ZEBULO26.FCT") &&
               before.count("FOLLOW.STATE") && before.count("ZEBULO26.geojson"));
 
+  const int closedPort = FeedServer::closedPort();
   struct Case {
     std::string control; // "" for a port where no server listens
     std::string words;
@@ -260,13 +261,13 @@ TEST_F(Follow, AServerThatFailsChangesNoFileAndSaysWhatWentWrong) {
            {"mode=html", "galeplot follow: the feed is not RSS: it is a web page (HTML)\n"},
            {"mode=slow&seconds=3&file=" + FeedServer::encoded(feed),
             "galeplot follow: feed unreachable: Operation timed out after "},
-           {"", "galeplot follow: feed unreachable: Failed to connect to 127.0.0.1 port "},
+           {"", "galeplot follow: feed unreachable: Failed to connect to 127.0.0.1 port " +
+                    std::to_string(closedPort) + ": Couldn't connect to server (2 tries)\n"},
        }) {
     SCOPED_TRACE(c.words);
     FollowSettings failing = settings;
     if (c.control.empty())
-      failing.feedUrl =
-          "http://127.0.0.1:" + std::to_string(FeedServer::closedPort()) + "/index-at.xml";
+      failing.feedUrl = "http://127.0.0.1:" + std::to_string(closedPort) + "/index-at.xml";
     else
       server.set("/index-at.xml", c.control);
     std::ostringstream out, err;

@@ -1,10 +1,8 @@
-// The download tests' web server (feed_server.py beside this file) on 127.0.0.1: started by a
-// test, stopped when the value goes. What each path answers is set with set(); log() gives the
-// requests it got. It is driven over its own small HTTP requests, not through the program's
-// client, so that a fault of the client cannot hide in the fixture.
+// The download tests' and benchmarks' web server (feed_server.py beside this file) on 127.0.0.1:
+// started by a test, stopped when the value goes. What each path answers is set with set(); log()
+// gives the requests it got. It is driven over its own small HTTP requests, not through the
+// program's client, so that a fault of the client cannot hide in the fixture.
 #pragma once
-
-#include "test_support.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -47,7 +45,7 @@ public:
     posix_spawn_file_actions_adddup2(&actions, output[1], 1);
     for (int fd : {input[0], input[1], output[0], output[1]})
       posix_spawn_file_actions_addclose(&actions, fd);
-    const std::string script = (sourceDir() / "tests/support/feed_server.py").string();
+    const std::string script = std::string(GALEPLOT_SOURCE_DIR) + "/tests/support/feed_server.py";
     std::vector<char *> argv = {const_cast<char *>("python3"), const_cast<char *>(script.c_str())};
     for (const std::string &argument : arguments)
       argv.push_back(const_cast<char *>(argument.c_str()));
