@@ -4,8 +4,9 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/number_text.h"
+#include "platform/text.h"
 #include "shell/cli.h"
-#include "shell/export_command.h"
+#include "shell/command_inputs.h"
 #include "shell/nhc_commands.h"
 #include "storm/advisory.h"
 #include "storm/feed.h"
@@ -117,7 +118,10 @@ PairOutcome applyToPair(const std::string &productText, const std::string &itemT
     std::error_code missing;
     const bool append = fs::exists(stormPath, missing);
     std::ostringstream said, problems;
-    const int status = importAdvisoryCommand({productPath}, stormPath, append, said, problems);
+    std::vector<std::string> words = {"import-advisory", productPath, "--out", stormPath};
+    if (append)
+      words.push_back("--append");
+    const int status = runSubcommand(words, said, problems);
     if (status == EXIT_SUCCESS) {
       outcome.change = PairChange::Added;
     } else {
@@ -383,7 +387,7 @@ bool pollFeed(const FollowSettings &settings, FollowState &state, std::ostream &
     if (knownProduct(next, hash))
       continue;
     auto products = readAdvisories(item.description);
-    if (auto *problem = std::get_if<ProductError>(&products)) {
+    if (auto *problem = std::get_if<ReadError>(&products)) {
       complete = report.failed(
           "the feed's \"" + oneLine(item.title) + "\" cannot be read: " +
           (problem->lineNumber ? "line " + std::to_string(problem->lineNumber) + ": " : "") +

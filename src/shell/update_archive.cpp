@@ -1,5 +1,6 @@
 #include "shell/update_archive.h"
 
+#include "platform/data_folders.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/http.h"
@@ -8,7 +9,6 @@
 #include "storm/hurdat2_archive.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <tuple>
@@ -19,20 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char *ARCHIVE_FILE_NAME = "hurdat2-atlantic.txt";
 constexpr std::string_view ATLANTIC_PREFIX = "hurdat2-1851-";
 constexpr std::size_t DATA_PAGE_MAX_BYTES = 4 * MIB;
 constexpr long ARCHIVE_TIMEOUT_MS = 600'000; // 7 MB over a slow line
-
-// Where the archive is installed: the user's data folder, $XDG_DATA_HOME/galeplot, else
-// ~/.local/share/galeplot; nothing when neither is known.
-std::optional<fs::path> archiveDestination() {
-  if (const char *data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/')
-    return fs::path(data) / "galeplot" / ARCHIVE_FILE_NAME;
-  if (const char *home = std::getenv("HOME"); home && home[0] == '/')
-    return fs::path(home) / ".local/share/galeplot" / ARCHIVE_FILE_NAME;
-  return std::nullopt;
-}
 
 bool allDigits(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -122,9 +111,10 @@ int updateArchiveCommand(const std::optional<std::string> &url, std::ostream &ou
     err << "galeplot update-archive: " << message << "\n";
     return EXIT_FAILED;
   };
-  const std::optional<fs::path> destination = archiveDestination();
-  if (!destination)
-    return failed("no data folder: neither XDG_DATA_HOME nor HOME is set to a folder");
+  const std::optional<fs::path> folder = userDataFolder();
+  if (!folder)
+    return failed("no data folder of the user's: neither XDG_DATA_HOME nor HOME names one");
+  const fs::path destination = *folder / ARCHIVE_FILE_NAME;
 
   auto download = [&transfer](const std::string &from) {
     HttpRequest request = transfer;
@@ -155,7 +145,7 @@ int updateArchiveCommand(const std::optional<std::string> &url, std::ostream &ou
 
   const std::string name = lastPart(response.url);
   std::error_code missing;
-  const bool installed = fs::exists(*destination, missing);
+  const bool installed = fs::exists(destination, missing);
   const std::string kept =
       installed ? "; the installed archive is kept" : "; nothing was installed";
   const auto read = readArchive(response.body);
@@ -166,12 +156,12 @@ int updateArchiveCommand(const std::optional<std::string> &url, std::ostream &ou
   if (installed) {
     std::string current;
     try {
-      current = readFileBytes(destination->string(), HURDAT2_ARCHIVE_MAX_BYTES);
+      current = readFileBytes(destination.string(), HURDAT2_ARCHIVE_MAX_BYTES);
     } catch (const RuntimeError &) {
       current.clear(); // an installed file that cannot be read is replaced
     }
     if (current == response.body) {
-      out << name << ": already installed as " << destination->string() << " ("
+      out << name << ": already installed as " << destination.string() << " ("
           << summaryText(summary) << ")\n";
       return EXIT_SUCCESS;
     }
@@ -186,15 +176,15 @@ int updateArchiveCommand(const std::optional<std::string> &url, std::ostream &ou
   }
 
   try {
-    fs::create_directories(destination->parent_path());
-    writeFileReplacing(destination->string(), response.body);
+    fs::create_directories(destination.parent_path());
+    writeFileReplacing(destination.string(), response.body);
   } catch (const RuntimeError &error) {
-    return failed(failureText(destination->string(), error));
+    return failed(failureText(destination.string(), error));
   } catch (const fs::filesystem_error &error) {
-    return failed(failureText(destination->parent_path().string(),
+    return failed(failureText(destination.parent_path().string(),
                               errorNumberForErrno(error.code().value())));
   }
-  out << name << ": " << summaryText(summary) << ", installed as " << destination->string() << "\n";
+  out << name << ": " << summaryText(summary) << ", installed as " << destination.string() << "\n";
   return EXIT_SUCCESS;
 }
 

@@ -1,5 +1,7 @@
 #include "shell/update_archive.h"
 
+#include "platform/data_folders.h"
+
 #include "support/feed_server.h"
 #include "test_support.h"
 
@@ -39,7 +41,9 @@ protected:
     if (!real || !fs::exists(archive))
       GTEST_SKIP() << "../shared/data/real/hurdat2 is not there";
     ASSERT_TRUE(server.started());
-    ::setenv("XDG_DATA_HOME", (dir.path() / "data").c_str(), 1);
+    // The user's data folder, as main finds it from XDG_DATA_HOME.
+    saved = dataSearch();
+    dataSearch().user = dir.path() / "data/galeplot";
     installed = dir.path() / "data/galeplot/hurdat2-atlantic.txt";
     dir.write("page.html",
               "<html><body><a href=\"hurdat2-1851-2023-051124.txt\">2023</a>\n"
@@ -48,7 +52,7 @@ protected:
     server.serve("/data/hurdat/", (dir.path() / "page.html").string());
     server.serve("/data/hurdat/hurdat2-1851-2024-040425.txt", archive.string());
   }
-  void TearDown() override { ::unsetenv("XDG_DATA_HOME"); }
+  void TearDown() override { dataSearch() = saved; }
 
   testing::SubcommandRun update(const std::string &url) {
     HttpRequest quick = archiveTransfer();
@@ -61,6 +65,7 @@ protected:
 
   testing::TempWorkDir dir;
   FeedServer server;
+  DataSearch saved;
   fs::path archive;
   fs::path installed;
 };

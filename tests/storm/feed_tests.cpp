@@ -37,7 +37,7 @@ TEST(RssFeed, ReadsTheChannelAndEachItemAndFindsTheForecastAdvisory) {
   // The description holds the product whole: it reads as the advisory it is.
   auto products = readAdvisories(item.description);
   ASSERT_TRUE(std::holds_alternative<std::vector<Advisory>>(products))
-      << std::get<ProductError>(products).message;
+      << std::get<ReadError>(products).message;
   ASSERT_EQ(std::get<std::vector<Advisory>>(products).size(), 1u);
   EXPECT_EQ(std::get<std::vector<Advisory>>(products)[0].stormId, "AL172026");
   EXPECT_EQ(std::get<std::vector<Advisory>>(products)[0].number, 12);
@@ -114,7 +114,7 @@ TEST(RssFeed, RealFeedsOfZeta2020AndIda2021) {
     for (const FeedItem &item : items) {
       auto products = readAdvisories(item.description);
       ASSERT_TRUE(std::holds_alternative<std::vector<Advisory>>(products))
-          << item.title << ": " << std::get<ProductError>(products).message;
+          << item.title << ": " << std::get<ReadError>(products).message;
       const auto &advisories = std::get<std::vector<Advisory>>(products);
       ASSERT_EQ(advisories.size(), 1u);
       EXPECT_TRUE(item.title.ends_with(" Number " + std::to_string(advisories[0].number)))
