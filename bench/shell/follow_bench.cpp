@@ -1,6 +1,10 @@
 // follow's polls against the tests' web server on 127.0.0.1 (tests/support/feed_server.py), in
 // a fresh working directory with the shipped charts:
 //   BM_FollowPollUnchanged     the feed unchanged: a request with the last validators, a 304
+//   BM_FollowPollUnchangedHttps the same over HTTPS, a new connection each time (the server
+//                              closes it after each answer, as a server does in the minutes
+//                              between two polls), the server's certificate checked against a
+//                              copy of the system's folder of certificates with the test's added
 //   BM_FollowPollNothingNew    the feed downloaded whole (no validators), every forecast/advisory
 //                              in it already taken: read, nothing added, FOLLOW.STATE written
 //   BM_FollowNewAdvisory       Zeta 2020's advisory 15 arriving after 13: the pair updated (both
@@ -17,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -75,6 +80,56 @@ void BM_FollowPollUnchanged(benchmark::State &run) {
       run.SkipWithError("a poll failed");
 }
 BENCHMARK(BM_FollowPollUnchanged)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// The test's certificate for 127.0.0.1, and a copy of the system's folder with it.
+struct TestCertificate {
+  fs::path folder = fs::temp_directory_path() / "galeplot-follow-bench-tls";
+  bool made = false;
+  TestCertificate() {
+    fs::create_directories(folder);
+    const std::string command =
+        "cd '" + folder.string() +
+        "' && openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 "
+        "-addext subjectAltName=IP:127.0.0.1 -days 1 -keyout key.pem "
+        "-out cert.pem 2>/dev/null && mkdir certs && for f in /etc/ssl/certs/*; do "
+        "[ -d \"$f\" ] || cp -P \"$f\" certs/; done && ln -s ../cert.pem "
+        "certs/$(openssl x509 -hash -noout -in cert.pem).0";
+    made = std::system(command.c_str()) == 0;
+  }
+  ~TestCertificate() {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  }
+};
+
+void BM_FollowPollUnchangedHttps(benchmark::State &run) {
+  TestCertificate certificate;
+  if (!certificate.made) {
+    run.SkipWithError("openssl could not make the test's certificate");
+    return;
+  }
+  FollowDir dir;
+  // The server speaks TLS alone: what it serves is set as it starts.
+  testing::FeedServer server({"--tls", (certificate.folder / "cert.pem").string(),
+                              (certificate.folder / "key.pem").string(), "--close", "--serve",
+                              "/index-at.xml", FIXTURE_FEED.string()});
+  FollowSettings settings;
+  settings.feedUrl = "https://127.0.0.1:" + std::to_string(server.port()) + "/index-at.xml";
+  settings.once = true;
+  settings.transfer.certificates = (certificate.folder / "certs").string();
+  FollowState state;
+  if (!poll(settings, state)) {
+    run.SkipWithError("the first poll failed");
+    return;
+  }
+  for (auto _ : run)
+    if (!poll(settings, state))
+      run.SkipWithError("a poll failed");
+}
+BENCHMARK(BM_FollowPollUnchangedHttps)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();

@@ -8,6 +8,7 @@
 
 #include <curl/curl.h>
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -33,7 +34,7 @@ constexpr long MOST_REDIRECTS = 5;
   X(easy_setopt)                                                                                   \
   X(easy_perform)                                                                                  \
   X(easy_getinfo)                                                                                  \
-  X(easy_cleanup)                                                                                  \
+  X(easy_reset)                                                                                    \
   X(easy_strerror)                                                                                 \
   X(slist_append)                                                                                  \
   X(slist_free_all)
@@ -163,20 +164,53 @@ std::string withoutElapsedTime(std::string text) {
   return text;
 }
 
+bool isFolder(const char *path) {
+  struct stat status {};
+  return path && ::stat(path, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Where the server's certificate is checked. A folder of certificates named by their hashes
+// (the system's /etc/ssl/certs) is read only for the few a handshake needs; a bundle file is
+// read whole, 140 certificates, for every new connection. So the system's folder is used alone
+// where libcurl knows one; `certificates`, when given, is a folder of that kind or a bundle.
+void chooseCertificates(CURL *handle, const std::string &certificates) {
+  const char *none = nullptr;
+  if (!certificates.empty()) {
+    const bool folder = isFolder(certificates.c_str());
+    curl.easy_setopt(handle, folder ? CURLOPT_CAPATH : CURLOPT_CAINFO, certificates.c_str());
+    curl.easy_setopt(handle, folder ? CURLOPT_CAINFO : CURLOPT_CAPATH, none);
+    return;
+  }
+  char *systemFolder = nullptr;
+  if (curl.easy_getinfo(handle, CURLINFO_CAPATH, &systemFolder) == CURLE_OK &&
+      isFolder(systemFolder))
+    curl.easy_setopt(handle, CURLOPT_CAINFO, none);
+}
+
 struct Attempt {
   std::variant<HttpResponse, HttpFailure> result;
   bool retry = false;
 };
 
-using EasyHandle = std::unique_ptr<CURL, void (*)(CURL *)>;
+// One transfer handle for the process, its options set afresh for each request: what it keeps
+// from one request to the next (a live connection, the resolved addresses, the certificate
+// store read once from the system's bundle, a TLS session) makes a poll every few minutes cost
+// a request and not a start from nothing. The program downloads from one thread.
+CURL *transferHandle() {
+  static CURL *handle = curl.easy_init();
+  if (handle)
+    curl.easy_reset(handle);
+  return handle;
+}
+
 using HeaderList = std::unique_ptr<curl_slist, void (*)(curl_slist *)>;
 
 Attempt performOnce(const HttpRequest &request) {
   Transfer transfer;
   transfer.maxBytes = request.maxBytes;
   transfer.cancelled = &request.cancelled;
-  EasyHandle easy(curl.easy_init(), [](CURL *handle) { curl.easy_cleanup(handle); });
-  if (!easy)
+  CURL *handle = transferHandle();
+  if (!handle)
     return {HttpFailure{HttpFault::Unreachable, 0, request.url, "the transfer could not start"}};
   HeaderList headers(nullptr, [](curl_slist *list) { curl.slist_free_all(list); });
   auto addHeader = [&](const std::string &line) {
@@ -193,7 +227,6 @@ Attempt performOnce(const HttpRequest &request) {
   const bool secure = startsWithIgnoringCase(request.url, "https://");
   const std::string agent = httpUserAgent();
   char error[CURL_ERROR_SIZE] = "";
-  CURL *handle = easy.get();
   curl.easy_setopt(handle, CURLOPT_URL, request.url.c_str());
   curl.easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
   // A redirect never leaves HTTPS for plain HTTP.
@@ -215,6 +248,7 @@ Attempt performOnce(const HttpRequest &request) {
   curl.easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &checkCancelled);
   curl.easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
   curl.easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+  chooseCertificates(handle, request.certificates);
 
   const CURLcode code = curl.easy_perform(handle);
   long status = 0;

@@ -36,6 +36,9 @@ struct HttpRequest {
   long totalTimeoutMs = 120'000; // the whole transfer, each attempt
   int attempts = 3;              // tries in all when the network fails or the server answers 5xx
   long firstBackoffMs = 2'000;   // the wait before the second try, doubled before each next one
+  // The certificates a server's is checked against: a folder of them named by their hashes, or
+  // a PEM bundle; the system's when empty.
+  std::string certificates;
   // Asked while a transfer or a wait between tries runs: true abandons the request.
   std::function<bool()> cancelled;
 };

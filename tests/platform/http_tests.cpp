@@ -144,7 +144,7 @@ TEST_F(Http, ABodyPastItsBoundIsRefusedAndACancelledRequestEndsAtOnce) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
 }
 
-TEST(Https, ACertificateTheSystemDoesNotTrustIsRefused) {
+TEST(Https, ACertificateTheSystemDoesNotTrustIsRefusedAndATrustedOneTaken) {
   testing::TempWorkDir dir;
   ASSERT_EQ(std::system("openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 "
                         "-addext subjectAltName=IP:127.0.0.1 -days 1 -keyout key.pem "
@@ -161,6 +161,13 @@ TEST(Https, ACertificateTheSystemDoesNotTrustIsRefused) {
   const std::string text = httpFailureText(std::get<HttpFailure>(result), "feed");
   EXPECT_EQ(text.rfind("feed unreachable: ", 0), 0u) << text;
   EXPECT_NE(text.find("certificate"), std::string::npos) << text;
+
+  // Trusted, the same server answers (the test server has no page at "/").
+  request.certificates = (dir.path() / "cert.pem").string();
+  auto trusted = httpGet(request);
+  ASSERT_TRUE(std::holds_alternative<HttpFailure>(trusted));
+  EXPECT_EQ(httpFailureText(std::get<HttpFailure>(trusted), "feed"),
+            "HTTP 404 from " + request.url);
 }
 
 TEST(HttpUrl, OnlyHttpAndHttpsAreFetchedAndTheirHostIsRead) {

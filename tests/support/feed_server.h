@@ -31,7 +31,7 @@ struct LoggedRequest {
 
 class FeedServer {
 public:
-  // `arguments`: the script's own ("--tls", CERT, KEY).
+  // `arguments`: the script's own ("--tls", CERT, KEY, "--serve", PATH, FILE).
   explicit FeedServer(const std::vector<std::string> &arguments = {}) {
     // Requests to this server never go through a proxy the environment names.
     ::setenv("no_proxy", "127.0.0.1,localhost", 1);

@@ -21,7 +21,9 @@ each path answers with requests to /_control (never passed to the program under 
 
 A connection that is refused is a port with no server: the test stops this one, or asks for a
 port that nothing listens on. With the arguments --tls CERT KEY it speaks HTTPS with that
-certificate (one the system does not trust, to see that the client refuses it).
+certificate (one the system does not trust, to see that the client refuses it); --serve PATH
+FILE sets a path's answer from the start (the only way to set one for a server speaking TLS);
+--close ends the connection after every answer, as a server does after minutes between polls.
 """
 import hashlib
 import http.server
@@ -33,6 +35,7 @@ import time
 import urllib.parse
 
 routes = {}
+close_each = False  # every answer ends its connection (--close)
 requests_log = []
 lock = threading.Lock()
 
@@ -47,9 +50,19 @@ def http_date(seconds):
 
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # An answer leaves in one piece: written apart, its headers and body would meet the client's
+    # delayed acknowledgement on a kept-alive connection and wait 40 ms for it.
+    wbufsize = 1 << 16
+    disable_nagle_algorithm = True
 
     def log_message(self, *args):
         pass
+
+    def end_headers(self):
+        if close_each:
+            self.send_header("Connection", "close")
+            self.close_connection = True
+        super().end_headers()
 
     def send_bytes(self, code, body, content_type, extra=()):
         self.send_response(code)
@@ -104,6 +117,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.flush()
             self.close_connection = True
             return
+
         tag = '"' + hashlib.sha1(body).hexdigest()[:16] + '"'
         modified = http_date(START_OF_TIME + int(hashlib.sha1(body).hexdigest()[:6], 16))
         if self.headers.get("If-None-Match") == tag or (
@@ -124,10 +138,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
 def main():
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
-    if sys.argv[1:2] == ["--tls"]:
-        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        context.load_cert_chain(sys.argv[2], sys.argv[3])
-        server.socket = context.wrap_socket(server.socket, server_side=True)
+    arguments = sys.argv[1:]
+    while arguments:
+        if arguments[0] == "--tls":
+            context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            context.load_cert_chain(arguments[1], arguments[2])
+            server.socket = context.wrap_socket(server.socket, server_side=True)
+            arguments = arguments[3:]
+        elif arguments[0] == "--close":
+            global close_each
+            close_each = True
+            arguments = arguments[1:]
+        elif arguments[0] == "--serve":
+            routes[arguments[1]] = {"mode": "serve", "file": arguments[2], "position": 0}
+            arguments = arguments[3:]
+        else:
+            sys.exit("feed_server.py: unknown argument " + arguments[0])
     print(server.server_address[1], flush=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     sys.stdin.read()  # until the test closes the pipe, or ends
