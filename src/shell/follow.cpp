@@ -337,6 +337,9 @@ std::variant<FollowSettings, std::string> followSettings(const ParsedArguments &
       if (word == "--out" || word == "--forecast" || word == "--map")
         return std::string(output.option) + ": " + word +
                " is follow's to give (the storm's own files)";
+    if (std::string_view(output.option) == "--map" &&
+        subcommandWordsProblem({"plot", "STORM.STM", "--map", "--out", "STORM.png"}))
+      return "--map: plot draws no maps in this build (its map renderer is not in it yet)";
     // The words are those of the subcommand: checked now, not at the first new advisory.
     if (auto problem = subcommandWordsProblem(outputWords(output.option, words, "STORM.STM")))
       return std::string(output.option) + ": " + *problem;
