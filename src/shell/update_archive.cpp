@@ -181,8 +181,8 @@ int updateArchiveCommand(const std::optional<std::string> &url, std::ostream &ou
   } catch (const RuntimeError &error) {
     return failed(failureText(destination.string(), error));
   } catch (const fs::filesystem_error &error) {
-    return failed(failureText(destination.parent_path().string(),
-                              errorNumberForErrno(error.code().value())));
+    return failed(
+        failureText(destination.parent_path().string(), errorNumberForErrno(error.code().value())));
   }
   out << name << ": " << summaryText(summary) << ", installed as " << destination.string() << "\n";
   return EXIT_SUCCESS;
