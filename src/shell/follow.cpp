@@ -20,6 +20,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -72,9 +73,12 @@ bool isNhcHost(const std::string &host) {
 
 // ---- what the user is told -----------------------------------------------------------------
 
+// "25.1N 91.8W", to the tenth of a degree as NHC writes a position.
 std::string positionText(float latitude, float longitude) {
-  return bareNumberText(std::abs(latitude)) + (latitude < 0 ? "S " : "N ") +
-         bareNumberText(std::abs(longitude)) + (longitude < 0 ? "E" : "W");
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f%c %.1f%c", std::abs(latitude), latitude < 0 ? 'S' : 'N',
+                std::abs(longitude), longitude < 0 ? 'E' : 'W');
+  return text;
 }
 
 // The time now, UTC: "2020-10-29T20:41Z" for the state file, "2020-10-29 20:41:07Z" for logs.
