@@ -13,6 +13,7 @@
 #include "storm/file.h"
 #include "storm/forecast.h"
 #include "storm/nhc_import.h"
+#include "storm/storm_pair.h"
 #include "storm/track.h"
 
 #include <algorithm>
