@@ -105,11 +105,12 @@ std::optional<std::string> writeMapPicture(MapPicture picture, std::ostream &out
     if (request.region) {
       content.extent = *request.region;
     } else if (request.chart) {
-      loadChartCatalogue();
-      if (*request.chart > chartCatalogue().count)
-        return "MAPS.DAT has " + std::to_string(chartCatalogue().count) + " charts, not " +
+      ChartCatalogue catalogue;
+      loadChartCatalogue(catalogue);
+      if (*request.chart > catalogue.count)
+        return "MAPS.DAT has " + std::to_string(catalogue.count) + " charts, not " +
                std::to_string(*request.chart);
-      content.extent = chartBox(chartCatalogue().chart(*request.chart));
+      content.extent = chartBox(catalogue.chart(*request.chart));
       if (!(content.extent.north > content.extent.south &&
             content.extent.east > content.extent.west))
         return "chart " + std::to_string(*request.chart) + " of MAPS.DAT has no edges to map";
