@@ -103,6 +103,7 @@ struct MapReport {
   std::vector<PixelBox> labels;
   std::vector<PixelBox> markers;
   std::vector<PixelBox> panels;
+  std::vector<PixelBox> degreeLabels; // the graticule's, along the picture's edges
   std::vector<int> legendClasses; // indices into SAFFIR_SIMPSON_SCALE, weakest first
   bool legendNotTropical = false;
   bool legendUnknownWind = false;

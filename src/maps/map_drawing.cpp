@@ -26,7 +26,7 @@ namespace {
 
 constexpr double REFERENCE_WIDTH_PX = 1600;
 constexpr double REFERENCE_HEIGHT_PX = 1200;
-constexpr double LEAST_UNIT = 0.5;
+constexpr double LEAST_UNIT = 0.7; // text stays readable on a small map
 constexpr double WEDGE_STEP_DEGREES = 3;
 constexpr double RING_STEP_DEGREES = 2;
 constexpr int CLASS_COUNT = static_cast<int>(std::size(SAFFIR_SIMPSON_SCALE));
@@ -290,6 +290,7 @@ private:
         return;
       block.draw(cr_, box.left, box.top);
       placement_.addObstacle(box);
+      report_.degreeLabels.push_back(box);
     };
     for (const double north : parallels_)
       letter(degreesText(north, 'N', 'S'), px(4), at({north, 0}).y + px(1), false);
@@ -855,13 +856,24 @@ private:
   void placeAndDrawLabels() {
     for (const PendingLabel &label : pending_) {
       const TextBlock block = canvas_.text(label.text, label.style);
-      const auto box =
+      const auto placed =
           placement_.place(label.anchor, label.gapPx, block.widthPx(), block.heightPx());
-      if (!box) {
+      if (!placed) {
         ++report_.labelsLeftOut;
         continue;
       }
-      block.draw(cr_, box->left, box->top);
+      if (placed->away) {
+        // A leader from beside the anchor's marker to the box's nearest point.
+        const MapPoint to{std::clamp(label.anchor.x, placed->left, placed->right),
+                          std::clamp(label.anchor.y, placed->top, placed->bottom)};
+        const double length = std::hypot(to.x - label.anchor.x, to.y - label.anchor.y);
+        const double start = std::min(label.gapPx * 0.6, length);
+        api_.cairo_move_to(cr_, label.anchor.x + (to.x - label.anchor.x) * start / length,
+                           label.anchor.y + (to.y - label.anchor.y) * start / length);
+        api_.cairo_line_to(cr_, to.x, to.y);
+        stroke(LEADER_COLOUR, px(0.9));
+      }
+      block.draw(cr_, placed->left, placed->top);
     }
   }
 
