@@ -104,7 +104,7 @@ struct MapReport {
   std::vector<PixelBox> markers;
   std::vector<PixelBox> panels;
   std::vector<PixelBox> degreeLabels; // the graticule's, along the picture's edges
-  std::vector<int> legendClasses; // indices into SAFFIR_SIMPSON_SCALE, weakest first
+  std::vector<int> legendClasses;     // indices into SAFFIR_SIMPSON_SCALE, weakest first
   bool legendNotTropical = false;
   bool legendUnknownWind = false;
   int labelsLeftOut = 0;
