@@ -295,7 +295,8 @@ private:
     for (const double north : parallels_)
       letter(degreesText(north, 'N', 'S'), px(4), at({north, 0}).y + px(1), false);
     for (const double east : meridians_)
-      letter(degreesText(east, 'E', 'W'), at({0, -east}).x - px(3), picture_.bottom - px(17), true);
+      letter(degreesText(std::remainder(east, 360.0), 'E', 'W'), at({0, -east}).x - px(3),
+             picture_.bottom - px(17), true);
   }
 
   // ---- the place of a history map ------------------------------------------------------------
@@ -647,12 +648,14 @@ private:
       const ForecastMap &forecast = *content_.forecast;
       addBlock(panel, canvas_.text("Forecast", heading), {}, classes ? px(9) : 0);
       addBlock(panel, canvas_.text("Track", entry), {Kind::ForecastTrack}, px(3));
-      for (const auto &[letter, words] : LETTER_WORDS)
+      for (const auto &letterWords : LETTER_WORDS) {
+        const char letter = letterWords.first;
         if (std::any_of(forecast.points.begin(), forecast.points.end(),
                         [&](const ForecastMapPoint &point) {
                           return point.letter == letter && projection_.shows(point.position);
                         }))
-          addBlock(panel, canvas_.text(words, entry), {Kind::Letter, letter}, px(3));
+          addBlock(panel, canvas_.text(letterWords.second, entry), {Kind::Letter, letter}, px(3));
+      }
       if (forecast.days1To3)
         addBlock(panel, canvas_.text("Cone, days 1-3", entry), {Kind::Cone1To3}, px(3));
       if (forecast.days1To5)
