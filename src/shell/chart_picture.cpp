@@ -4,6 +4,7 @@
 #include "charts/catalogue.h"
 #include "charts/cities.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/png.h"
 #include "platform/screen.h"
 
@@ -34,6 +35,9 @@ std::variant<int, std::string> writeChartPicture(const ChartPicture &picture) {
     return failureText("drawing the chart", error);
   }
   try {
+    // What pictures killed there earlier left behind goes.
+    const std::filesystem::path folder = std::filesystem::path(picture.outPath).parent_path();
+    removeStaleTemporaryFiles(folder.empty() ? "." : folder);
     writeScreenPng(picture.outPath, screen);
   } catch (const RuntimeError &error) {
     return failureText(picture.outPath, error);
