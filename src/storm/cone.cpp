@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <numbers>
 #include <set>
+#include <span>
 
 namespace galeplot {
 
@@ -50,8 +51,8 @@ GeoPoint trackPositionAt(const std::vector<ForecastTrackPoint> &track, double ho
 // ---- the polygon on the grid -----------------------------------------------------------------
 
 GridPoint gridPointOf(GeoPoint point) {
-  return {std::llround(-point.longitudeWest / GRID_DEGREES),
-          std::llround(point.latitude / GRID_DEGREES)};
+  return {static_cast<std::int32_t>(std::lround(-point.longitudeWest / GRID_DEGREES)),
+          static_cast<std::int32_t>(std::lround(point.latitude / GRID_DEGREES))};
 }
 
 GeoPoint geoPointOf(GridPoint point) {
@@ -117,8 +118,8 @@ GridHulls gridHulls(const std::vector<ConeCircle> &circles, double lastHour, dou
 // the grid, leave the outline unjoined (or when there is no hull).
 std::optional<GeoPolygon> unionOfHulls(const GridHulls &hulls, double lastHour) {
   const auto end = std::upper_bound(hulls.hours.begin(), hulls.hours.end(), lastHour);
-  const std::vector<GridRing> rings(hulls.rings.begin(),
-                                    hulls.rings.begin() + (end - hulls.hours.begin()));
+  const std::span<const GridRing> rings(hulls.rings.data(),
+                                        static_cast<std::size_t>(end - hulls.hours.begin()));
   if (rings.empty())
     return std::nullopt;
   const auto joined = unionOfConvexPolygons(rings);
