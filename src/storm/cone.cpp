@@ -83,9 +83,15 @@ std::vector<GridPoint> circleGridPoints(const ConeCircle &circle, double turn) {
   const int steps = std::max(FEWEST_STEPS, static_cast<int>(std::ceil(360 / stepDegrees)));
   std::vector<GridPoint> points;
   points.reserve(static_cast<std::size_t>(steps));
-  for (int k = 0; k < steps; ++k)
-    points.push_back(gridPointOf(
-        destinationPoint(circle.centre, (k + turn) * 360.0 / steps, circle.radiusMiles)));
+  for (int k = 0; k < steps; ++k) {
+    GeoPoint point =
+        destinationPoint(circle.centre, (k + turn) * 360.0 / steps, circle.radiusMiles);
+    // On the centre's side of the date line, whichever way round the centre's longitude is
+    // written (the forecast file allows 180 to 360 west).
+    point.longitudeWest +=
+        360 * std::round((circle.centre.longitudeWest - point.longitudeWest) / 360);
+    points.push_back(gridPointOf(point));
+  }
   return points;
 }
 
