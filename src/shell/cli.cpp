@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/number_text.h"
+#include "platform/screen.h"
 #include "platform/text.h"
 #include "shell/arguments.h"
 #include "shell/chart_picture.h"
@@ -311,22 +312,21 @@ int plot(const Command &command) {
 
   ChartPicture picture;
   picture.chart = request.chart.value_or(0);
-  picture.choose = [&] {
-    const int chosen = request.forecast ? chooseChartForForecast(request.forecast->track) : 0;
-    return chosen != 0 ? chosen : chooseChartAutomatically(track);
+  picture.choose = [&](const ChartCatalogue &catalogue) {
+    const int chosen =
+        request.forecast ? chooseChartForForecast(catalogue, request.forecast->track) : 0;
+    return chosen != 0 ? chosen : chooseChartAutomatically(catalogue, track);
   };
   picture.noChart = "no chart holds the storm's latest position";
-  // The chart as the viewing loop shows it; C letters the names and the prompt is shown again.
-  picture.draw = [&](int chart) {
-    const DrawnChart drawn = drawChartScene({chart, &track, options});
-    printViewingPrompt(chart, options.notes);
-    if (request.names) {
-      letterCityNames(drawn.projection);
-      printViewingPrompt(chart, options.notes);
-    }
-    if (request.forecast)
-      drawForecastLayer(drawn.projection, *request.forecast);
-  };
+  // The chart as the viewing loop shows it, the forecast a layer over it; --names as C.
+  picture.track = &track;
+  picture.options = options;
+  if (request.forecast)
+    picture.layers.push_back([&](Screen &screen, const DrawnChart &drawn) {
+      drawForecastLayer(screen, drawn.projection, *request.forecast);
+    });
+  picture.prompt = [&](int chart) { return viewingPromptText(chart, options.notes); };
+  picture.cityNames = request.names;
   picture.outPath = request.outPath;
   auto written = writeChartPicture(picture);
   if (auto *problem = std::get_if<std::string>(&written))

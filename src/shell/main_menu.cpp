@@ -140,6 +140,11 @@ MenuSettings &menuSettings() {
   return settings;
 }
 
+ChartRecords &chartRecords() {
+  static ChartRecords records;
+  return records;
+}
+
 RunValues &runValues() {
   static RunValues values;
   return values;
@@ -149,7 +154,7 @@ void resetProgramState() {
   menuSettings() = MenuSettings{};
   runValues() = RunValues{};
   stormTrack() = StormTrack{};
-  resetChartRecords();
+  chartRecords() = ChartRecords{};
 }
 
 std::string_view switchText(bool on) { return on ? "ON" : "OFF"; }
@@ -201,11 +206,11 @@ void runStartup() {
     // The year is taken first, so that an error while the title picture is drawn cannot
     // leave dates typed as MMDD without their year.
     values.currentYear = console().dateText().substr(8, 2);
-    drawTitlePicture();
+    drawTitlePicture(console());
     menuSettings() = MenuSettings{};
     stormTrack().unsavedChanges = false;
-    probePictureFiles();
-    loadChartCatalogue();
+    probePictureFiles(chartRecords());
+    loadChartCatalogue(chartRecords().catalogue);
   });
   runMainMenu(MenuEntry::FirstEntry);
 }
@@ -294,7 +299,7 @@ void dispatchMenuKey(const std::string &key) {
   } else if (needsStorm(key) && !isStormPresent(stormTrack())) {
     showNoStormNotice();
   } else if (key == "Q") {
-    viewChart(stormTrack(), FULL_CHART, chart);
+    viewChart(chartRecords(), stormTrack(), FULL_CHART, chart);
   } else if (key == "1") {
     startStorm(year);
   } else if (key == "2") {
@@ -310,7 +315,7 @@ void dispatchMenuKey(const std::string &key) {
   } else if (key == "7") {
     printStormReport();
   } else if (key == "8") {
-    runChartMenu(stormTrack(), chart);
+    runChartMenu(chartRecords(), stormTrack(), chart);
   }
 }
 
