@@ -6,6 +6,7 @@
 #include "storm/product_text.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 namespace galeplot {
@@ -257,6 +258,7 @@ std::variant<AtcfDeck, ReadError> readAtcfDeck(std::string_view text) {
     if (!row.name.empty())
       deck.stormName = row.name;
 
+  std::map<UtcTime, std::size_t> cycleOfTime;
   for (const Row &row : rows) {
     lineNumber = row.lineNumber;
     if (deck.kind == AtcfDeck::Kind::BestTrack) {
@@ -269,13 +271,12 @@ std::variant<AtcfDeck, ReadError> readAtcfDeck(std::string_view text) {
         return fail(*problem);
       continue;
     }
-    // An a-deck holds the aids of each cycle together, and OFCL rows by forecast hour.
-    auto cycle = std::find_if(deck.cycles.begin(), deck.cycles.end(),
-                              [&](const AtcfCycle &c) { return c.time == row.time; });
-    if (cycle == deck.cycles.end()) {
+    // An a-deck holds the aids of each cycle together, and OFCL rows by forecast hour; a
+    // cycle is found by its time in one lookup, however many the deck holds.
+    const auto [found, fresh] = cycleOfTime.try_emplace(row.time, deck.cycles.size());
+    if (fresh)
       deck.cycles.push_back({row.time, {}});
-      cycle = deck.cycles.end() - 1;
-    }
+    AtcfCycle *cycle = &deck.cycles[found->second];
     CycloneFix fix = row.fix;
     fix.time = utcTimeFromMinutes(minutesSinceEpoch(row.time) +
                                   row.tau * static_cast<long long>(MINUTES_PER_HOUR));
