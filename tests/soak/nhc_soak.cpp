@@ -77,12 +77,18 @@ struct Deck {
 struct Figures {
   std::map<std::string, int> runs; // by subcommand
   int exitedZero = 0, exitedOne = 0, killed = 0, together = 0, checked = 0, holdsChecked = 0;
-  std::vector<std::string> faults;
-  void fault(const std::string &what) {
+  std::map<std::string, int> faultsByKind;
+  std::vector<std::string> faults; // the first of them, in words
+  void fault(const std::string &kind, const std::string &what) {
+    ++faultsByKind[kind];
     if (faults.size() < 40)
-      faults.push_back(what);
-    else if (faults.size() == 40)
-      faults.push_back("... and more");
+      faults.push_back(kind + ": " + what);
+  }
+  int faultCount() const {
+    int count = 0;
+    for (const auto &[kind, n] : faultsByKind)
+      count += n;
+    return count;
   }
 };
 
@@ -224,7 +230,7 @@ Soak::Started Soak::start(const std::vector<std::string> &words, int slot) {
 Soak::Ended Soak::finish(const Started &run, const std::vector<std::string> &words, bool kill) {
   if (kill) {
     std::this_thread::sleep_for(
-        std::chrono::microseconds(std::uniform_int_distribution<int>(0, 12000)(random_)));
+        std::chrono::microseconds(std::uniform_int_distribution<int>(0, 5000)(random_)));
     ::kill(run.pid, SIGKILL);
   }
   int status = 0;
@@ -242,7 +248,7 @@ Soak::Ended Soak::finish(const Started &run, const std::vector<std::string> &wor
       std::string line;
       for (const std::string &word : words)
         line += " " + word;
-      figures.fault("status " + std::to_string(ended.status) + " from" + line + ": " + ended.err);
+      figures.fault("a status past 1", line + ": " + ended.err);
     }
   }
   return ended;
@@ -285,7 +291,8 @@ std::string Soak::mutated(const std::string &text, const std::string &how,
         at = body.find(',', at + 1);
       return at == std::string::npos ? body.size() : at;
     }();
-    result = body.substr(0, last + pick(std::max<std::size_t>(radius4 - last, 1)));
+    // At least one byte of the last row stays: a cut at a line's end leaves a whole deck.
+    result = body.substr(0, last + 1 + pick(std::max<std::size_t>(radius4 - last - 1, 1)));
   }
   const fs::path path = inputs_ / (std::to_string(++mutations_ % 64) + "-" + name);
   writeBytes(path, result);
@@ -301,7 +308,7 @@ void Soak::noteHeld(Storm &storm, const Product &product, const Ended &ended,
                     ended.out.find(" is already in ") != std::string::npos ||
                     ended.out.find(" corrects ") != std::string::npos;
   if (!said)
-    figures.fault(what + ": status 0 without saying what became of the advisory: " + ended.out);
+    figures.fault("status 0 without an outcome", what + ": " + ended.out);
   storm.held.insert(product.time);
 }
 
@@ -340,14 +347,14 @@ void Soak::appendAdvisory(Storm &storm) {
   const std::string what = "append " + how + " " + file + " to " + storm.pair;
   if (how == "cut") {
     if (ended.status == 0)
-      figures.fault(what + ": a product cut short was taken: " + ended.out);
+      figures.fault("a product cut short taken", what + ": " + ended.out);
     return;
   }
   if (how == "another storm") {
     if (ended.status == 0)
-      figures.fault(what + ": another storm's advisory was taken: " + ended.out);
+      figures.fault("another storm's advisory taken", what + ": " + ended.out);
     else if (ended.err.find("--append takes only") == std::string::npos)
-      figures.fault(what + ": refused, but not as another storm's: " + ended.err);
+      figures.fault("another storm's advisory refused for another reason", what + ": " + ended.err);
     return;
   }
   noteHeld(storm, product, ended, what);
@@ -390,7 +397,7 @@ void Soak::replaceStorm(Storm &storm) {
     storm.held.clear(); // the old storm or the new: either may stand
     storm.fed = 0;
   } else {
-    figures.fault("replace " + storm.pair + " with its first advisories: " + ended.err);
+    figures.fault("a storm's own advisories refused", storm.pair + ": " + ended.err);
   }
 }
 
@@ -409,15 +416,14 @@ void Soak::importDeck(const Deck &deck) {
     const Started b = start(words, 2);
     for (const Started &started : {a, b})
       if (const Ended ended = finish(started, words, false); ended.status != 0)
-        figures.fault("two imports of " + file + " at once: " + ended.err);
+        figures.fault("one of two deck imports at once failed", file + ": " + ended.err);
     return;
   }
   const Ended ended = run(words, coin(0.15));
   if (ended.status < 0)
     return;
   if (cut != (ended.status != 0))
-    figures.fault("import-atcf " + file + (cut ? " (cut short)" : "") + ": status " +
-                  std::to_string(ended.status) + ": " + ended.err);
+    figures.fault(cut ? "a deck cut short taken" : "a whole deck refused", file + ": " + ended.err);
 }
 
 void Soak::exportPair() {
@@ -442,7 +448,7 @@ void Soak::exportPair() {
   const bool forecastGone = withForecast && !fs::exists(work_ / forecast);
   if (ended.status == 1 && !forecastGone &&
       ended.err.find("no position to export") == std::string::npos)
-    figures.fault("export of " + pair + ": " + ended.err);
+    figures.fault("an export of a pair failed", pair + ": " + ended.err);
 }
 
 void Soak::history() {
@@ -453,7 +459,7 @@ void Soak::history() {
                            "--within", std::to_string(50 + pick(300))},
                           coin(0.1));
   if (ended.status == 1)
-    figures.fault("history: " + ended.err);
+    figures.fault("history failed", ended.err);
 }
 
 void Soak::runOnce() {
@@ -486,22 +492,22 @@ void Soak::checkPairs(bool finalCheck) {
     finishInterruptedChange(stormPath.string());
     if (!fs::exists(stormPath)) {
       if (fs::exists(forecastPath))
-        figures.fault(pair + ": a forecast file without its storm file");
+        figures.fault("a forecast file without its storm file", pair);
       continue;
     }
     ++figures.checked;
     StormTrack track;
     track.name = fs::path(pair).stem().string();
     if (auto problem = parseStormFile(fileBytes(stormPath), track)) {
-      figures.fault(pair + " does not load: " + problem->detail);
+      figures.fault("a storm file that does not load", pair + ": " + problem->detail);
       continue;
     }
     if (fs::exists(forecastPath)) {
       auto forecast = readForecastFile(fileBytes(forecastPath));
       if (auto *problem = std::get_if<ReadError>(&forecast))
-        figures.fault(forecastPathFor(pair) + " does not read: " + problem->message);
+        figures.fault("a forecast file that does not read", pair + ": " + problem->message);
       else if (auto why = forecastMismatch(std::get<Forecast>(forecast), track))
-        figures.fault(pair + " and its forecast are no pair: " + *why);
+        figures.fault("a storm and a forecast that are no pair", pair + ": " + *why);
     }
     for (const Storm &storm : storms_) {
       if (storm.pair != pair)
@@ -512,8 +518,9 @@ void Soak::checkPairs(bool finalCheck) {
         for (int i = 1; i <= track.count && !found; ++i)
           found = track.slot(i).date == time.first && track.slot(i).time == time.second;
         if (!found)
-          figures.fault(pair + " lost an advisory a run said it holds: " + time.first + " " +
-                        std::to_string(static_cast<int>(time.second)));
+          figures.fault("an advisory lost that a run said was added or held",
+                        pair + ": " + time.first + " " +
+                            std::to_string(static_cast<int>(time.second)));
       }
     }
   }
@@ -528,7 +535,7 @@ void Soak::checkPairs(bool finalCheck) {
   for (const auto &entry : fs::directory_iterator(work_)) {
     const std::string name = entry.path().filename().string();
     if (name.ends_with(".tmp") || name.ends_with(".staged") || name.ends_with(".change"))
-      figures.fault("left behind: " + name);
+      figures.fault("a file left behind", name);
   }
 }
 
@@ -569,8 +576,10 @@ int main(int argc, char **argv) {
     std::cout << " " << command << " " << count << ",";
   std::cout << "\nsoak: " << f.exitedZero << " ended 0, " << f.exitedOne << " ended 1, " << f.killed
             << " killed; " << f.together << " times two runs at once; " << f.checked
-            << " pair checks, " << f.holdsChecked << " held advisories checked; " << f.faults.size()
+            << " pair checks, " << f.holdsChecked << " held advisories checked; " << f.faultCount()
             << " faults\n";
+  for (const auto &[kind, count] : f.faultsByKind)
+    std::cout << "soak: " << count << " x " << kind << "\n";
   for (const std::string &fault : f.faults)
     std::cout << "soak: FAULT " << fault << "\n";
   if (f.faults.empty())
