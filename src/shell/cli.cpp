@@ -528,10 +528,16 @@ const std::vector<Subcommand> &subcommands() {
        "(knots x 1.15078, rounded), the pressure, and the 64- and 34-knot radii as the wind\n"
        "fields, made as import-hurdat2 makes them. The file is named after the storm (the\n"
        "name cut to 6 letters and the year's two digits, MILTON24.STM) unless --out names\n"
-       "another; --append adds to that storm file, after its last observation. The latest\n"
-       "advisory's forecast and all four quadrants of its radii go to NAME.FCT beside it.\n"
-       "Every observation is held to the checks of observation entry; a malformed product\n"
-       "or a refused value is reported with its file and line, and nothing is written.\n",
+       "another. The latest advisory's forecast and all four quadrants of its radii go to\n"
+       "NAME.FCT beside it. --append adds to that storm file, which must exist: an advisory it\n"
+       "holds with the same values is said to be held and changes nothing, one of a time it\n"
+       "holds with other values is a correction that replaces the observation, a later one is\n"
+       "added; only advisories of the storm the forecast file names are taken. A product is\n"
+       "read only whole (to its \"$$\" and forecaster's line, or NNNN). Every observation is\n"
+       "held to the checks of observation entry; a malformed product or a refused value is\n"
+       "reported with its file and line, and nothing is written. The storm file and its\n"
+       "forecast are changed by one run at a time, so that a kill leaves the old pair or the\n"
+       "new one.\n",
        {{"--out", true}, {"--append", false}},
        1,
        true},
