@@ -7,7 +7,7 @@
 #include "shell/arguments.h"
 #include "shell/cli.h"
 #include "shell/main_menu.h"
-#include "storm/track.h"
+#include "shell/window_session.h"
 #ifdef GALEPLOT_HAVE_WINDOW
 #include "platform/backends/sdl_window.h"
 #endif
@@ -25,19 +25,25 @@
 namespace {
 
 constexpr const char *USAGE =
-    "usage: galeplot [--clock \"MM-DD-YYYY HH:MM:SS\"]\n"
-    "       galeplot --headless --keys FILE [--trace FILE] [--shots DIR]\n"
+    "usage: galeplot [--clock \"MM-DD-YYYY HH:MM:SS\"] [STORM.STM | PRODUCT...]\n"
+    "       galeplot --headless --keys FILE [--trace FILE [--trace-window]] [--shots DIR]\n"
     "                [--clock \"MM-DD-YYYY HH:MM:SS\"] [--printer FILE] [--printer-offline]\n"
+    "                [STORM.STM | PRODUCT...]\n"
     "       galeplot --help | --version\n"
     "\n"
     "Without options the program opens its window. --headless runs it without one, fed by\n"
     "the key script FILE against a virtual clock, and writes what the screen showed to the\n"
-    "trace FILE (PNG pictures of chart screens in --shots DIR).\n";
+    "trace FILE (PNG pictures of chart screens in --shots DIR; with --trace-window also the\n"
+    "window's title and boxes). Files named are taken in before the first key, as files\n"
+    "dropped on the window are: a storm file is loaded, NHC's forecast/advisories and ATCF\n"
+    "decks are imported into NAME.STM and NAME.FCT in the working directory and loaded.\n";
 
 struct Arguments {
   bool headless = false;
   std::optional<std::string> keysPath, tracePath, shotsDir, clock, printerPath, lastScreenPath;
   bool printerOffline = false;
+  bool traceWindow = false;
+  std::vector<std::string> files; // taken in at start
 };
 
 int usageError(const std::string &message) {
@@ -48,24 +54,27 @@ int usageError(const std::string &message) {
 
 // --last-screen FILE is for the window test: a PNG of the last screen the trace recorded.
 constexpr galeplot::OptionSpec OPTIONS[] = {
-    {"--headless", false}, {"--printer-offline", false},
-    {"--keys", true},      {"--trace", true},
-    {"--shots", true},     {"--clock", true},
-    {"--printer", true},   {"--last-screen", true},
+    {"--headless", false},     {"--printer-offline", false},
+    {"--trace-window", false}, {"--keys", true},
+    {"--trace", true},         {"--shots", true},
+    {"--clock", true},         {"--printer", true},
+    {"--last-screen", true},
 };
 // Options that only a headless run takes.
 constexpr std::string_view HEADLESS_ONLY[] = {"--printer-offline", "--keys",    "--trace",
-                                              "--shots",           "--printer", "--last-screen"};
+                                              "--shots",           "--printer", "--last-screen",
+                                              "--trace-window"};
 
 // Reads the options into `arguments`; a message when they are wrong.
 std::optional<std::string> parseArguments(const std::vector<std::string> &words,
                                           Arguments &arguments) {
   galeplot::ParsedArguments parsed;
-  if (auto problem = galeplot::parseArguments(OPTIONS, words, parsed,
-                                              {.unknownWord = "argument", .positionals = false}))
+  if (auto problem = galeplot::parseArguments(OPTIONS, words, parsed, {.unknownWord = "argument"}))
     return problem;
   arguments.headless = parsed.has("--headless");
   arguments.printerOffline = parsed.has("--printer-offline");
+  arguments.traceWindow = parsed.has("--trace-window");
+  arguments.files = parsed.positional;
   arguments.keysPath = parsed.value("--keys");
   arguments.tracePath = parsed.value("--trace");
   arguments.shotsDir = parsed.value("--shots");
@@ -78,6 +87,16 @@ std::optional<std::string> parseArguments(const std::vector<std::string> &words,
       return name + " needs --headless";
   if (arguments.headless && !arguments.keysPath)
     return "--headless needs --keys FILE";
+  if (arguments.traceWindow && !arguments.tracePath)
+    return "--trace-window needs --trace FILE";
+  // A file that is not there is a mistyped name, perhaps of a subcommand: no window opens for it.
+  for (const std::string &file : arguments.files) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error))
+      return file == words.front() && file.find_first_of("./") == std::string::npos
+                 ? "no subcommand or file " + file
+                 : "no file " + file;
+  }
   return std::nullopt;
 }
 
@@ -122,6 +141,7 @@ int runHeadless(const Arguments &arguments) {
   options.printerPath = arguments.printerPath.value_or("");
   options.printerOffline = arguments.printerOffline;
   options.lastScreenPath = arguments.lastScreenPath.value_or("");
+  options.traceWindow = arguments.traceWindow;
   if (!options.shotsDir.empty()) {
     std::error_code error;
     std::filesystem::create_directories(options.shotsDir, error);
@@ -134,7 +154,9 @@ int runHeadless(const Arguments &arguments) {
 
   try {
     HeadlessBackend backend(std::get<std::vector<ScriptItem>>(std::move(script)), options);
-    int status = runProgram(backend);
+    // {CLOSE} in the script closes the window as its close box would.
+    answerCloseRequests(backend);
+    int status = runProgram(backend, arguments.files);
     backend.finish(lastEndReason());
     return status;
   } catch (const std::exception &failure) {
@@ -165,13 +187,11 @@ int runWindow(const Arguments &arguments) {
       std::fputs("or give it a virtual display with xvfb-run galeplot.\n", stderr);
     return 1;
   }
-  // Closing the window loses no storm data unasked. When the question box cannot be shown, a
-  // second close ends the program, and the storm is kept in a recovery file (runProgram).
-  window->onCloseRequest([&window] {
-    return !stormTrack().unsavedChanges ||
-           window->askYesOrNo("Storm data not saved. End without saving?");
-  });
-  return runProgram(*window);
+  // Closing the window loses no storm data unasked: the close box offers to save it. When the
+  // box cannot be shown, a second close ends the program, and the storm is kept in a recovery
+  // file (runProgram).
+  answerCloseRequests(*window);
+  return runProgram(*window, arguments.files);
 #else
   (void)arguments;
   std::fprintf(stderr, "galeplot: built without its window; run it with --headless --keys FILE\n");

@@ -78,7 +78,8 @@ void announce(int row, int column, const std::string &text) {
 
 } // namespace
 
-int runChartMenu(const StormTrack &track, ChartOptions &options) {
+int runChartMenu(const StormTrack &track, ChartOptions &options,
+                 const std::vector<ChartLayer> &layers) {
   Console &screen = console();
   int shown = 0;
   for (;;) {
@@ -100,7 +101,7 @@ int runChartMenu(const StormTrack &track, ChartOptions &options) {
     const double number = textToNumber(answer);
     for (const OfferedChart &offered : OFFERED_CHARTS)
       if (number == offered.number)
-        shown = viewChart(track, offered.number, options);
+        shown = viewChart(track, offered.number, options, ViewMode::Interactive, layers);
   }
 }
 

@@ -24,6 +24,7 @@
 namespace galeplot {
 
 class Console;
+class WindowLayer;
 
 constexpr int GRAPHICS_COLUMNS = 80; // text grid of the graphics screen: 8 x 16 cells
 constexpr int GRAPHICS_ROWS = 30;
@@ -132,6 +133,8 @@ public:
   virtual void printLine(Console &console, const std::string &line) = 0;
   // The lines printed since the last call form one job (the window hands it to the spooler).
   virtual void endPrintJob(Console &) {}
+  // The window's title, drops and boxes (platform/window_layer.h); none without a window.
+  virtual WindowLayer *windowLayer() { return nullptr; }
 };
 
 class Console : public Graphics {

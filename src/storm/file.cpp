@@ -171,7 +171,10 @@ void loadStorm() {
 
 void saveStorm() {
   console().clearScreen();
-  StormTrack &track = stormTrack();
+  writeStormFile(stormTrack());
+}
+
+void writeStormFile(StormTrack &track) {
   if (!isValidStormName(track.name))
     throw RuntimeError(ERR_BAD_FILE_NAME, track.name);
   std::string path = findStormFile(track.name).value_or(track.name + std::string(STORM_EXTENSION));
