@@ -1,6 +1,8 @@
 // galeplot: picks the window or the headless backend from the command line and runs the
 // program on it.
+#include "charts/catalogue.h"
 #include "platform/backends/headless.h"
+#include "platform/data_folders.h"
 #include "platform/end_signals.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -25,40 +27,69 @@
 namespace {
 
 constexpr const char *USAGE =
-    "usage: galeplot [--clock \"MM-DD-YYYY HH:MM:SS\"] [STORM.STM | PRODUCT...]\n"
+    "usage: galeplot [--data DIR] [--clock \"MM-DD-YYYY HH:MM:SS\"] [FILE...]\n"
     "       galeplot --headless --keys FILE [--trace FILE [--trace-window]] [--shots DIR]\n"
-    "                [--clock \"MM-DD-YYYY HH:MM:SS\"] [--printer FILE] [--printer-offline]\n"
-    "                [STORM.STM | PRODUCT...]\n"
-    "       galeplot --help | --version\n"
-    "\n"
-    "Without options the program opens its window. --headless runs it without one, fed by\n"
-    "the key script FILE against a virtual clock, and writes what the screen showed to the\n"
-    "trace FILE (PNG pictures of chart screens in --shots DIR; with --trace-window also the\n"
-    "window's title and boxes). Files named are taken in before the first key, as files\n"
-    "dropped on the window are: a storm file is loaded, NHC's forecast/advisories and ATCF\n"
-    "decks are imported into NAME.STM and NAME.FCT in the working directory and loaded.\n";
+    "                [--data DIR] [--clock \"MM-DD-YYYY HH:MM:SS\"] [--printer FILE]\n"
+    "                [--printer-offline] [FILE...]\n"
+    "       galeplot SUBCOMMAND [ARGUMENTS] (listed below)\n"
+    "       galeplot --help | --version\n";
+
+// What --help says besides the usage; the last data folder is this program's own.
+std::string description(const std::filesystem::path &shippedData) {
+  return "\n"
+         "GALEPLOT charts the progress of an Atlantic tropical cyclone: type in its advisories,\n"
+         "or import NHC's products, save the storm, list it with its course and speed, and plot\n"
+         "it on charts of the western Atlantic with its wind fields, notes and cities.\n"
+         "\n"
+         "Without options the program opens its window (SDL2, from the package libsdl2-2.0-0,\n"
+         "loaded when the window opens): the menu on an 80-column text screen and the charts on\n"
+         "a 640 x 480 screen of 16 colours, kept at 4:3 whatever the window's size. F11 switches\n"
+         "to the whole screen and back, F12 saves the screen as GALE0001.PNG, GALE0002.PNG, ...\n"
+         "in the working directory. --headless runs the program without a window, fed by the\n"
+         "key script FILE against a virtual clock, and writes what the screen showed to the\n"
+         "trace FILE (PNG pictures of chart screens in --shots DIR; with --trace-window also\n"
+         "the window's title, the files dropped and its boxes); --printer FILE receives what\n"
+         "is printed. --clock starts the clock at that local time.\n"
+         "\n"
+         "A FILE named, or dropped on the window, is taken in at the main menu: a storm file\n"
+         "NAME.STM is loaded as it is; NHC's forecast/advisories and ATCF decks are imported\n"
+         "into NAME.STM and NAME.FCT in the working directory (a storm there gets them added)\n"
+         "and the storm is loaded. A NAME.FCT beside the storm file that belongs to it is drawn\n"
+         "on the storm's charts: the cone, the forecast track and the wind radii.\n"
+         "\n"
+         "Data files (MAPS.DAT and its charts, STATION.DAT, EXAMPLE.STM, and the archive\n"
+         "hurdat2-atlantic.txt) are looked for one by one: in the working directory, then in\n"
+         "--data DIR (else in $GALEPLOT_DATA), in $XDG_DATA_HOME/galeplot (by default\n"
+         "~/.local/share/galeplot), and last in the data the program came with:\n"
+         "  " +
+         shippedData.string() +
+         "\n"
+         "so a file of your own in the working directory wins. Storms are saved to and listed\n"
+         "from the working directory. SIGINT, SIGTERM and SIGHUP end the program; a storm not\n"
+         "saved is kept in RECOVER.STM first.\n";
+}
 
 struct Arguments {
   bool headless = false;
   std::optional<std::string> keysPath, tracePath, shotsDir, clock, printerPath, lastScreenPath;
+  std::optional<std::string> dataFolder;
   bool printerOffline = false;
   bool traceWindow = false;
   std::vector<std::string> files; // taken in at start
 };
 
 int usageError(const std::string &message) {
-  std::fprintf(stderr, "galeplot: %s\n%s", message.c_str(), USAGE);
-  std::fputs(galeplot::SUBCOMMANDS_USAGE, stderr);
+  std::fprintf(stderr, "galeplot: %s\n%s(galeplot --help tells more)\n", message.c_str(), USAGE);
   return 2;
 }
 
 // --last-screen FILE is for the window test: a PNG of the last screen the trace recorded.
 constexpr galeplot::OptionSpec OPTIONS[] = {
-    {"--headless", false},     {"--printer-offline", false},
-    {"--trace-window", false}, {"--keys", true},
-    {"--trace", true},         {"--shots", true},
-    {"--clock", true},         {"--printer", true},
-    {"--last-screen", true},
+    {"--headless", false}, {"--printer-offline", false},
+    {"--keys", true},      {"--trace", true},
+    {"--shots", true},     {"--clock", true},
+    {"--printer", true},   {"--last-screen", true},
+    {"--data", true},      {"--trace-window", false},
 };
 // Options that only a headless run takes.
 constexpr std::string_view HEADLESS_ONLY[] = {"--printer-offline", "--keys",    "--trace",
@@ -71,16 +102,17 @@ std::optional<std::string> parseArguments(const std::vector<std::string> &words,
   galeplot::ParsedArguments parsed;
   if (auto problem = galeplot::parseArguments(OPTIONS, words, parsed, {.unknownWord = "argument"}))
     return problem;
-  arguments.headless = parsed.has("--headless");
-  arguments.printerOffline = parsed.has("--printer-offline");
   arguments.traceWindow = parsed.has("--trace-window");
   arguments.files = parsed.positional;
+  arguments.headless = parsed.has("--headless");
+  arguments.printerOffline = parsed.has("--printer-offline");
   arguments.keysPath = parsed.value("--keys");
   arguments.tracePath = parsed.value("--trace");
   arguments.shotsDir = parsed.value("--shots");
   arguments.clock = parsed.value("--clock");
   arguments.printerPath = parsed.value("--printer");
   arguments.lastScreenPath = parsed.value("--last-screen");
+  arguments.dataFolder = parsed.value("--data");
   for (const std::string &name : parsed.given)
     if (!arguments.headless && std::find(std::begin(HEADLESS_ONLY), std::end(HEADLESS_ONLY),
                                          name) != std::end(HEADLESS_ONLY))
@@ -202,12 +234,14 @@ int runWindow(const Arguments &arguments) {
 } // namespace
 
 int main(int argc, char **argv) {
+  galeplot::dataSearch() = galeplot::standardDataSearch(galeplot::processDataEnvironment());
   if (int status = galeplot::runSubcommand(argc, argv); status != galeplot::NOT_A_SUBCOMMAND)
     return status;
   std::vector<std::string> words(argv + 1, argv + argc);
   if (words.size() == 1 && words[0] == "--help") {
     std::fputs(USAGE, stdout);
-    std::fputs(galeplot::SUBCOMMANDS_USAGE, stdout);
+    std::fputs(description(*galeplot::dataSearch().shipped).c_str(), stdout);
+    std::fputs(galeplot::subcommandsUsage().c_str(), stdout);
     return 0;
   }
   if (words.size() == 1 && words[0] == "--version") {
@@ -217,6 +251,13 @@ int main(int argc, char **argv) {
   Arguments arguments;
   if (auto problem = parseArguments(words, arguments))
     return usageError(*problem);
+  if (arguments.dataFolder)
+    if (auto problem = galeplot::useDataFolderOption(*arguments.dataFolder))
+      return usageError(*problem);
+  // Said at once, as the window's first screen can only say "INVALID FILE NAME".
+  if (!galeplot::findDataFile(galeplot::CATALOGUE_FILE))
+    std::fprintf(stderr, "galeplot: no %s in %s; the charts cannot be drawn\n",
+                 galeplot::CATALOGUE_FILE, galeplot::dataFoldersText().c_str());
   // A signal ends the program where it waits for keys, after an unsaved storm has been kept;
   // the process then ends by that signal, as its parent expects.
   galeplot::catchEndSignals();

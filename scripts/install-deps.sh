@@ -15,6 +15,8 @@ set -euo pipefail
 #   libx11-dev                          the window tests' close button (a WM_DELETE_WINDOW sender)
 #   gdal-bin                            ogrinfo, the GIS reader the export tests read GeoJSON and
 #                                       KML back with
+#   gmt gmt-gshhg-low                   the coast generator's test regenerates the crude coast file
+#                                       through GMT and compares it with the shipped one
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev zlib1g-dev
@@ -22,17 +24,19 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xfonts-base xdotool imagemagick x11-apps x11-utils evilwm libx11-dev
   gdal-bin
+  gmt gmt-gshhg-low
 )
 # Optional sets:
 #   --with-clang    for CI: clang and its fuzzer runtime (the Clang build and the fuzz
 #                   targets) and clang-format (the format check)
 #   --with-bench    the whole-process benchmarks in bench/: Python 3 runs the paired rounds, GNU
 #                   time reads peak memory, GMT with the high-resolution shorelines and
-#                   Ghostscript (which gmt psconvert runs) draw the comparison chart
+#                   Ghostscript (which gmt psconvert runs) draw the comparison chart, and the
+#                   full-resolution shorelines the comparison maps of bench/maps/ may take
 for option in "$@"; do
   case "$option" in
   --with-clang) packages+=(clang libclang-rt-14-dev clang-format) ;;
-  --with-bench) packages+=(python3 time gmt gmt-gshhg-high ghostscript) ;;
+  --with-bench) packages+=(python3 time gmt gmt-gshhg-high gmt-gshhg-full ghostscript) ;;
   *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
   esac
 done

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs every key script tests/golden/NAME.keys headless in a fresh working directory holding the
 # shipped data and compares the trace with tests/golden/NAME.trace. With --rebaseline it writes
-# the traces instead (review them by eye before committing).
+# the traces instead (review them by eye before committing). Each script runs a second time from
+# a folder without the data, which it then reads from the data folder given by --data: the
+# screens must be the same.
 #   bash tests/golden_screens.sh <galeplot binary> <source dir> [--rebaseline]
 set -uo pipefail
 galeplot=$(realpath "$1")
@@ -32,6 +34,26 @@ for keys in "$golden"/*.keys; do
     echo "ok   $name"
   fi
   checked=$((checked + 1))
+  if [ "$mode" != "--rebaseline" ]; then
+    # The working directory holds only the storms the script loads by name (3NAME); the rest,
+    # the tutorial's EXAMPLE.STM included, comes from the data folder.
+    storms=$(mktemp -d)
+    for stem in $(sed -n 's/^3\([A-Za-z0-9]*\){ENTER}.*/\1/p' "$keys"); do
+      for storm in "$source_dir"/data/*.STM; do
+        [ "$(basename "${storm^^}")" = "${stem^^}.STM" ] && cp "$storm" "$storms"/
+      done
+    done
+    data=$(mktemp -d)
+    cp "$source_dir"/data/* "$data"/
+    [ -d "$golden/$name.files" ] && cp "$golden/$name.files"/* "$data"/
+    (cd "$storms" && HOME="$storms" timeout 120 "$galeplot" --headless --keys "$keys" \
+        --trace trace.txt --data "$data" --clock "09-01-1989 12:00:00" > stdout.txt 2>&1)
+    if ! diff -q "$golden/$name.trace" "$storms/trace.txt" > /dev/null; then
+      echo "FAIL $name from the data folder: trace differs"
+      diff -u "$golden/$name.trace" "$storms/trace.txt" | head -n 30; failures=$((failures + 1))
+    fi
+    rm -rf "$storms" "$data"
+  fi
   rm -rf "$work"
 done
 

@@ -4,9 +4,11 @@
 
 #include "charts/catalogue.h"
 #include "platform/console.h"
+#include "platform/data_folders.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/item_reader.h"
+#include "platform/text.h"
 #include "storm/geo.h"
 
 #include <algorithm>
@@ -41,16 +43,9 @@ constexpr PaletteEntry CHART_PALETTE[] = {
 constexpr std::array<int, 4> STRIP_X = {0, 160, 320, 480};
 constexpr std::array<char, 4> STRIP_LETTERS = {'A', 'B', 'C', 'D'};
 
-std::filesystem::path requireFile(const std::string &name) {
-  std::optional<std::filesystem::path> path = findFileIgnoringCase(name);
-  if (!path)
-    throw RuntimeError(ERR_FILE_NOT_FOUND, name);
-  return *path;
-}
-
 // Reads one strip file into the buffer and gives the length of its block.
 std::size_t loadStrip(const std::string &name, std::vector<std::uint8_t> &buffer) {
-  const std::string bytes = readFileBytes(requireFile(name).string(), PICTURE_STRIP_MAX_BYTES);
+  const std::string bytes = readFileBytes(requireDataFile(name).string(), PICTURE_STRIP_MAX_BYTES);
   if (bytes.size() < PICTURE_HEADER_BYTES || static_cast<unsigned char>(bytes[0]) != PICTURE_MARK)
     throw RuntimeError(ERR_BAD_FILE_MODE, name + " is not a picture strip");
   auto byteAt = [&](std::size_t at) {
@@ -80,14 +75,23 @@ bool &picturesPresent() { return chartCatalogue().picturesPresent; }
 // Counts the directory's own entries instead of asking the command interpreter for a listing.
 void probePictureFiles() {
   picturesPresent() = false;
+  // The picture strips go with their catalogue: they are counted in MAPS.DAT's folder (the
+  // working directory when there is none), so that a folder of outlines alone is drawn from
+  // its outlines whatever another folder holds.
+  const std::optional<std::filesystem::path> catalogue = findDataFile(CATALOGUE_FILE);
+  const std::filesystem::path folder =
+      catalogue && catalogue->has_parent_path() ? catalogue->parent_path() : ".";
+  const std::string unlisted =
+      (folder == "." ? std::string("the working directory") : folder.string()) +
+      " cannot be listed";
   std::error_code error;
   int count = 0;
-  std::filesystem::directory_iterator it(".", error);
+  std::filesystem::directory_iterator it(folder, error);
   if (error)
-    throw RuntimeError(ERR_FILE_NOT_FOUND, "the working directory cannot be listed");
+    throw RuntimeError(ERR_FILE_NOT_FOUND, unlisted);
   for (std::filesystem::directory_iterator end; it != end; it.increment(error)) {
     if (error)
-      throw RuntimeError(ERR_FILE_NOT_FOUND, "the working directory cannot be listed");
+      throw RuntimeError(ERR_FILE_NOT_FOUND, unlisted);
     if (sameIgnoringCase(it->path().extension().string(), ".IMG") && it->is_regular_file(error))
       ++count;
   }
@@ -146,7 +150,7 @@ void drawChartBackground(const ChartProjection &projection) {
 
 void drawOutline(const ChartProjection &projection) {
   std::string name = chartCatalogue().chart(projection.chart).fileStem + ".LLC";
-  ItemReader reader(readFileBytes(requireFile(name).string(), OUTLINE_MAX_BYTES));
+  ItemReader reader(readFileBytes(requireDataFile(name).string(), OUTLINE_MAX_BYTES));
   Console &screen = console();
   const double markRadius = projection.markRadius;
   while (!reader.atEnd()) {

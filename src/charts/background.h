@@ -17,7 +17,7 @@ constexpr int TITLE_PICTURE = 0;
 
 class ChartProjection;
 
-// True when the working directory holds exactly 52 files with the extension IMG (set by
+// True when the folder of MAPS.DAT holds exactly 52 files with the extension IMG (set by
 // probePictureFiles, kept in the chart catalogue).
 bool &picturesPresent();
 void probePictureFiles();

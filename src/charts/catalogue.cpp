@@ -1,5 +1,6 @@
 #include "charts/catalogue.h"
 
+#include "platform/data_folders.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/item_reader.h"
@@ -99,10 +100,7 @@ void loadChartCatalogue() {
   ChartCatalogue &catalogue = chartCatalogue();
   catalogue.count = 0;
   catalogue.entries = {};
-  std::optional<std::filesystem::path> path = findFileIgnoringCase("MAPS.DAT");
-  if (!path)
-    throw RuntimeError(ERR_FILE_NOT_FOUND, "MAPS.DAT");
-  ItemReader reader(readFileBytes(path->string(), CATALOGUE_MAX_BYTES));
+  ItemReader reader(readFileBytes(requireDataFile(CATALOGUE_FILE).string(), CATALOGUE_MAX_BYTES));
   do {
     if (catalogue.count == MAX_CHARTS)
       break;

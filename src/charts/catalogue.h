@@ -30,7 +30,10 @@ struct ChartEntry {
   std::string fileStem;
 };
 
-// The charts of the working directory: MAPS.DAT, and whether the whole set of picture strips is
+// The catalogue's file, found as every data file is (platform/data_folders.h).
+inline constexpr const char *CATALOGUE_FILE = "MAPS.DAT";
+
+// The charts of the data folders: MAPS.DAT, and whether the whole set of picture strips is
 // there to draw them from.
 struct ChartCatalogue {
   int count = 0;
@@ -81,7 +84,7 @@ ChartProjection projectionOfChart(int number);
 // -FAR_PX), where it draws and letters nothing.
 int wholePixel(double value);
 
-// Reads MAPS.DAT of the working directory into the catalogue (the picture flag stays).
+// Reads MAPS.DAT, found in the data folders, into the catalogue (the picture flag stays).
 void loadChartCatalogue();
 
 } // namespace galeplot

@@ -11,6 +11,7 @@
 #include "charts/selection.h"
 #include "charts/viewer.h"
 #include "platform/console.h"
+#include "platform/data_folders.h"
 #include "platform/page_text.h"
 #include "storm/file.h"
 #include "storm/track.h"
@@ -23,6 +24,8 @@ namespace galeplot {
 namespace {
 
 constexpr int KEEP = PageLine::KEEP_COLOUR;
+
+constexpr const char *EXAMPLE_STORM_FILE = "EXAMPLE.STM";
 
 // colour, blanks, text
 constexpr PageLine PAGE_1[] = {
@@ -233,9 +236,10 @@ void runChartTutorial(ChartOptions &options) {
   Console &con = console();
   StormTrack &track = stormTrack();
 
-  // Read by name: when EXAMPLE.STM cannot be read the storm in memory keeps its own name, so
-  // that a later save cannot write it over the example under the example's name.
-  readStormFile("EXAMPLE");
+  // The example is shipped data, found as the charts are. When it cannot be read the storm in
+  // memory keeps its own name, so that a later save cannot write it over the example under the
+  // example's name.
+  readStormFile("EXAMPLE", requireDataFile(EXAMPLE_STORM_FILE).string());
   track.name = "HUGO";
 
   // The storm on the entire western Atlantic chart; the viewing loop returns after its prompt.

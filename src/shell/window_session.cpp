@@ -3,9 +3,8 @@
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "shell/cli.h"
-#include "shell/export_command.h"
-#include "shell/nhc_commands.h"
+#include "platform/text.h"
+#include "shell/command_inputs.h"
 #include "storm/file.h"
 #include "storm/forecast.h"
 

@@ -135,10 +135,14 @@ void readStormFile(const std::string &name) {
   std::optional<std::string> path = findStormFile(name);
   if (!path)
     throw RuntimeError(ERR_FILE_NOT_FOUND, name + std::string(STORM_EXTENSION));
-  std::string contents = readFileBytes(*path, STORM_FILE_MAX_BYTES);
+  readStormFile(name, *path);
+}
+
+void readStormFile(const std::string &name, const std::string &path) {
+  std::string contents = readFileBytes(path, STORM_FILE_MAX_BYTES);
   auto loaded = std::make_unique<StormTrack>();
   if (std::optional<StormFileError> error = parseStormFile(std::move(contents), *loaded))
-    throw RuntimeError(error->number, *path + ": " + error->detail);
+    throw RuntimeError(error->number, path + ": " + error->detail);
   loaded->name = name;
   loaded->unsavedChanges = false;
   stormTrack() = std::move(*loaded);

@@ -26,6 +26,8 @@ void readStormFile();
 // Reads the storm `name` into the track. The track (its name included) is replaced only when the
 // whole file was read; a failed load raises its error and leaves the track as it was.
 void readStormFile(const std::string &name);
+// The same for the storm file at `path`, read in under `name`.
+void readStormFile(const std::string &name, const std::string &path);
 
 // ---- the format ----------------------------------------------------------------------------
 // The whole file for the track's observations 1 to count.

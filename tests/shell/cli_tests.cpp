@@ -3,6 +3,7 @@
 #include "charts/background.h"
 #include "charts/catalogue.h"
 #include "charts/selection.h"
+#include "platform/data_folders.h"
 #include "platform/files.h"
 #include "platform/png.h"
 #include "shell/main_menu.h"
@@ -301,6 +302,90 @@ TEST(Subcommands, PlotIsTheHeadlessShotOfTheSameChart) {
   EXPECT_NE(plot.err.find("MAPS.DAT has 14 charts"), std::string::npos) << plot.err;
 }
 
+// Every subcommand the usage lists runs its own handler: each case's words reach a refusal that
+// only that subcommand's own work makes.
+TEST(Subcommands, EveryListedSubcommandRunsItsOwnHandler) {
+  testing::TempWorkDir dir;
+  dir.write("empty.txt", "");
+  dir.write("END.STM", "\"091089\",1600,999,57,29,1010,\"\",\"\"\r\n");
+  struct Case {
+    std::vector<std::string> words;
+    int status;
+    const char *says; // on the error stream, or on the output for a run that succeeds
+  } cases[] = {
+      {{"import-hurdat2", "empty.txt", "AL011999"}, 1, "no storm AL011999 in the file"},
+      {{"import-advisory", "empty.txt"}, 1, "no forecast/advisory in the file"},
+      {{"import-atcf", "empty.txt"}, 1, "no BEST (b-deck) or OFCL (a-deck) rows"},
+      {{"plot", "END.STM"}, 2, "--out FILE.png is wanted"},
+      {{"export", "END.STM", "--out", "x"}, 2, "--format geojson or --format kml is wanted"},
+      {{"report", "END.STM"}, 0, "DATE    TIME  LAT"},
+      {{"distances", "END.STM"}, 1, "the track ends (latitude 999)"},
+      {{"history", "empty.txt", "--near", "1,1", "--format", "x"}, 2, "--format wants text"},
+      {{"plot-history", "empty.txt", "--near", "1,1"}, 2, "--out FILE.png is wanted"},
+      {{"season", "empty.txt", "19"}, 2, "YEAR wants a season of four digits"},
+  };
+  std::vector<std::string> listed, tried;
+  std::istringstream usage(subcommandsUsage());
+  for (std::string line; std::getline(usage, line);)
+    if (line.rfind("  galeplot ", 0) == 0)
+      listed.push_back(line.substr(11, line.find(' ', 11) - 11));
+  for (const Case &c : cases) {
+    tried.push_back(c.words[0]);
+    const Outcome r = run(c.words);
+    EXPECT_EQ(r.status, c.status) << c.says << "\n" << r.err;
+    const std::string &said = c.status == 0 ? r.out : r.err;
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    if (c.status != 0) {
+      EXPECT_EQ(r.err.rfind("galeplot " + c.words[0] + ": ", 0), 0u) << r.err;
+    }
+  }
+  EXPECT_EQ(listed, tried) << "a case for every subcommand, in the usage's order";
+}
+
+// The data from --data DIR: the same picture as in the folder itself, a file of the working
+// directory's own before it, its files guarded as inputs, and the run's search put back after.
+TEST(Subcommands, DataFilesComeFromTheWorkingDirectoryThenTheDataOption) {
+  testing::TempWorkDir dir;
+  dir.copyShippedData();
+  const std::string charts = dir.path().string();
+  fs::create_directory("work");
+  fs::copy_file("EXAMPLE.STM", "work/EXAMPLE.STM");
+  const std::vector<std::string> plot11 = {"plot", "EXAMPLE.STM", "--chart", "11", "--names"};
+  auto with = [](std::vector<std::string> words, std::initializer_list<std::string> more) {
+    words.insert(words.end(), more);
+    return words;
+  };
+  ASSERT_EQ(run(with(plot11, {"--out", "work/here.png"})).status, 0);
+  fs::current_path("work");
+
+  Outcome none = run(with(plot11, {"--out", "none.png"}));
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("looked for MAPS.DAT in the working directory"), std::string::npos)
+      << none.err;
+  Outcome there = run(with(plot11, {"--data", charts, "--out", "there.png"}));
+  ASSERT_EQ(there.status, 0) << there.err;
+  EXPECT_EQ(dir.read("work/there.png"), dir.read("work/here.png"));
+  EXPECT_FALSE(dataSearch().chosen);
+
+  const Outcome refused = run(with(plot11, {"--data", charts, "--out", charts + "/MAPS.DAT"}));
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("MAPS.DAT is also this run's input"), std::string::npos)
+      << refused.err;
+  const Outcome noFolder = run({"distances", "EXAMPLE.STM", "--data", "no-such-folder"});
+  EXPECT_EQ(noFolder.status, 2);
+  EXPECT_NE(noFolder.err.find("--data wants a folder; no-such-folder is not one"),
+            std::string::npos)
+      << noFolder.err;
+
+  // A STATION.DAT of the working directory's own wins over the one of --data.
+  Outcome cities = run({"distances", "EXAMPLE.STM", "--data", charts});
+  EXPECT_NE(cities.out.find("CHARLESTON"), std::string::npos) << cities.out;
+  dir.write("work/station.dat", stationLine("MY TOWN", true, "32.0", "-80.00"));
+  cities = run({"distances", "EXAMPLE.STM", "--data", charts});
+  EXPECT_NE(cities.out.find("MY TOWN"), std::string::npos) << cities.out;
+  EXPECT_EQ(cities.out.find("CHARLESTON"), std::string::npos) << cities.out;
+}
+
 TEST(Subcommands, BadArgumentsGiveTheUsage) {
   struct Case {
     std::vector<std::string> words;
@@ -330,7 +415,7 @@ TEST(Subcommands, BadArgumentsGiveTheUsage) {
 
   const Outcome help = run({"distances", "--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: galeplot distances STORM.STM [--all]\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("usage: galeplot distances STORM.STM [--all] [--data DIR]\n", 0), 0u);
   EXPECT_NE(help.out.find("interpolated along the leg"), std::string::npos);
 
   EXPECT_EQ(run({}).status, NOT_A_SUBCOMMAND);

@@ -1,5 +1,6 @@
 // The executable's command line: its options, their refusals and exit statuses, and how a
 // headless run ends its trace.
+#include "platform/data_folders.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -113,16 +114,24 @@ TEST(CommandLine, HeadlessRunEndsItsTraceWithHowItEnded) {
   };
   // Without data files start-up goes through the error trap, whose one-second wait would take
   // the first key; the {WAIT 2} lets it run out, so the menu shows at 12:00:01 and gets the key.
+  // No data anywhere: a copy of the program outside its build tree, with a home of no data.
+  if (std::filesystem::exists(shippedDataFolder("/usr/bin/galeplot")))
+    GTEST_SKIP() << "the installed data is there: " << shippedDataFolder("/usr/bin/galeplot");
   const Case cases[] = {{"{WAIT 2}E", "--- end of program"}, {"{WAIT 2}D", "--- end of keys"}};
   for (const auto &c : cases) {
     TempWorkDir dir;
     dir.write("run.keys", c.keys);
-    std::string command = std::string("'") + GALEPLOT_BINARY +
-                          "' --headless --keys run.keys --trace trace.txt"
+    std::filesystem::copy_file(GALEPLOT_BINARY, dir.path() / "galeplot");
+    std::string command = "env -u XDG_DATA_HOME -u GALEPLOT_DATA HOME='" + dir.path().string() +
+                          "' ./galeplot --headless --keys run.keys --trace trace.txt"
                           " --clock '09-01-1989 12:00:00' >out.txt 2>&1";
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << c.keys << ": " << dir.read("out.txt");
+    EXPECT_NE(dir.read("out.txt").find("galeplot: no MAPS.DAT in the working directory, " +
+                                       (dir.path() / ".local/share/galeplot").string()),
+              std::string::npos)
+        << dir.read("out.txt");
     std::string trace = dir.read("trace.txt");
     auto lines = traceLines(trace);
     ASSERT_FALSE(lines.empty()) << c.keys;

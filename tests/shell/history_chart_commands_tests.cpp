@@ -144,7 +144,7 @@ TEST_F(HistoryChartsTest, BadInputsWriteNothing) {
   struct Case {
     std::vector<std::string> words;
     int status;
-    const char *says;
+    std::string says;
   } cases[] = {
       {{"plot-history", archive, "--near", "30,-80"}, 2, "--out FILE.png is wanted"},
       {{"plot-history", archive, "--out", "keep.png"}, 2, "--near PLACE is wanted"},
@@ -184,7 +184,7 @@ TEST_F(HistoryChartsTest, BadInputsWriteNothing) {
       {{"season", archive, "1990", "--out", "STATION.DAT"},
        1,
        "STATION.DAT is also this run's input"},
-      {{"season", archive}, 2, "wants 2 arguments, got 1"},
+      {{"season", archive}, 2, "YEAR is wanted after the archive " + archive},
       {{"season", archive, "19x0", "--out", "keep.png"}, 2, "YEAR wants a season of four digits"},
       {{"season", archive, "1990"}, 2, "--out FILE.png is wanted"},
       {{"season", archive, "1990", "--chart", "x", "--out", "keep.png"}, 2, "--chart wants"},
@@ -218,6 +218,66 @@ TEST_F(HistoryChartsTest, BadInputsWriteNothing) {
 
 // NHC's own releases, read from beside the repository: the counts of a season are NHC's
 // (2005: 15 hurricanes, 7 major; 2019: 6 and 3, Rebekah's extratropical 65 knots not counted).
+// Without an ARCHIVE the three read hurdat2-atlantic.txt of the data folders (here --data's, as
+// update-archive leaves it in the user's); --archive FILE names one as ARCHIVE does.
+TEST_F(HistoryChartsTest, TheArchiveComesFromTheDataFoldersWhenNoneIsNamed) {
+  fs::create_directory("user");
+  fs::copy_file(fixture(), "user/hurdat2-atlantic.txt");
+  auto words = [&](std::vector<std::string> start, std::initializer_list<std::string> more) {
+    start.insert(start.end(), more.begin(), more.end());
+    return start;
+  };
+  struct Pair {
+    std::vector<std::string> named, found; // the same run, with and without its archive named
+    const char *output;                    // the picture each writes, or none
+  } pairs[] = {
+      {words({"history", fixture()}, {"--near", "30,-80", "--format", "csv"}),
+       words({"history"}, {"--near", "30,-80", "--format", "csv", "--data", "user"}), nullptr},
+      {words({"history", "--archive", fixture()}, {"--near", "30,-80"}),
+       words({"history", "--near", "30,-80"}, {"--data", "user"}), nullptr},
+      {words({"plot-history", fixture()}, {"--near", "30,-80", "--out", "OUT.png"}),
+       words({"plot-history", "--data", "user"}, {"--near", "30,-80", "--out", "OUT.png"}),
+       "OUT.png"},
+      {words({"season", fixture(), "1990"}, {"--out", "OUT.png"}),
+       words({"season", "1990", "--data", "user"}, {"--out", "OUT.png"}), "OUT.png"},
+  };
+  for (const Pair &pair : pairs) {
+    const Outcome named = run(pair.named);
+    ASSERT_EQ(named.status, 0) << named.err;
+    const std::string picture = pair.output ? testing::fileBytes(pair.output) : "";
+    const Outcome found = run(pair.found);
+    ASSERT_EQ(found.status, 0) << found.err;
+    EXPECT_EQ(found.out, named.out);
+    if (pair.output) {
+      EXPECT_EQ(testing::fileBytes(pair.output), picture) << pair.found[0];
+    }
+  }
+
+  struct Case {
+    std::vector<std::string> words;
+    int status;
+    const char *says;
+  } cases[] = {
+      {{"history", fixture(), "--archive", fixture(), "--near", "30,-80"},
+       2,
+       "the archive is named twice"},
+      {{"season", "--archive", "", "1990", "--out", "none.png"}, 2, "--archive needs a file name"},
+      // The request's own refusals come first, then the archive that is nowhere.
+      {{"season", "19x0", "--out", "none.png"}, 2, "YEAR wants a season of four digits"},
+      {{"season", "1990", "--out", "none.png"},
+       1,
+       "no ARCHIVE named, and no hurdat2-atlantic.txt in the working directory; name a HURDAT2 "
+       "archive, or fetch NHC's with galeplot update-archive"},
+      {{"plot-history", "--near", "30,-80", "--out", "none.png"}, 1, "no ARCHIVE named"},
+  };
+  for (const Case &c : cases) {
+    const Outcome outcome = run(c.words);
+    EXPECT_EQ(outcome.status, c.status) << c.says;
+    EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
+    EXPECT_FALSE(fs::exists("none.png")) << c.says;
+  }
+}
+
 TEST_F(HistoryChartsTest, RealArchives) {
   const fs::path real = testing::sourceDir() / "../shared/data/real/hurdat2";
   const fs::path archive = real / "hurdat2-1970-2018.txt", season2019 = real / "hurdat2-2019.txt";

@@ -104,7 +104,7 @@ TEST(HistoryCommand, BadArgumentsAndArchives) {
     const char *message;
   } cases[] = {
       {{"history", fixture()}, 2, "--near PLACE is wanted"},
-      {{"history", "--near", "30,-80"}, 2, "one HURDAT2 archive is wanted"},
+      {{"history", fixture(), "more.txt", "--near", "30,-80"}, 2, "one HURDAT2 archive is wanted"},
       {{"history", fixture(), "--near", "30,abc"}, 2, "--near wants a city of STATION.DAT or LAT"},
       {{"history", fixture(), "--near", "91,-80"}, 2, "--near wants"},
       {{"history", fixture(), "--near", "30,-80,5"}, 2, "--near wants"},

@@ -3,9 +3,9 @@
 #include "platform/end_signals.h"
 #include "platform/errors.h"
 #include "platform/png.h"
+#include "platform/text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -20,8 +20,6 @@ std::string placeText(int line, int column) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-std::string_view trimmed(std::string_view text);
-
 ScriptItem keyItem(std::string key) {
   return {std::move(key), 0, ScriptItem::WindowEvent::None, {}};
 }
@@ -30,8 +28,7 @@ ScriptItem waitItem(double seconds) { return {"", seconds, ScriptItem::WindowEve
 // The seconds of a {WAIT n}: a plain non-negative decimal number.
 std::optional<double> parseWaitSeconds(std::string_view text) {
   text = trimmed(text);
-  if (text.empty() ||
-      !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.'))
+  if (text.empty() || !(isDigit(text.front()) || text.front() == '.'))
     return std::nullopt;
   double seconds = 0;
   auto [end, error] =
@@ -39,14 +36,6 @@ std::optional<double> parseWaitSeconds(std::string_view text) {
   if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds))
     return std::nullopt;
   return seconds;
-}
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ')
-    text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ')
-    text.remove_suffix(1);
-  return text;
 }
 
 // The files of {DROP FILE|FILE...}, each without its outer blanks.
