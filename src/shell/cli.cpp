@@ -103,6 +103,12 @@ int importHurdat2(const Command &command) {
   const std::string outPath = command.arguments.value("--out").value_or(upperCase(id) + ".STM");
   if (outPath.empty())
     return command.usage("--out needs a file name");
+  // The storm file named after the ID is a storm's name: 1 to 8 characters a storm file can
+  // have, in the working directory.
+  if (!command.arguments.value("--out") && (!isValidStormName(upperCase(id)) || id.size() > 8))
+    return command.failed("the ID " + quotedExcerpt(id) +
+                          " is no storm's name (1 to 8 characters, without /, \\ or control "
+                          "characters): name the storm file with --out");
   if (auto problem = checkOutputPath(outPath, {filePath}))
     return command.failed(*problem);
 
@@ -116,6 +122,8 @@ int importHurdat2(const Command &command) {
   const BestTrackImport imported = importBestTrack(storm, command.arguments.has("--knots"));
   for (const std::string &note : imported.notes)
     command.note(note);
+  if (imported.observations.empty())
+    return command.failed(storm.id + ": no row of the storm is one entry takes; nothing written");
   // Before a storm file is written, what saves killed there earlier left behind goes.
   const std::filesystem::path outFolder = std::filesystem::path(outPath).parent_path();
   removeStaleTemporaryFiles(outFolder.empty() ? "." : outFolder);
@@ -264,16 +272,19 @@ int plot(const Command &command) {
   request.outPath = *command.arguments.value("--out");
   if (command.arguments.has("--cone-radii") && !command.arguments.has("--forecast"))
     return command.usage("--cone-radii draws the cone of a --forecast");
+  if (command.arguments.has("--any-forecast") && !command.arguments.has("--forecast"))
+    return command.usage("--any-forecast draws a --forecast");
+  std::optional<Forecast> forecast;
   if (auto path = command.arguments.value("--forecast")) {
-    auto forecast = loadForecastPath(*path);
-    if (auto *problem = std::get_if<std::string>(&forecast))
+    auto loaded = loadForecastPath(*path);
+    if (auto *problem = std::get_if<std::string>(&loaded))
       return command.failed(*problem);
+    forecast = std::get<Forecast>(std::move(loaded));
     auto radii = loadConeRadiiPath(command.arguments.value("--cone-radii"));
     if (auto *problem = std::get_if<std::string>(&radii))
       return command.failed(*problem);
     request.forecast = ForecastLayer::of(
-        std::get<Forecast>(forecast), forecastSeasonRadii(std::get<ConeRadiiTable>(radii),
-                                                          std::get<Forecast>(forecast), command));
+        *forecast, forecastSeasonRadii(std::get<ConeRadiiTable>(radii), *forecast, command));
     if (request.forecast->track.empty())
       return command.failed(*path + ": the forecast has no current position (an hour 0 with a "
                                     "latitude and longitude)");
@@ -288,6 +299,10 @@ int plot(const Command &command) {
   StormTrack track;
   if (auto problem = loadStormPath(command.positional(0), track))
     return command.failed(*problem);
+  if (forecast)
+    if (auto problem = forecastNotOfStorm(*command.arguments.value("--forecast"), *forecast, track,
+                                          command.arguments.has("--any-forecast")))
+      return command.failed(*problem);
   const ChartOptions options{request.notes, request.scale, request.skip, request.distances};
 
   ChartPicture picture;
@@ -455,7 +470,8 @@ const std::vector<Subcommand> &subcommands() {
        plot,
        "galeplot plot STORM.STM [--chart N | --auto] [--notes on|off] [--skip on|off]\n"
        "                     [--scale 3..7] [--distances on|off] [--names] [--data DIR]\n"
-       "                     [--forecast NAME.FCT [--cone-radii FILE]] --out FILE.png",
+       "                     [--forecast NAME.FCT [--cone-radii FILE] [--any-forecast]]\n"
+       "                     --out FILE.png",
        "Draws the storm on a chart exactly as the chart display shows it (background, name,\n"
        "track, notes, city markers, distances and the prompt line) and writes the screen as a\n"
        "640 x 480 PNG in the chart palette. The chart is chart N of MAPS.DAT (1, the entire\n"
@@ -475,7 +491,9 @@ const std::vector<Subcommand> &subcommands() {
        "lettered D (depression, under 39 mph), S (storm), H (hurricane), M (major, from 111\n"
        "mph) or L (post-tropical or remnant low). The cone's radii are NHC's Atlantic table of\n"
        "2023 unless --cone-radii names another. --auto then takes the most detailed chart that\n"
-       "holds the current position and the forecast points up to 72 hours, else the usual one.\n",
+       "holds the current position and the forecast points up to 72 hours, else the usual one.\n"
+       "The forecast must be the storm's: its hour 0 the storm's latest observation (the same\n"
+       "time, within 0.1 degree); --any-forecast draws another all the same.\n",
        {{"--chart", true},
         {"--auto", false},
         {"--notes", true},
@@ -485,12 +503,13 @@ const std::vector<Subcommand> &subcommands() {
         {"--names", false},
         {"--forecast", true},
         {"--cone-radii", true},
+        {"--any-forecast", false},
         {"--data", true},
         {"--out", true}},
        1},
       {"export",
        exportStorm,
-       "galeplot export STORM.STM [--forecast NAME.FCT] [--cone-radii FILE]\n"
+       "galeplot export STORM.STM [--forecast NAME.FCT [--cone-radii FILE] [--any-forecast]]\n"
        "                       --format geojson|kml --out FILE",
        "Writes the storm for GIS tools, as GeoJSON (RFC 7946: longitude east and latitude,\n"
        "WGS 84) or KML 2.2: the track as a line; each observation as a point with its time\n"
@@ -500,8 +519,13 @@ const std::vector<Subcommand> &subcommands() {
        "H, M or L), the cone of uncertainty for days 1 to 3 and days 1 to 5, and the wind\n"
        "radii of every forecast point as quarter-circle wedges. The cone's radii are NHC's\n"
        "Atlantic table of 2023 unless --cone-radii names another (lines \"hour,radius_nmi\").\n"
-       "Every feature's \"layer\" property says what it is; KML puts each layer in a folder.\n",
-       {{"--forecast", true}, {"--cone-radii", true}, {"--format", true}, {"--out", true}},
+       "Every feature's \"layer\" property says what it is; KML puts each layer in a folder.\n"
+       "The forecast must be the storm's, as for plot; --any-forecast exports another.\n",
+       {{"--forecast", true},
+        {"--cone-radii", true},
+        {"--any-forecast", false},
+        {"--format", true},
+        {"--out", true}},
        1},
       {"report",
        report,
