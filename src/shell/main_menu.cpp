@@ -309,7 +309,8 @@ void dispatchMenuKey(const std::string &key) {
   } else if (key == "2") {
     saveStorm();
   } else if (key == "3") {
-    loadStorm();
+    if (loadStorm())
+      attachForecastOf(findStormFile(stormTrack().name).value_or(stormTrack().name + ".STM"));
   } else if (key == "4") {
     addObservations(year);
   } else if (key == "5") {

@@ -3,19 +3,27 @@
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/number_text.h"
 #include "platform/text.h"
 #include "shell/command_inputs.h"
+#include "storm/cone.h"
 #include "storm/file.h"
 #include "storm/forecast.h"
+#include "storm/pair_import.h"
+#include "storm/storm_pair.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <utility>
 
 namespace galeplot {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct SessionRecords {
   std::optional<StormForecast> forecast;
@@ -43,8 +51,22 @@ void tellInBox(const std::string &message) {
     layer->showMessage(message);
 }
 
-bool hasStormExtension(const std::string &path) {
-  return sameIgnoringCase(std::filesystem::path(path).extension().string(), ".STM");
+void tellOnStandardError(const std::string &message) {
+  std::fprintf(stderr, "galeplot: %s\n", message.c_str());
+}
+
+bool hasExtension(const std::string &path, std::string_view extension) {
+  return sameIgnoringCase(fs::path(path).extension().string(), extension);
+}
+
+// The forecast file beside a storm file, whatever the case of its name.
+std::optional<std::string> forecastFileBeside(const std::string &stormPath) {
+  const fs::path beside = forecastPathFor(stormPath);
+  const fs::path folder = beside.has_parent_path() ? beside.parent_path() : fs::path(".");
+  std::optional<fs::path> found = findFileIgnoringCase(beside.filename().string(), folder);
+  if (!found)
+    return std::nullopt;
+  return beside.has_parent_path() ? found->string() : found->filename().string();
 }
 
 // Whether the storm in memory may be replaced by `incoming`: at once when nothing is unsaved,
@@ -73,20 +95,132 @@ void loadDroppedStormFile(const std::string &path) {
   if (!mayReplaceStorm(loaded->name))
     return;
   stormTrack() = std::move(*loaded);
+  attachForecastOf(path);
+}
+
+// What the products did, for the title: "advisory 19 added", "advisory 18 corrected; 2
+// observations already held".
+std::string outcomesText(const std::vector<ProductOutcome> &outcomes) {
+  struct Kind {
+    ProductOutcomeKind kind;
+    const char *done;
+  };
+  constexpr Kind KINDS[] = {{ProductOutcomeKind::Added, "added"},
+                            {ProductOutcomeKind::Corrected, "corrected"},
+                            {ProductOutcomeKind::AlreadyHeld, "already held"}};
+  std::string text;
+  for (const Kind &kind : KINDS) {
+    std::vector<const ProductOutcome *> of;
+    for (const ProductOutcome &outcome : outcomes)
+      if (outcome.kind == kind.kind)
+        of.push_back(&outcome);
+    if (of.empty())
+      continue;
+    const std::string what = of.size() == 1
+                                 ? of.front()->what
+                                 : countedText(static_cast<long long>(of.size()), "observation");
+    text += (text.empty() ? "" : "; ") + what + " " + kind.done;
+  }
+  return text.empty() ? "nothing new" : text;
+}
+
+// NHC's products dropped together, of one storm: imported into the pair NAME.STM and NAME.FCT
+// of the working directory by --append's rules (a pair not there is started), then the storm
+// loaded as menu 3 loads it. Nothing is written when the user keeps the storm in memory.
+void importDroppedProducts(const std::vector<std::string> &files) {
+  std::vector<ProductText> texts;
+  std::vector<ProductSet> sets;
+  for (const std::string &file : files) {
+    ProductText text{file, {}};
+    if (auto problem =
+            readInputFile(file, std::max(NHC_PRODUCT_MAX_BYTES, ATCF_DECK_MAX_BYTES), text.bytes)) {
+      tellInBox(*problem);
+      return;
+    }
+    auto read = productsOfText(text, ProductKind::Either);
+    if (auto *problem = std::get_if<std::string>(&read)) {
+      tellInBox(*problem);
+      return;
+    }
+    sets.push_back(std::get<ProductSet>(std::move(read)));
+    texts.push_back(std::move(text));
+  }
+  auto combined = combinedProducts(std::move(sets));
+  if (auto *problem = std::get_if<std::string>(&combined)) {
+    tellInBox(*problem);
+    return;
+  }
+  if (!mayReplaceStorm(std::get<ProductSet>(combined).fileStem))
+    return;
+
+  PairRequest request;
+  request.products = std::move(texts);
+  request.mode = PairMode::AppendOrStart;
+  request.inputs = files;
+  const PairImport done = importIntoPair(request);
+  for (const std::string &note : done.notes)
+    tellOnStandardError(note);
+  if (done.failure) {
+    tellInBox(*done.failure);
+    return;
+  }
+  const std::string stem = fs::path(done.stormPath).stem().string();
+  readStormFile(stem);
+  attachForecastOf(done.stormPath);
+  showStormTitle();
+  if (WindowLayer *layer = windowLayer())
+    layer->showTitleNote(upperCase(stem) + ": " + outcomesText(done.outcomes));
 }
 
 void takeIn(const DroppedFiles &files) {
+  std::vector<std::string> products;
   for (const std::string &file : files) {
-    if (hasStormExtension(file))
+    if (hasExtension(file, ".STM"))
       loadDroppedStormFile(file);
+    else if (hasExtension(file, ".FCT"))
+      tellInBox(file + ": a forecast file is drawn with its storm: open the storm file " +
+                fs::path(file).stem().string() + ".STM beside it");
     else
-      tellInBox(file + ": not a storm file (.STM), forecast/advisory or ATCF deck");
+      products.push_back(file);
   }
+  if (!products.empty())
+    importDroppedProducts(products);
 }
 
 } // namespace
 
 void resetWindowSessionRecords() { records() = SessionRecords{}; }
+
+void attachForecastOf(const std::string &stormPath) {
+  records().forecast.reset();
+  const std::optional<std::string> path = forecastFileBeside(stormPath);
+  if (!path)
+    return;
+  const StormTrack &track = stormTrack();
+  StormForecast held;
+  held.stormName = track.name;
+  held.observations = observationsOf(track);
+  held.fileName = fs::path(*path).filename().string();
+  auto read = loadForecastPath(*path);
+  if (const auto *problem = std::get_if<std::string>(&read)) {
+    held.unreadable = true;
+    tellOnStandardError(*problem + "; the forecast is not drawn");
+  } else {
+    const Forecast &forecast = std::get<Forecast>(read);
+    held.advisory = forecast.advisory;
+    held.issued = isoTimeText(forecast.issued);
+    if (forecastMismatch(forecast, track)) {
+      held.foreign = true;
+      tellOnStandardError(held.fileName + " is the forecast of another time; not drawn");
+    } else {
+      const SeasonRadii radii = coneRadiiForSeason(builtInConeRadii(), forecast.issued.year);
+      if (!radii.note.empty())
+        tellOnStandardError(radii.note);
+      held.layer = ForecastLayer::of(forecast, *radii.radii);
+    }
+  }
+  records().forecast = std::move(held);
+}
 
 ForecastState forecastState() {
   const std::optional<StormForecast> &held = records().forecast;

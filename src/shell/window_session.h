@@ -40,6 +40,10 @@ enum class ForecastState {
 // menu), reset with the program's other records.
 void resetWindowSessionRecords();
 
+// After the storm in memory was read from `stormPath`: reads the forecast file beside it (a
+// forecast of another time, or one that cannot be read, is said on standard error and is not
+// drawn).
+void attachForecastOf(const std::string &stormPath);
 ForecastState forecastState();
 // The layers the storm's charts (Q, menu 8, the viewer's B) draw over it: the forecast when it
 // is drawn; none otherwise, so that every chart is exactly as it is without one.

@@ -14,7 +14,7 @@
 
 namespace galeplot {
 
-void loadStorm(); // menu 3
+bool loadStorm(); // menu 3: whether a storm was read (the user may give up on the way)
 // Menu 2: replaces the storm's file whole, through a link when the file is one, keeping the
 // file's mode; a read-only file is refused (75) and left as it is.
 void saveStorm();

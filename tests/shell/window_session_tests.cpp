@@ -3,12 +3,17 @@
 // answers each box. What the layer showed is read back from the trace's window lines.
 #include "shell/window_session.h"
 
+#include "platform/png.h"
 #include "shell/main_menu.h"
+#include "storm/forecast.h"
+#include "storm/forecast_fixture.h"
 #include "storm/track.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <variant>
@@ -25,22 +30,31 @@ const std::string ENTER_HUGO = "1HUGO{ENTER}0901{ENTER}1800{ENTER}25.4{ENTER}57.
 struct ProgramRun {
   std::vector<std::string> windowLines; // the trace's lines of the window layer
   EndReason end = EndReason::Normal;
-  std::string menuRow5; // "3- LOAD STORM" row, to see the program still ran to its menu
+  std::vector<std::string> shots; // the chart screens' pictures, in order
 };
 
 // The program on the headless backend with the close box wired as the window's is, the files
-// given taken in at start.
-ProgramRun runWithWindow(const std::string &keys, const std::vector<std::string> &files = {}) {
+// given taken in at start; with `shots`, the chart screens' pictures go to that folder.
+ProgramRun runWithWindow(const std::string &keys, const std::vector<std::string> &files = {},
+                         const std::string &shots = {}) {
   auto parsed = parseKeyScript(keys);
   EXPECT_TRUE(std::holds_alternative<std::vector<ScriptItem>>(parsed)) << keys;
   HeadlessOptions options;
   options.startTime = testing::testStartTime();
   options.traceWindow = true;
+  options.shotsDir = shots;
+  if (!shots.empty())
+    std::filesystem::create_directories(shots);
   HeadlessBackend backend(std::get<std::vector<ScriptItem>>(parsed), options);
   answerCloseRequests(backend);
   EXPECT_EQ(runProgram(backend, files), 0);
   ProgramRun run;
   run.end = lastEndReason();
+  if (!shots.empty()) {
+    for (const auto &entry : std::filesystem::directory_iterator(shots))
+      run.shots.push_back(entry.path().string());
+    std::sort(run.shots.begin(), run.shots.end());
+  }
   for (const std::string &line : testing::traceLines(backend.trace()))
     for (const char *kind : {"--- title", "--- question", "--- message", "--- close", "--- drop"})
       if (line.rfind(kind, 0) == 0)
@@ -167,6 +181,225 @@ TEST(DroppedStormFile, OneThatCannotBeReadIsSaidAndChangesNothing) {
     for (const std::string &line : run.windowLines)
       said = said || (line.rfind("--- message: ", 0) == 0 && line.find(file) != std::string::npos);
     EXPECT_TRUE(said) << joined(run.windowLines);
+  }
+}
+
+RgbImage decoded(const std::string &path) {
+  const std::string bytes = testing::fileBytes(path);
+  return decodePng(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
+bool samePicture(const std::string &a, const std::string &b) {
+  const RgbImage first = decoded(a), second = decoded(b);
+  return first.width == second.width && first.height == second.height && first.rgb == second.rgb;
+}
+
+// A forecast of advisory 19 from the example storm's latest observation (092289 0400, 32.8 N
+// 79.8 W) over the Carolinas, issued then (or at another time, at the same place).
+Forecast exampleForecast(UtcTime issued = {1989, 9, 22, 4, 0}) {
+  Forecast forecast = testing::forecastOf({{0, 32.8f, 79.8f, 138},
+                                           {12, 34, 80.5f, 100},
+                                           {24, 35.2f, 81, 60},
+                                           {48, 36.5f, 80.5f, 35},
+                                           {72, 37.5f, 79, 30}},
+                                          issued, "AL111989");
+  forecast.advisory = "19";
+  forecast.points[0].radii34Miles = {250, 200, 150, 200};
+  forecast.points[0].radii64Miles = {140, 100, 60, 100};
+  return forecast;
+}
+
+// Q, menu 8's detail Florida and the viewer's B: the storm's three charts.
+const std::string CHART_KEYS = "3EXAMPLE{ENTER}Q{ENTER}810{ENTER}B{ENTER}{ENTER}";
+// A fourth observation after the load (saved, so that plot can draw the storm as it is).
+const std::string ADD_OBSERVATION =
+    "40922{ENTER}1000{ENTER}33.9{ENTER}80.6{ENTER}100{ENTER}{ENTER}{ENTER}{ENTER}YE{ENTER}2";
+
+TEST(StormForecastOnCharts, EveryChartOfTheStormIsPlotsPictureWithOrWithoutTheForecast) {
+  TempWorkDir dir;
+  dir.copyShippedData();
+  struct Case {
+    std::string name;
+    std::optional<std::string> besides; // EXAMPLE.FCT
+    std::string keys;
+    bool drawn;
+    std::string title;
+  };
+  const Case cases[] = {
+      {"without", std::nullopt, CHART_KEYS, false, "EXAMPLE"},
+      {"belonging", forecastFileText(exampleForecast()), CHART_KEYS, true,
+       "EXAMPLE (forecast of advisory 19)"},
+      {"foreign", forecastFileText(exampleForecast({1989, 9, 21, 22, 0})), CHART_KEYS, false,
+       "EXAMPLE.FCT is the forecast of another time; not drawn"},
+      {"unreadable", "storm,advisory\r\n", CHART_KEYS, false,
+       "EXAMPLE.FCT cannot be read; not drawn"},
+      {"stale", forecastFileText(exampleForecast()),
+       "3EXAMPLE{ENTER}" + ADD_OBSERVATION + CHART_KEYS.substr(15), false,
+       "EXAMPLE (forecast of advisory 19 is stale; not drawn)"},
+  };
+  const std::string example = dir.read("EXAMPLE.STM");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.write("EXAMPLE.STM", example);
+    std::filesystem::remove("EXAMPLE.FCT");
+    if (c.besides)
+      dir.write("EXAMPLE.FCT", *c.besides);
+    const ProgramRun run = runWithWindow(c.keys, {}, c.name);
+    EXPECT_TRUE(hasLine(run, "--- title: GALEPLOT - " + c.title)) << joined(run.windowLines);
+    ASSERT_EQ(run.shots.size(), 3u);
+    const char *charts[] = {"1", "10", "1"};
+    for (std::size_t i = 0; i < 3; ++i) {
+      std::vector<std::string> words{"plot",    "EXAMPLE.STM", "--chart",
+                                     charts[i], "--out",       "plot.png"};
+      if (c.drawn)
+        words.insert(words.end(), {"--forecast", "EXAMPLE.FCT"});
+      const testing::SubcommandRun plotted = testing::runSubcommandWords(words);
+      ASSERT_EQ(plotted.status, 0) << plotted.err;
+      EXPECT_TRUE(samePicture(run.shots[i], "plot.png")) << "chart " << charts[i];
+      if (c.drawn) { // the forecast shows on each chart: the comparison tells the two apart
+        ASSERT_EQ(testing::runSubcommandWords(
+                      {"plot", "EXAMPLE.STM", "--chart", charts[i], "--out", "plain.png"})
+                      .status,
+                  0);
+        EXPECT_FALSE(samePicture("plain.png", "plot.png")) << "chart " << charts[i];
+      }
+    }
+  }
+}
+
+TEST(StormForecastOnCharts, TheTutorialIsTheSameWithAForecastBesideTheStorm) {
+  TempWorkDir dir;
+  dir.copyShippedData();
+  const std::string keys = "3EXAMPLE{ENTER}H{ENTER}{ENTER}{ENTER}8{ENTER}{ENTER}{ENTER}{ENTER}"
+                           "{ENTER}{WAIT 3}{ENTER}{ENTER}{ENTER}{WAIT 15}{ENTER}{ENTER}{ENTER}"
+                           "{WAIT 20}{ENTER}H";
+  const ProgramRun plain = runWithWindow(keys, {}, "plain");
+  dir.write("EXAMPLE.FCT", forecastFileText(exampleForecast()));
+  const ProgramRun withForecast = runWithWindow(keys, {}, "forecast");
+  EXPECT_TRUE(hasLine(withForecast, "--- title: GALEPLOT - EXAMPLE (forecast of advisory 19)"));
+  ASSERT_GE(plain.shots.size(), 3u) << "the keys reach the tutorial's charts";
+  ASSERT_EQ(plain.shots.size(), withForecast.shots.size());
+  for (std::size_t i = 0; i < plain.shots.size(); ++i)
+    EXPECT_TRUE(samePicture(plain.shots[i], withForecast.shots[i])) << plain.shots[i];
+}
+
+std::string fixture(const std::string &name) {
+  return (testing::sourceDir() / "tests/fixtures/nhc" / name).string();
+}
+
+int storedObservations(const std::string &stormFile) {
+  const std::string text = testing::fileBytes(stormFile);
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(DroppedProducts, AreImportedIntoTheStormsPairAndLoaded) {
+  const std::string adv11 = fixture("zebulon-11.html"), adv12 = fixture("zebulon-12.txt");
+  const std::string note = "--- title note: GALEPLOT - ZEBULO26: ";
+  struct Case {
+    std::string name;
+    std::string keys;
+    std::vector<std::string> lines; // the starts of some of the window's lines
+    int observations;               // in ZEBULO26.STM at the end; 0: not written
+    std::string inMemory;
+  };
+  const Case cases[] = {
+      {"one after the other",
+       "{DROP " + adv11 + "}{DROP " + adv12 + "}",
+       {note + "advisory 11 added", note + "advisory 12 added",
+        "--- title: GALEPLOT - ZEBULO26 (forecast of advisory 12)"},
+       2,
+       "ZEBULO26"},
+      {"together",
+       "{DROP " + adv12 + "|" + adv11 + "}",
+       {note + "2 observations added"},
+       2,
+       "ZEBULO26"},
+      {"twice",
+       "{DROP " + adv11 + "}{DROP " + adv11 + "}",
+       {note + "advisory 11 added", note + "advisory 11 already held"},
+       1,
+       "ZEBULO26"},
+      {"over a storm not saved, kept",
+       ENTER_HUGO + "{DROP " + adv11 + "}{ESC}",
+       {"--- question: Storm HUGO not saved. Replace it with ZEBULO26? -> no"},
+       0,
+       "HUGO"},
+      {"over a storm not saved, replaced",
+       ENTER_HUGO + "{DROP " + adv11 + "}{ENTER}",
+       {"--- question: Storm HUGO not saved. Replace it with ZEBULO26? -> yes",
+        note + "advisory 11 added"},
+       1,
+       "ZEBULO26"},
+      {"a public advisory",
+       "{DROP " + fixture("zebulon-12a-public.txt") + "}{ENTER}",
+       {"--- message: " + fixture("zebulon-12a-public.txt") +
+        ", line 2: an intermediate public advisory"},
+       0,
+       ""},
+      {"an older advisory after a newer one",
+       "{DROP " + adv12 + "}{DROP " + adv11 + "}{ENTER}",
+       {note + "advisory 12 added",
+        "--- message: " + adv11 + ", line 17: advisory 11: TIME (HHMM): 092826 1500 is not after"},
+       1,
+       "ZEBULO26"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempWorkDir dir;
+    dir.copyShippedData();
+    const ProgramRun run = runWithWindow(c.keys);
+    for (const std::string &start : c.lines)
+      EXPECT_TRUE(std::any_of(run.windowLines.begin(), run.windowLines.end(),
+                              [&](const std::string &line) { return line.rfind(start, 0) == 0; }))
+          << start << "\n"
+          << joined(run.windowLines);
+    EXPECT_EQ(std::filesystem::exists("ZEBULO26.STM"), c.observations > 0);
+    EXPECT_EQ(std::filesystem::exists("ZEBULO26.FCT"), c.observations > 0);
+    if (c.observations > 0) {
+      EXPECT_EQ(storedObservations("ZEBULO26.STM"), c.observations);
+    }
+    EXPECT_EQ(stormTrack().name, c.inMemory);
+    if (c.inMemory == "ZEBULO26") {
+      EXPECT_EQ(stormTrack().count, c.observations);
+      EXPECT_FALSE(stormTrack().unsavedChanges);
+    }
+  }
+}
+
+// The executable with files named at start: they are in memory before the first key.
+TEST(FilesAtStart, AStormFileOrAnAdvisoryIsLoadedBeforeTheFirstKey) {
+  struct Case {
+    std::string file;
+    std::string title;
+    std::string stormFile; // plotted with its forecast file to compare
+  };
+  const Case cases[] = {
+      {"EXAMPLE.STM", "EXAMPLE (forecast of advisory 19)", "EXAMPLE.STM"},
+      {fixture("zebulon-12.txt"), "ZEBULO26 (forecast of advisory 12)", "ZEBULO26.STM"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
+    TempWorkDir dir;
+    dir.copyShippedData();
+    dir.write("EXAMPLE.FCT", forecastFileText(exampleForecast()));
+    dir.write("run.keys", "Q");
+    const std::string command = std::string("'") + GALEPLOT_BINARY +
+                                "' --headless --keys run.keys --trace trace.txt --trace-window"
+                                " --shots shots --clock '09-01-1989 12:00:00' '" +
+                                c.file + "' >out.txt 2>err.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0) << dir.read("err.txt");
+    const std::vector<std::string> lines = testing::traceLines(dir.read("trace.txt"));
+    const auto title = std::find_if(lines.begin(), lines.end(), [](const std::string &line) {
+      return line.rfind("--- title: ", 0) == 0;
+    });
+    ASSERT_NE(title, lines.end());
+    EXPECT_EQ(*title, "--- title: GALEPLOT - " + c.title) << "the first title";
+    const std::string stem = c.stormFile.substr(0, c.stormFile.size() - 4);
+    ASSERT_EQ(testing::runSubcommandWords(
+                  {"plot", c.stormFile, "--forecast", stem + ".FCT", "--out", "plot.png"})
+                  .status,
+              0);
+    EXPECT_TRUE(samePicture("shots/shot-0001.png", "plot.png"));
   }
 }
 
