@@ -12,18 +12,23 @@
 #include "charts/viewer.h"
 #include "overlay/forecast_layer.h"
 #include "platform/data_folders.h"
+#include "platform/end_signals.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/http.h"
 #include "platform/number_text.h"
+#include "platform/screen.h"
 #include "platform/text.h"
 #include "shell/arguments.h"
 #include "shell/chart_picture.h"
 #include "shell/command.h"
 #include "shell/command_inputs.h"
 #include "shell/export_command.h"
+#include "shell/follow.h"
 #include "shell/history_chart_commands.h"
 #include "shell/history_command.h"
 #include "shell/nhc_commands.h"
+#include "shell/update_archive.h"
 #include "storm/file.h"
 #include "storm/geo.h"
 #include "storm/hurdat2.h"
@@ -307,22 +312,21 @@ int plot(const Command &command) {
 
   ChartPicture picture;
   picture.chart = request.chart.value_or(0);
-  picture.choose = [&] {
-    const int chosen = request.forecast ? chooseChartForForecast(request.forecast->track) : 0;
-    return chosen != 0 ? chosen : chooseChartAutomatically(track);
+  picture.choose = [&](const ChartCatalogue &catalogue) {
+    const int chosen =
+        request.forecast ? chooseChartForForecast(catalogue, request.forecast->track) : 0;
+    return chosen != 0 ? chosen : chooseChartAutomatically(catalogue, track);
   };
   picture.noChart = "no chart holds the storm's latest position";
-  // The chart as the viewing loop shows it; C letters the names and the prompt is shown again.
-  picture.draw = [&](int chart) {
-    const DrawnChart drawn = drawChartScene({chart, &track, options});
-    printViewingPrompt(chart, options.notes);
-    if (request.names) {
-      letterCityNames(drawn.projection);
-      printViewingPrompt(chart, options.notes);
-    }
-    if (request.forecast)
-      drawForecastLayer(drawn.projection, *request.forecast);
-  };
+  // The chart as the viewing loop shows it, the forecast a layer over it; --names as C.
+  picture.track = &track;
+  picture.options = options;
+  if (request.forecast)
+    picture.layers.push_back([&](Screen &screen, const DrawnChart &drawn) {
+      drawForecastLayer(screen, drawn.projection, *request.forecast);
+    });
+  picture.prompt = [&](int chart) { return viewingPromptText(chart, options.notes); };
+  picture.cityNames = request.names;
   picture.outPath = request.outPath;
   auto written = writeChartPicture(picture);
   if (auto *problem = std::get_if<std::string>(&written))
@@ -418,6 +422,26 @@ std::vector<OptionSpec> historyOptions(std::initializer_list<OptionSpec> more) {
                                      {"--months", true}};
   options.insert(options.end(), more);
   return options;
+}
+
+// ---- update-archive, follow ----------------------------------------------------------------
+
+int updateArchive(const Command &command) {
+  const auto url = command.arguments.value("--url");
+  if (url && !isHttpUrl(*url))
+    return command.usage("--url wants an http:// or https:// address, not " + *url);
+  return updateArchiveCommand(url, command.out, command.err);
+}
+
+int follow(const Command &command) {
+  const ParsedArguments &arguments = command.arguments;
+  if (arguments.has("--status"))
+    return arguments.given.size() == 1 ? followStatusCommand(command.out, command.err)
+                                       : command.usage("--status is given alone");
+  auto settings = followSettings(arguments);
+  if (auto *problem = std::get_if<std::string>(&settings))
+    return command.usage(*problem);
+  return followCommand(std::get<FollowSettings>(settings), command.out, command.err);
 }
 
 // The subcommands: how each is called, as its --help shows it, and what runs it.
@@ -615,6 +639,49 @@ const std::vector<Subcommand> &subcommands() {
        false,
        "",
        true},
+      {"update-archive",
+       updateArchive,
+       "galeplot update-archive [--url URL]",
+       "Downloads NHC's HURDAT2 Atlantic archive, the newest hurdat2-1851-YYYY-MMDDYY.txt that\n"
+       "NHC's data page (https://www.nhc.noaa.gov/data/hurdat/) names, or the one at URL (the\n"
+       "archive itself or a page that names it), reads every row of it as history does, and\n"
+       "only then installs it in the user's data folder as hurdat2-atlantic.txt\n"
+       "($XDG_DATA_HOME/galeplot, else ~/.local/share/galeplot), atomically, where history,\n"
+       "plot-history and season find it. A download that fails, is cut short or does not read\n"
+       "whole, or an archive that ends at an earlier season than the installed one, leaves the\n"
+       "installed archive as it was.\n",
+       {{"--url", true}},
+       0},
+      {"follow",
+       follow,
+       "galeplot follow [--feed URL] [--every MINUTES] [--once] [--storm ID]...\n"
+       "                       [--plot ARGS] [--map ARGS] [--export ARGS] [--verbose]\n"
+       "                       | --status",
+       "Follows NHC's Atlantic feed (https://www.nhc.noaa.gov/index-at.xml, or the RSS feed at\n"
+       "--feed URL): each storm's forecast/advisory in it that its storm file does not hold yet\n"
+       "is added to NAME.STM and NAME.FCT in the working directory with the rules of\n"
+       "import-advisory --append (a storm seen for the first time gets a new pair, named as\n"
+       "import-advisory names it), and says so: \"ZETA20: advisory 15 added, 25.1N 91.8W, 86\n"
+       "mph\". A storm's last advisory is said and its files kept. --storm ID (NHC's identifier,\n"
+       "AL282020; repeatable) follows only those storms. --plot, --map and --export draw each\n"
+       "changed storm again, with plot's or export's options ARGS (one argument, words split at\n"
+       "blanks; the storm, its forecast and --out are follow's): NAME.png, NAME-map.png,\n"
+       "NAME.geojson or NAME.kml. --once polls once; otherwise it polls every MINUTES (15 when\n"
+       "not given; at least 5 against NHC's host) until SIGINT or SIGTERM, which end it between\n"
+       "polls. An unchanged feed costs a 304; a failed download or a body that is not RSS\n"
+       "changes no file. --verbose says what each poll found. What follow keeps between polls\n"
+       "is in FOLLOW.STATE; --status lists the storms followed with their latest advisory and\n"
+       "when the feed last changed.\n",
+       {{"--feed", true},
+        {"--every", true},
+        {"--once", false},
+        {"--storm", true, true},
+        {"--plot", true},
+        {"--map", true},
+        {"--export", true},
+        {"--verbose", false},
+        {"--status", false}},
+       0},
   };
   return table;
 }
@@ -648,6 +715,17 @@ const std::string &subcommandsUsage() {
   return text;
 }
 
+std::optional<std::string> subcommandWordsProblem(const std::vector<std::string> &words) {
+  const auto &table = subcommands();
+  const auto found = std::find_if(table.begin(), table.end(), [&](const Subcommand &row) {
+    return !words.empty() && row.name == words[0];
+  });
+  if (found == table.end())
+    return "no subcommand " + (words.empty() ? std::string() : words[0]);
+  ParsedArguments arguments;
+  return parseSubcommandArguments(*found, words, arguments);
+}
+
 int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std::ostream &err) {
   if (words.empty())
     return NOT_A_SUBCOMMAND;
@@ -676,6 +754,9 @@ int runSubcommand(int argc, char **argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
   const int status = runSubcommand(words, std::cout, std::cerr);
   std::cout.flush();
+  // A follow ended by a signal ends the process by it, as the program does.
+  if (!words.empty() && words[0] == "follow" && status > EXIT_BY_SIGNAL)
+    endBySignal(status - EXIT_BY_SIGNAL);
   return status;
 }
 

@@ -421,7 +421,7 @@ void enterHelpMode() {
 
 void showHelpPage(const std::string &key) {
   if (key == "8") {
-    runChartTutorial(menuSettings().chart);
+    runChartTutorial(chartRecords(), menuSettings().chart);
     return;
   }
   if (key.size() != 1)

@@ -141,6 +141,11 @@ MenuSettings &menuSettings() {
   return settings;
 }
 
+ChartRecords &chartRecords() {
+  static ChartRecords records;
+  return records;
+}
+
 RunValues &runValues() {
   static RunValues values;
   return values;
@@ -150,7 +155,7 @@ void resetProgramState() {
   menuSettings() = MenuSettings{};
   runValues() = RunValues{};
   stormTrack() = StormTrack{};
-  resetChartRecords();
+  chartRecords() = ChartRecords{};
   resetWindowSessionRecords();
 }
 
@@ -204,11 +209,11 @@ void runStartup() {
     // The year is taken first, so that an error while the title picture is drawn cannot
     // leave dates typed as MMDD without their year.
     values.currentYear = console().dateText().substr(8, 2);
-    drawTitlePicture();
+    drawTitlePicture(console());
     menuSettings() = MenuSettings{};
     stormTrack().unsavedChanges = false;
-    probePictureFiles();
-    loadChartCatalogue();
+    probePictureFiles(chartRecords());
+    loadChartCatalogue(chartRecords().catalogue);
   });
   runMainMenu(MenuEntry::FirstEntry);
 }
@@ -303,7 +308,8 @@ void dispatchMenuKey(const std::string &key) {
   } else if (needsStorm(key) && !isStormPresent(stormTrack())) {
     showNoStormNotice();
   } else if (key == "Q") {
-    viewChart(stormTrack(), FULL_CHART, chart, ViewMode::Interactive, stormChartLayers());
+    viewChart(chartRecords(), stormTrack(), FULL_CHART, chart, ViewMode::Interactive,
+              stormChartLayers());
   } else if (key == "1") {
     startStorm(year);
   } else if (key == "2") {
@@ -320,7 +326,7 @@ void dispatchMenuKey(const std::string &key) {
   } else if (key == "7") {
     printStormReport();
   } else if (key == "8") {
-    runChartMenu(stormTrack(), chart, stormChartLayers());
+    runChartMenu(chartRecords(), stormTrack(), chart, stormChartLayers());
   }
 }
 

@@ -11,6 +11,7 @@
 namespace galeplot {
 
 class Backend;
+struct ChartRecords;
 
 // The switches and the scale the main menu shows and changes.
 struct MenuSettings {
@@ -19,6 +20,10 @@ struct MenuSettings {
 };
 
 MenuSettings &menuSettings();
+
+// The charts' records of the run (the catalogue, the picture flag, the notes' alternation),
+// kept beside the menu's settings and handed to every chart the program draws.
+ChartRecords &chartRecords();
 
 // Values given once at start-up and handed to the commands that need them.
 struct RunValues {

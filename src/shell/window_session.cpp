@@ -239,7 +239,9 @@ std::vector<ChartLayer> stormChartLayers() {
   if (forecastState() != ForecastState::Drawn)
     return {};
   auto layer = std::make_shared<const ForecastLayer>(*records().forecast->layer);
-  return {[layer](const DrawnChart &drawn) { drawForecastLayer(drawn.projection, *layer); }};
+  return {[layer](Screen &screen, const DrawnChart &drawn) {
+    drawForecastLayer(screen, drawn.projection, *layer);
+  }};
 }
 
 std::string stormTitleText() {
