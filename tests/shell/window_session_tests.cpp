@@ -301,6 +301,7 @@ TEST(DroppedProducts, AreImportedIntoTheStormsPairAndLoaded) {
     std::vector<std::string> lines; // the starts of some of the window's lines
     int observations;               // in ZEBULO26.STM at the end; 0: not written
     std::string inMemory;
+    bool forecastFile = true; // ZEBULO26.FCT written with ZEBULO26.STM
   };
   const Case cases[] = {
       {"one after the other",
@@ -342,6 +343,18 @@ TEST(DroppedProducts, AreImportedIntoTheStormsPairAndLoaded) {
         "--- message: " + adv11 + ", line 17: advisory 11: TIME (HHMM): 092826 1500 is not after"},
        1,
        "ZEBULO26"},
+      // A best track has no forecast; an a-deck names no storm, so its pair is the storm's id.
+      {"a b-deck",
+       "{DROP " + fixture("bal172026.dat") + "}",
+       {note + "6 observations added"},
+       6,
+       "ZEBULO26",
+       false},
+      {"an a-deck",
+       "{DROP " + fixture("aal172026.dat") + "}",
+       {"--- title: GALEPLOT - AL172026 (OFCL forecast of 2026-09-29T00:00Z)"},
+       0,
+       "AL172026"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -354,7 +367,7 @@ TEST(DroppedProducts, AreImportedIntoTheStormsPairAndLoaded) {
           << start << "\n"
           << joined(run.windowLines);
     EXPECT_EQ(std::filesystem::exists("ZEBULO26.STM"), c.observations > 0);
-    EXPECT_EQ(std::filesystem::exists("ZEBULO26.FCT"), c.observations > 0);
+    EXPECT_EQ(std::filesystem::exists("ZEBULO26.FCT"), c.observations > 0 && c.forecastFile);
     if (c.observations > 0) {
       EXPECT_EQ(storedObservations("ZEBULO26.STM"), c.observations);
     }
