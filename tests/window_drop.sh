@@ -3,8 +3,9 @@
 # them). A real forecast/advisory of Hurricane Michael (2018) is imported into MICHAE18.STM and
 # MICHAE18.FCT and loaded; the title says so; the quick chart shows the storm with its cone, as
 # the headless run of the same advisory draws it and unlike the chart without the forecast file.
-# The next advisory dropped adds one observation; a public advisory dropped is refused in a
-# message box and changes nothing. The storm came in saved, so the close box does not ask.
+# The next advisory dropped adds one observation; two dropped at once are taken together (one
+# held already, one new); a public advisory dropped is refused in a message box and changes
+# nothing. The storm came in saved, so the close box does not ask.
 #
 #   bash tests/window_drop.sh <galeplot binary> <source dir>
 source "$(dirname "$0")/support/xvfb_window.bash" "$@"
@@ -16,6 +17,7 @@ fi
 [[ -n $XVFB_SERVER ]] || { under_xvfb "-screen 0 1280x1024x24"; exit; }
 advisory19="$real/tcm-al142018-019.txt"
 advisory20="$real/tcm-al142018-020.txt"
+advisory21="$real/tcm-al142018-021.txt"
 
 # The charts the window should show, drawn headless in folders of their own: the storm of
 # advisory 19 with its forecast, and the same storm without the forecast file.
@@ -62,6 +64,15 @@ title_becomes "GALEPLOT - MICHAE18: advisory 20 added" ||
 title_becomes "GALEPLOT - MICHAE18 (forecast of advisory 20)" ||
   fail "the title does not name the new forecast: $(title)"
 
+# One drop of two files: the window hands them up together, as one import.
+drop_files "$advisory21" "$advisory20"
+title_becomes "GALEPLOT - MICHAE18: advisory 21 added; advisory 20 already held" ||
+  fail "the two files of one drop were not taken in together: $(title)"
+(($("$binary" report MICHAE18.STM | tail -n +3 | wc -l) == 3)) ||
+  fail "the drop of advisories 20 and 21 did not leave three observations"
+title_becomes "GALEPLOT - MICHAE18 (forecast of advisory 21)" ||
+  fail "the title does not name the forecast of advisory 21: $(title)"
+
 # A public advisory is no forecast/advisory: a message box says so, and nothing changes.
 before=$(xdotool search --onlyvisible --class '' | sort)
 cp MICHAE18.STM held.stm
@@ -80,7 +91,7 @@ sleep 0.3
 xdotool key Return
 sleep 0.5
 cmp -s MICHAE18.STM held.stm || fail "a refused drop changed MICHAE18.STM"
-[[ $(title) == "GALEPLOT - MICHAE18 (forecast of advisory 20)" ]] ||
+[[ $(title) == "GALEPLOT - MICHAE18 (forecast of advisory 21)" ]] ||
   fail "a refused drop changed the title: $(title)"
 
 close_request

@@ -149,6 +149,8 @@ TEST(DroppedStormFile, LoadsAsItIsAfterTheQuestionWhenTheStormInMemoryIsNotSaved
       {ENTER_HUGO + "{DROP EXAMPLE.STM}{ESC}", "HUGO", true},
       {ENTER_HUGO + "{DROP EXAMPLE.STM}{ENTER}", "EXAMPLE", true},
       {ENTER_HUGO + "2{DROP EXAMPLE.STM}", "EXAMPLE", false}, // saved: nothing is lost
+      // Dropped on a chart: the viewer's keys go on, and the menu takes the file in.
+      {"3EXAMPLE{ENTER}Q{DROP elsewhere/HUGO89.STM}C{ENTER}", "HUGO89", false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.keys);
