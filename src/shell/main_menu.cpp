@@ -136,29 +136,6 @@ void showNoStormNotice() {
 
 } // namespace
 
-MenuSettings &menuSettings() {
-  static MenuSettings settings;
-  return settings;
-}
-
-ChartRecords &chartRecords() {
-  static ChartRecords records;
-  return records;
-}
-
-RunValues &runValues() {
-  static RunValues values;
-  return values;
-}
-
-void resetProgramState() {
-  menuSettings() = MenuSettings{};
-  runValues() = RunValues{};
-  stormTrack() = StormTrack{};
-  chartRecords() = ChartRecords{};
-  resetWindowSessionRecords();
-}
-
 std::string_view switchText(bool on) { return on ? "ON" : "OFF"; }
 
 EndReason lastEndReason() { return lastEnd; }
