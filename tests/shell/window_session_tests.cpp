@@ -387,16 +387,23 @@ TEST(FilesAtStart, AStormFileOrAnAdvisoryIsLoadedBeforeTheFirstKey) {
     std::string file;
     std::string title;
     std::string stormFile; // plotted with its forecast file to compare
+    std::string forecastFile;
   };
   const Case cases[] = {
-      {"EXAMPLE.STM", "EXAMPLE (forecast of advisory 19)", "EXAMPLE.STM"},
-      {fixture("zebulon-12.txt"), "ZEBULO26 (forecast of advisory 12)", "ZEBULO26.STM"},
+      {"EXAMPLE.STM", "EXAMPLE (forecast of advisory 19)", "EXAMPLE.STM", "EXAMPLE.FCT"},
+      // In another folder, the forecast file beside it whatever the case of its name.
+      {"away/HUGO.STM", "HUGO (forecast of advisory 19)", "away/HUGO.STM", "away/hugo.fct"},
+      {fixture("zebulon-12.txt"), "ZEBULO26 (forecast of advisory 12)", "ZEBULO26.STM",
+       "ZEBULO26.FCT"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.file);
     TempWorkDir dir;
     dir.copyShippedData();
     dir.write("EXAMPLE.FCT", forecastFileText(exampleForecast()));
+    std::filesystem::create_directory("away");
+    std::filesystem::copy_file("EXAMPLE.STM", "away/HUGO.STM");
+    dir.write("away/hugo.fct", forecastFileText(exampleForecast()));
     dir.write("run.keys", "Q");
     const std::string command = std::string("'") + GALEPLOT_BINARY +
                                 "' --headless --keys run.keys --trace trace.txt --trace-window"
@@ -409,9 +416,8 @@ TEST(FilesAtStart, AStormFileOrAnAdvisoryIsLoadedBeforeTheFirstKey) {
     });
     ASSERT_NE(title, lines.end());
     EXPECT_EQ(*title, "--- title: GALEPLOT - " + c.title) << "the first title";
-    const std::string stem = c.stormFile.substr(0, c.stormFile.size() - 4);
     ASSERT_EQ(testing::runSubcommandWords(
-                  {"plot", c.stormFile, "--forecast", stem + ".FCT", "--out", "plot.png"})
+                  {"plot", c.stormFile, "--forecast", c.forecastFile, "--out", "plot.png"})
                   .status,
               0);
     EXPECT_TRUE(samePicture("shots/shot-0001.png", "plot.png"));
