@@ -211,56 +211,77 @@ Forecast exampleForecast(UtcTime issued = {1989, 9, 22, 4, 0}) {
   return forecast;
 }
 
-// Q, menu 8's detail Florida and the viewer's B: the storm's three charts.
-const std::string CHART_KEYS = "3EXAMPLE{ENTER}Q{ENTER}810{ENTER}B{ENTER}{ENTER}";
-// A fourth observation after the load (saved, so that plot can draw the storm as it is).
+// The example storm up to Puerto Rico (its 32nd observation, 091889 1000, 18 N 65.3 W), with a
+// forecast of advisory 19 from there to the north-west.
+std::string stormToPuertoRico(const std::string &example) {
+  std::size_t end = 0;
+  for (int line = 0; line < 32; ++line)
+    end = example.find('\n', end) + 1;
+  return example.substr(0, end);
+}
+Forecast puertoRicoForecast(UtcTime issued = {1989, 9, 18, 10, 0}) {
+  Forecast forecast = testing::forecastOf({{0, 18, 65.3f, 150},
+                                           {12, 19.2f, 66.6f, 140},
+                                           {24, 20.5f, 68, 130},
+                                           {48, 23, 71.5f, 120},
+                                           {72, 25.5f, 74.5f, 110}},
+                                          issued, "AL111989");
+  forecast.advisory = "19";
+  forecast.points[0].radii34Miles = {150, 120, 90, 120};
+  forecast.points[0].radii64Miles = {60, 50, 40, 50};
+  return forecast;
+}
+
+// Q, menu 8's eastern Caribbean and the viewer's B: the storm's three charts.
+const std::string CHART_KEYS = "3HUGOPR{ENTER}Q{ENTER}85{ENTER}B{ENTER}{ENTER}";
+// An observation after the load (saved, so that plot can draw the storm as it is).
 const std::string ADD_OBSERVATION =
-    "40922{ENTER}1000{ENTER}33.9{ENTER}80.6{ENTER}100{ENTER}{ENTER}{ENTER}{ENTER}YE{ENTER}2";
+    "40918{ENTER}1600{ENTER}18.8{ENTER}66.1{ENTER}123{ENTER}{ENTER}{ENTER}{ENTER}YE{ENTER}2";
 
 TEST(StormForecastOnCharts, EveryChartOfTheStormIsPlotsPictureWithOrWithoutTheForecast) {
   TempWorkDir dir;
   dir.copyShippedData();
   struct Case {
     std::string name;
-    std::optional<std::string> besides; // EXAMPLE.FCT
+    std::optional<std::string> besides; // HUGOPR.FCT
     std::string keys;
     bool drawn;
     std::string title;
   };
   const Case cases[] = {
-      {"without", std::nullopt, CHART_KEYS, false, "EXAMPLE"},
-      {"belonging", forecastFileText(exampleForecast()), CHART_KEYS, true,
-       "EXAMPLE (forecast of advisory 19)"},
-      {"foreign", forecastFileText(exampleForecast({1989, 9, 21, 22, 0})), CHART_KEYS, false,
-       "EXAMPLE.FCT is the forecast of another time; not drawn"},
+      {"without", std::nullopt, CHART_KEYS, false, "HUGOPR"},
+      {"belonging", forecastFileText(puertoRicoForecast()), CHART_KEYS, true,
+       "HUGOPR (forecast of advisory 19)"},
+      {"foreign", forecastFileText(puertoRicoForecast({1989, 9, 18, 4, 0})), CHART_KEYS, false,
+       "HUGOPR.FCT is the forecast of another time; not drawn"},
       {"unreadable", "storm,advisory\r\n", CHART_KEYS, false,
-       "EXAMPLE.FCT cannot be read; not drawn"},
-      {"stale", forecastFileText(exampleForecast()),
-       "3EXAMPLE{ENTER}" + ADD_OBSERVATION + CHART_KEYS.substr(15), false,
-       "EXAMPLE (forecast of advisory 19 is stale; not drawn)"},
+       "HUGOPR.FCT cannot be read; not drawn"},
+      {"stale", forecastFileText(puertoRicoForecast()),
+       "3HUGOPR{ENTER}" + ADD_OBSERVATION + CHART_KEYS.substr(14), false,
+       "HUGOPR (forecast of advisory 19 is stale; not drawn)"},
   };
-  const std::string example = dir.read("EXAMPLE.STM");
+  const std::string storm = stormToPuertoRico(dir.read("EXAMPLE.STM"));
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    dir.write("EXAMPLE.STM", example);
-    std::filesystem::remove("EXAMPLE.FCT");
+    dir.write("HUGOPR.STM", storm);
+    std::filesystem::remove("HUGOPR.FCT");
     if (c.besides)
-      dir.write("EXAMPLE.FCT", *c.besides);
+      dir.write("HUGOPR.FCT", *c.besides);
     const ProgramRun run = runWithWindow(c.keys, {}, c.name);
     EXPECT_TRUE(hasLine(run, "--- title: GALEPLOT - " + c.title)) << joined(run.windowLines);
     ASSERT_EQ(run.shots.size(), 3u);
-    const char *charts[] = {"1", "10", "1"};
+    const char *charts[] = {"1", "5", "1"};
     for (std::size_t i = 0; i < 3; ++i) {
-      std::vector<std::string> words{"plot",    "EXAMPLE.STM", "--chart",
-                                     charts[i], "--out",       "plot.png"};
+      std::vector<std::string> words{"plot",    "HUGOPR.STM", "--chart",
+                                     charts[i], "--out",      "plot.png"};
       if (c.drawn)
-        words.insert(words.end(), {"--forecast", "EXAMPLE.FCT"});
+        words.insert(words.end(), {"--forecast", "HUGOPR.FCT"});
       const testing::SubcommandRun plotted = testing::runSubcommandWords(words);
       ASSERT_EQ(plotted.status, 0) << plotted.err;
       EXPECT_TRUE(samePicture(run.shots[i], "plot.png")) << "chart " << charts[i];
       if (c.drawn) { // the forecast shows on each chart: the comparison tells the two apart
         ASSERT_EQ(testing::runSubcommandWords(
-                      {"plot", "EXAMPLE.STM", "--chart", charts[i], "--out", "plain.png"})
+                      {"plot", "HUGOPR.STM", "--chart", charts[i], "--out", "plain.png"})
                       .status,
                   0);
         EXPECT_FALSE(samePicture("plain.png", "plot.png")) << "chart " << charts[i];
@@ -386,15 +407,14 @@ TEST(FilesAtStart, AStormFileOrAnAdvisoryIsLoadedBeforeTheFirstKey) {
   struct Case {
     std::string file;
     std::string title;
-    std::string stormFile; // plotted with its forecast file to compare
-    std::string forecastFile;
+    std::string stormFile;    // plotted with its forecast file to compare (plot draws no chart
+    std::string forecastFile; // that does not hold the storm, as chart 1 does not hold Zebulon)
   };
   const Case cases[] = {
       {"EXAMPLE.STM", "EXAMPLE (forecast of advisory 19)", "EXAMPLE.STM", "EXAMPLE.FCT"},
       // In another folder, the forecast file beside it whatever the case of its name.
       {"away/HUGO.STM", "HUGO (forecast of advisory 19)", "away/HUGO.STM", "away/hugo.fct"},
-      {fixture("zebulon-12.txt"), "ZEBULO26 (forecast of advisory 12)", "ZEBULO26.STM",
-       "ZEBULO26.FCT"},
+      {fixture("zebulon-12.txt"), "ZEBULO26 (forecast of advisory 12)", "ZEBULO26.STM", ""},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.file);
@@ -416,6 +436,12 @@ TEST(FilesAtStart, AStormFileOrAnAdvisoryIsLoadedBeforeTheFirstKey) {
     });
     ASSERT_NE(title, lines.end());
     EXPECT_EQ(*title, "--- title: GALEPLOT - " + c.title) << "the first title";
+    ASSERT_TRUE(std::filesystem::exists("shots/shot-0001.png")) << "no chart drawn";
+    if (c.forecastFile.empty()) { // imported: the pair is in the working directory
+      EXPECT_EQ(storedObservations(c.stormFile), 1);
+      EXPECT_TRUE(std::filesystem::exists("ZEBULO26.FCT"));
+      continue;
+    }
     ASSERT_EQ(testing::runSubcommandWords(
                   {"plot", c.stormFile, "--forecast", c.forecastFile, "--out", "plot.png"})
                   .status,
