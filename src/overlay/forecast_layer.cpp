@@ -55,27 +55,39 @@ public:
   }
 
   // Marks the pixels whose centres lie inside the rings (even-odd: a hole's ring takes its pixels
-  // out again), row by row from the crossings of the ring edges.
+  // out again), row by row from the crossings of the edges that span the row; the edges come in
+  // order of their first row, and leave the list past their last.
   void fillRings(const std::vector<std::vector<Pixel>> &rings, bool days4And5) {
-    double low = FAR_PX, high = -FAR_PX;
+    struct Span {
+      int firstRow, lastRow;
+      Pixel a, b;
+    };
+    std::vector<Span> spans;
     for (const auto &ring : rings)
-      for (const Pixel &p : ring) {
-        low = std::min(low, p.y);
-        high = std::max(high, p.y);
+      for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
+        // Half-open in y, so that a vertex on a row counts once.
+        const Pixel a = ring[i], b = ring[i + 1];
+        const int firstRow = std::max(0, static_cast<int>(std::ceil(std::min(a.y, b.y))));
+        const int lastRow =
+            std::min(GRAPHICS_HEIGHT - 1, static_cast<int>(std::ceil(std::max(a.y, b.y))) - 1);
+        if (firstRow <= lastRow)
+          spans.push_back({firstRow, lastRow, a, b});
       }
-    const int top = std::max(0, static_cast<int>(std::ceil(low)));
-    const int bottom = std::min(GRAPHICS_HEIGHT - 1, static_cast<int>(std::floor(high)));
+    std::sort(spans.begin(), spans.end(),
+              [](const Span &x, const Span &y) { return x.firstRow < y.firstRow; });
     std::vector<std::uint8_t> &plane = planes_[days4And5 ? 1 : 0];
+    std::vector<const Span *> active;
     std::vector<double> crossings;
-    for (int y = top; y <= bottom; ++y) {
+    std::size_t next = 0;
+    for (int y = spans.empty() ? 0 : spans.front().firstRow; next < spans.size() || !active.empty();
+         ++y) {
+      std::erase_if(active, [&](const Span *span) { return span->lastRow < y; });
+      for (; next < spans.size() && spans[next].firstRow <= y; ++next)
+        active.push_back(&spans[next]);
       crossings.clear();
-      for (const auto &ring : rings)
-        for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
-          const Pixel a = ring[i], b = ring[i + 1];
-          // Half-open in y, so that a vertex on the row counts once.
-          if ((a.y <= y) != (b.y <= y))
-            crossings.push_back(a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y));
-        }
+      for (const Span *span : active)
+        crossings.push_back(span->a.x +
+                            (span->b.x - span->a.x) * (y - span->a.y) / (span->b.y - span->a.y));
       std::sort(crossings.begin(), crossings.end());
       for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
         const int from = std::max(0, static_cast<int>(std::ceil(crossings[i])));

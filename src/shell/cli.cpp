@@ -528,10 +528,16 @@ const std::vector<Subcommand> &subcommands() {
        "(knots x 1.15078, rounded), the pressure, and the 64- and 34-knot radii as the wind\n"
        "fields, made as import-hurdat2 makes them. The file is named after the storm (the\n"
        "name cut to 6 letters and the year's two digits, MILTON24.STM) unless --out names\n"
-       "another; --append adds to that storm file, after its last observation. The latest\n"
-       "advisory's forecast and all four quadrants of its radii go to NAME.FCT beside it.\n"
-       "Every observation is held to the checks of observation entry; a malformed product\n"
-       "or a refused value is reported with its file and line, and nothing is written.\n",
+       "another. The latest advisory's forecast and all four quadrants of its radii go to\n"
+       "NAME.FCT beside it. --append adds to that storm file, which must exist: an advisory it\n"
+       "holds with the same values is said to be held and changes nothing, one of a time it\n"
+       "holds with other values is a correction that replaces the observation, a later one is\n"
+       "added; only advisories of the storm the forecast file names are taken. A product is\n"
+       "read only whole (to its \"$$\" and forecaster's line, or NNNN). Every observation is\n"
+       "held to the checks of observation entry; a malformed product or a refused value is\n"
+       "reported with its file and line, and nothing is written. The storm file and its\n"
+       "forecast are changed by one run at a time, so that a kill leaves the old pair or the\n"
+       "new one.\n",
        {{"--out", true}, {"--append", false}},
        1,
        true},
@@ -572,8 +578,9 @@ const std::vector<Subcommand> &subcommands() {
        "4 and 5, the current 34-knot (yellow) and 64-knot (red) wind radii as quarter-circle\n"
        "wedges, the forecast track dashed from the current position, and each forecast point\n"
        "lettered D (depression, under 39 mph), S (storm), H (hurricane), M (major, from 111\n"
-       "mph) or L (post-tropical or remnant low). The cone's radii are NHC's Atlantic table of\n"
-       "2023 unless --cone-radii names another. --auto then takes the most detailed chart that\n"
+       "mph) or L (post-tropical or remnant low). The cone's radii are NHC's Atlantic radii of\n"
+       "the forecast's season (2008 to 2023; a later season takes 2023's and says so) unless\n"
+       "--cone-radii names another table. --auto then takes the most detailed chart that\n"
        "holds the current position and the forecast points up to 72 hours, else the usual one.\n"
        "The forecast must be the storm's: its hour 0 the storm's latest observation (the same\n"
        "time, within 0.1 degree); --any-forecast draws another all the same.\n" MAP_HELP
@@ -613,7 +620,9 @@ const std::vector<Subcommand> &subcommands() {
        "it) also the forecast track, its points (hour, time, wind, status and the letter D, S,\n"
        "H, M or L), the cone of uncertainty for days 1 to 3 and days 1 to 5, and the wind\n"
        "radii of every forecast point as quarter-circle wedges. The cone's radii are NHC's\n"
-       "Atlantic table of 2023 unless --cone-radii names another (lines \"hour,radius_nmi\").\n"
+       "Atlantic radii of the forecast's season (2008 to 2023; a later season takes 2023's\n"
+       "and says so) unless --cone-radii names another table (lines \"hour,radius_nmi\", or\n"
+       "\"season,hour,radius_nmi\" for a table of seasons).\n"
        "Every feature's \"layer\" property says what it is; KML puts each layer in a folder.\n"
        "The forecast must be the storm's, as for plot; --any-forecast exports another.\n",
        {{"--forecast", true},

@@ -7,7 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/page_text.h"
-#include "shell/main_menu.h"
+#include "shell/settings.h"
 #include "shell/tutorial.h"
 #include "storm/report.h"
 #include "storm/track.h"

@@ -1,44 +1,22 @@
-// Start-up, the main menu and its dispatch, and the settings the menu shows.
+// Start-up, the main menu and its dispatch.
 #pragma once
 
-#include "charts/chart_options.h"
 #include "platform/errors.h"
+#include "shell/settings.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace galeplot {
 
 class Backend;
-struct ChartRecords;
-
-// The switches and the scale the main menu shows and changes.
-struct MenuSettings {
-  ChartOptions chart;    // D, S, K and L
-  bool helpMode = false; // H
-};
-
-MenuSettings &menuSettings();
-
-// The charts' records of the run (the catalogue, the picture flag, the notes' alternation),
-// kept beside the menu's settings and handed to every chart the program draws.
-ChartRecords &chartRecords();
-
-// Values given once at start-up and handed to the commands that need them.
-struct RunValues {
-  std::string currentYear; // two digits, from the system date at start-up
-};
-
-RunValues &runValues();
-
-// Gives every record the program keeps for its whole run (the menu's settings, the run values,
-// the storm, the charts' records) its value at program start; runProgram calls it first.
-void resetProgramState();
 
 // Runs the whole program on a backend until it ends; gives the exit status. When a signal or a
 // forced close of the window ended it, or a library ends the process with exit() while it runs,
-// an unsaved storm is kept first (keepUnsavedStorm).
-int runProgram(Backend &backend);
+// an unsaved storm is kept first (keepUnsavedStorm). `startFiles` are taken in at the first
+// menu as files dropped on the window are (a storm, NHC's products).
+int runProgram(Backend &backend, const std::vector<std::string> &startFiles = {});
 // Writes the storm, when it has unsaved changes, as a new recovery storm file (RECOVER.STM, ...)
 // and says on standard error where it went, or why it could not be kept.
 void keepUnsavedStorm();
