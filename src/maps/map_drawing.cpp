@@ -324,13 +324,18 @@ private:
   }
 
   // Days 4 and 5 stippled: the area of `rings` (inside an odd number of them) white with dark
-  // dots, a tile repeated from the picture's corner. The tile is drawn as shapes, so that an
-  // SVG or PDF repeats it as shapes too.
+  // dots, a tile repeated from the picture's corner. The tile is drawn as shapes, so that a PDF
+  // repeats it as shapes too; an SVG takes it as a small image, as Cairo 1.16's SVG writer loses
+  // the memory of a tile of shapes.
   void fillStippled(const std::vector<std::vector<MapPoint>> &rings) const {
     const double step = std::max(4.0, std::round(px(7)));
     const double dot = std::max(1.0, std::round(px(2)));
     const cairo_rectangle_t extents{0, 0, step, step};
-    cairo_surface_t *tile = api_.cairo_recording_surface_create(CAIRO_CONTENT_COLOR, &extents);
+    const int tilePx = static_cast<int>(step);
+    cairo_surface_t *tile =
+        canvas_.format() == MapFormat::Svg
+            ? api_.cairo_image_surface_create(CAIRO_FORMAT_RGB24, tilePx, tilePx)
+            : api_.cairo_recording_surface_create(CAIRO_CONTENT_COLOR, &extents);
     cairo_t *paint = api_.cairo_create(tile);
     api_.cairo_rectangle(paint, 0, 0, step, step);
     api_.cairo_set_source_rgba(paint, CONE_FILL_COLOUR.red, CONE_FILL_COLOUR.green,
