@@ -1,7 +1,7 @@
 // PNG pictures of the screen: written in the screen's own palette (4 bits a pixel) straight
 // from its pixels, and read back as RGB.
 //
-// Usage: writeScreenPng("chart11.png", console); RgbImage back = decodePng(bytes);
+// Usage: writeScreenPng("chart11.png", screen); RgbImage back = decodePng(bytes);
 #pragma once
 
 #include <array>
@@ -12,7 +12,7 @@
 
 namespace galeplot {
 
-class Console;
+class Screen;
 
 // An 8-bit RGB picture.
 struct RgbImage {
@@ -26,7 +26,7 @@ using Rgb8 = std::array<std::uint8_t, 3>;
 
 // The screen as it is shown: the graphics screen through its palette, or a text screen
 // rendered with its font (blinking characters shown on).
-RgbImage renderScreen(const Console &console);
+RgbImage renderScreen(const Screen &screen);
 
 // Converts the 640 x 480 attribute pixels through a palette of 0-63 levels into 8-bit RGB.
 void pixelsToRgb(const std::uint8_t *pixels,
@@ -52,11 +52,19 @@ struct PngPacking {
 // Empty when zlib fails.
 std::vector<std::uint8_t> encodeIndexedPng(const std::uint8_t *indices, int width, int height,
                                            std::span<const Rgb8> palette, PngPacking packing = {});
+// Encodes a picture of 8-bit RGB pixels held as 32-bit words 0x00RRGGBB in the machine's byte
+// order (the layout of Cairo's RGB24 images), rows `strideBytes` apart, as a PNG of 8-bit RGB.
+// Each row is filtered by `filter` (Sub, the default, turns an area of one colour into runs of
+// zeros, which RowDeflater finds with the copies of the row above). Empty for a width whose
+// rows are too long for deflate's window (more than 10,922 pixels).
+std::vector<std::uint8_t> encodeXrgbPng(const std::uint8_t *pixels, int width, int height,
+                                        std::size_t strideBytes,
+                                        PngPacking::RowFilter filter = PngPacking::RowFilter::Sub);
 // The screen as it is shown (see renderScreen) as PNG bytes: the graphics screen's own pixels
 // and palette, or a text screen in the sixteen text colours.
-std::vector<std::uint8_t> encodeScreenPng(const Console &console);
+std::vector<std::uint8_t> encodeScreenPng(const Screen &screen);
 // Writes encodeScreenPng's bytes through writeFileReplacing; throws RuntimeError on failure.
-void writeScreenPng(const std::string &path, const Console &console);
+void writeScreenPng(const std::string &path, const Screen &screen);
 
 // Reads a PNG of 8-bit RGB or of palette indices (1, 2, 4 or 8 bits a pixel), not interlaced,
 // into RGB; an empty image when the bytes are not such a PNG or are damaged.

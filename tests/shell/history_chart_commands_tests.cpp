@@ -37,16 +37,20 @@ struct Drawn {
   RgbImage picture;
   std::string captionRow;
 };
-Drawn headlessDrawing(int chart, const std::function<void(const ChartProjection &)> &layer,
+Drawn headlessDrawing(int chart,
+                      const std::function<void(Screen &, const ChartProjection &)> &layer,
                       const std::string &caption) {
   testing::ScriptedConsole sc;
-  resetChartRecords();
-  probePictureFiles();
-  loadChartCatalogue();
-  drawChartScene({chart, nullptr, ChartOptions{}, {[&](const DrawnChart &drawn) {
-                    layer(drawn.projection);
-                  }}});
-  printChartCaption(caption);
+  ChartRecords records;
+  probePictureFiles(records);
+  loadChartCatalogue(records.catalogue);
+  drawChartScene(
+      sc.console(), records,
+      {chart,
+       nullptr,
+       ChartOptions{},
+       {[&](Screen &screen, const DrawnChart &drawn) { layer(screen, drawn.projection); }},
+       caption});
   return {renderScreen(sc.console()), sc.console().rowText(30)};
 }
 
@@ -67,13 +71,16 @@ TEST_F(HistoryChartsTest, SeasonIsTheHeadlessDrawingOfItsTracks) {
   const SeasonResult season = seasonOfArchiveFile(fixture(), 1990);
   const auto &storms = std::get<SeasonStorms>(season).storms;
   const Drawn expected = headlessDrawing(
-      1, [&](const ChartProjection &projection) { drawSeason(projection, storms); },
+      1,
+      [&](Screen &screen, const ChartProjection &projection) {
+        drawSeason(screen, projection, storms);
+      },
       "1990: 2 storms, 1 hurricane, 1 major");
   EXPECT_EQ(expected.captionRow, "1990: 2 storms, 1 hurricane, 1 major");
   EXPECT_EQ(picture.rgb, expected.picture.rgb);
   // The tracks are there: the chart alone is another picture.
   const Drawn bare = headlessDrawing(
-      1, [](const ChartProjection &) {}, "");
+      1, [](Screen &, const ChartProjection &) {}, "");
   EXPECT_NE(picture.rgb, bare.picture.rgb);
 
   // Another chart, and a season whose storm crosses the prime meridian off every chart.
@@ -81,11 +88,13 @@ TEST_F(HistoryChartsTest, SeasonIsTheHeadlessDrawingOfItsTracks) {
   ASSERT_EQ(detail.status, 0) << detail.err;
   EXPECT_EQ(detail.out, "chart 10 written to d.png: 1991: 3 storms, 0 hurricanes, 0 major\n");
   const auto of1991 = std::get<SeasonStorms>(seasonOfArchiveFile(fixture(), 1991)).storms;
-  EXPECT_EQ(decodedFile("d.png").rgb,
-            headlessDrawing(
-                10, [&](const ChartProjection &projection) { drawSeason(projection, of1991); },
-                "1991: 3 storms, 0 hurricanes, 0 major")
-                .picture.rgb);
+  EXPECT_EQ(decodedFile("d.png").rgb, headlessDrawing(
+                                          10,
+                                          [&](Screen &screen, const ChartProjection &projection) {
+                                            drawSeason(screen, projection, of1991);
+                                          },
+                                          "1991: 3 storms, 0 hurricanes, 0 major")
+                                          .picture.rgb);
 }
 
 TEST_F(HistoryChartsTest, PlotHistoryDrawsThePlaceTheRingAndTheNames) {
@@ -103,15 +112,17 @@ TEST_F(HistoryChartsTest, PlotHistoryDrawsThePlaceTheRingAndTheNames) {
   ASSERT_EQ(found.size(), 3u);
   const Drawn expected = headlessDrawing(
       10,
-      [&](const ChartProjection &projection) {
-        drawPlaceHistory(projection, found, {30, 80, 65});
+      [&](Screen &screen, const ChartProjection &projection) {
+        drawPlaceHistory(screen, projection, found, {30, 80, 65});
       },
       "3 storms within 65 miles of 30.00N 80.00W");
   const RgbImage picture = decodedFile("p.png");
   EXPECT_EQ(picture.rgb, expected.picture.rgb);
 
   // In the picture: the white place, and the three names in yellow beside the closest points.
-  const ChartProjection chart10 = projectionOfChart(10);
+  ChartCatalogue catalogue;
+  loadChartCatalogue(catalogue);
+  const ChartProjection chart10 = projectionOfChart(catalogue, 10);
   auto colourAt = [&](double x, double y) {
     const std::size_t i = 3 * (static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x));
     return std::array<std::uint8_t, 3>{picture.rgb[i], picture.rgb[i + 1], picture.rgb[i + 2]};
@@ -138,6 +149,8 @@ TEST_F(HistoryChartsTest, PlotHistoryDrawsThePlaceTheRingAndTheNames) {
 
 TEST_F(HistoryChartsTest, BadInputsWriteNothing) {
   dir.write("bad.txt", testing::replacedOnce(testing::fileBytes(fixture()), "15.5N", "15.5X"));
+  fs::create_hard_link("bad.txt", "bad.png");
+  fs::create_hard_link("STATION.DAT", "stations.png");
   dir.write("keep.png", "old");
   fs::create_directory("folder.png");
   const std::string archive = fixture();
@@ -175,20 +188,25 @@ TEST_F(HistoryChartsTest, BadInputsWriteNothing) {
       {{"plot-history", "bad.txt", "--near", "30,-80", "--out", "keep.png"},
        1,
        "bad.txt, line 15: "},
-      {{"plot-history", "bad.txt", "--near", "30,-80", "--out", "bad.txt"},
+      {{"plot-history", "bad.txt", "--near", "30,-80", "--out", "bad.png"},
        1,
-       "bad.txt is also this run's input"},
+       "bad.png is the same file as the run's input bad.txt"},
       {{"plot-history", archive, "--near", "30,-80", "--out", "folder.png"},
        1,
        "folder.png is a folder"},
-      {{"season", archive, "1990", "--out", "STATION.DAT"},
+      {{"season", archive, "1990", "--out", "stations.png"},
        1,
-       "STATION.DAT is also this run's input"},
+       "stations.png is the same file as the run's input"},
+      {{"season", archive, "1990", "--out", "STATION.DAT"},
+       2,
+       "--out STATION.DAT: a chart picture is written as FILE.png"},
       {{"season", archive}, 2, "YEAR is wanted after the archive " + archive},
       {{"season", archive, "19x0", "--out", "keep.png"}, 2, "YEAR wants a season of four digits"},
       {{"season", archive, "1990"}, 2, "--out FILE.png is wanted"},
       {{"season", archive, "1990", "--chart", "x", "--out", "keep.png"}, 2, "--chart wants"},
-      {{"season", archive, "1990", "--auto", "--out", "keep.png"}, 2, "unknown option --auto"},
+      {{"season", archive, "1990", "--auto", "--out", "keep.png"},
+       2,
+       "--auto chooses the extent of a map (--map)"},
       {{"season", archive, "1995", "--out", "keep.png"},
        1,
        "has no storm of 1995 (its seasons: 1990 to 1991)"},
