@@ -260,9 +260,10 @@ void drawSeason(const ChartProjection &projection, const std::vector<HistoryStor
 }
 
 std::string seasonCaption(int season, const SeasonCounts &counts) {
-  return std::to_string(season) + ": " + countedText(counts.storms, "storm") + ", " +
+  return std::to_string(season) + ": " + countedText(counts.tropicalCyclones, "tropical cyclone") +
+         ", " + countedText(counts.namedStorms, "named storm") + ", " +
          countedText(counts.hurricanes, "hurricane") + ", " +
-         std::to_string(counts.majorHurricanes) + " major";
+         countedText(counts.majorHurricanes, "major hurricane");
 }
 
 void printChartCaption(const std::string &text) {

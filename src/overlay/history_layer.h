@@ -50,7 +50,7 @@ void drawPlaceHistory(const ChartProjection &projection, const std::vector<Histo
 // A season's storms: their tracks, each named once at its first fix on the chart.
 void drawSeason(const ChartProjection &projection, const std::vector<HistoryStorm> &storms);
 
-// "2019: 19 storms, 6 hurricanes, 3 major".
+// "2005: 31 tropical cyclones, 28 named storms, 15 hurricanes, 7 major hurricanes", in NHC's words.
 std::string seasonCaption(int season, const SeasonCounts &counts);
 
 // Prints a line in the prompt row of the chart screen, cut to the row's width.

@@ -25,23 +25,13 @@ std::variant<BestTrackStorm, ReadError> findBestTrackStorm(std::string_view file
                                                            std::string_view id) {
   const std::string wanted = upperCase(id);
   std::optional<BestTrackStorm> found;
-  std::optional<ReadError> duplicate;
   Hurdat2Reader reader([&](const BestTrackStorm &header) { return header.id == wanted; },
                        [&](BestTrackStorm &storm) {
-                         if (found) {
-                           duplicate =
-                               ReadError{storm.headerLine,
-                                         "storm " + storm.id + " appears twice (first on line " +
-                                             std::to_string(found->headerLine) + ")"};
-                           return false;
-                         }
                          found = std::move(storm);
                          return true;
                        });
   if (auto problem = reader.readWhole(fileText))
     return *problem;
-  if (duplicate)
-    return *duplicate;
   if (!found)
     return ReadError{0, "no storm " + printableText(wanted, 60) + " in the file"};
   if (found->rows.empty())
@@ -70,31 +60,87 @@ void setWindFieldsFromRadii(Observation &observation, int windMph, const Quadran
   observation.stormField = windFieldFromRadii(radii34Nm, STORM_FIELD_CAP_MILES);
 }
 
+namespace {
+
+// Puts right a refusal of entry that the row can do without: a pressure out of entry's range
+// is written as not given (0); a wind field entry would not take is left out (the storm field
+// when the refusal is its own, else the hurricane field). Says what changed; nothing when the
+// refusal is of a value the row cannot do without (its date, time, position or wind).
+std::optional<std::string> mendForEntry(Observation &observation, const EntryRefusal &refusal,
+                                        const Observation *previous) {
+  switch (refusal.field) {
+  case ObservationField::Pressure:
+    observation.pressure = 0;
+    return refusal.words + "; the pressure is written as not given (0)";
+  case ObservationField::WindFields: {
+    Observation withoutStormField = observation;
+    withoutStormField.stormField.clear();
+    const auto again = entryRefusal(withoutStormField, previous);
+    if (!observation.stormField.empty() &&
+        (!again || again->field != ObservationField::WindFields)) {
+      observation.stormField.clear();
+      return refusal.words + "; the storm field is left out";
+    }
+    observation.hurricaneField.clear();
+    return refusal.words + "; the hurricane field is left out";
+  }
+  default:
+    return std::nullopt;
+  }
+}
+
+} // namespace
+
 BestTrackImport importBestTrack(const BestTrackStorm &storm, bool knots) {
   BestTrackImport result;
-  const auto rows = static_cast<int>(storm.rows.size());
-  result.droppedRows = std::max(0, rows - MAX_OBSERVATIONS);
-  if (result.droppedRows > 0)
-    result.notes.push_back(
-        storm.id + " has " + std::to_string(rows) +
-        " rows; the storm file holds 150, so it keeps the last 150 (from line " +
-        std::to_string(storm.rows[static_cast<std::size_t>(result.droppedRows)].lineNumber) + ")");
-  for (int i = result.droppedRows; i < rows; ++i) {
-    const BestTrackRow &row = storm.rows[static_cast<std::size_t>(i)];
+  std::vector<int> keptLines;
+  for (const BestTrackRow &row : storm.rows) {
+    const std::string line = "line " + std::to_string(row.lineNumber) + ": ";
+    if (row.windKnots < 0) {
+      result.notes.push_back(line + "the wind is missing (entry takes " +
+                             std::to_string(LOWEST_WIND_MPH) + " to " +
+                             std::to_string(HIGHEST_WIND_MPH) + "); the row is left out");
+      continue;
+    }
     Observation observation;
     observation.date = fileDate(row.date);
     observation.time = static_cast<float>(row.time);
     observation.latitude = row.latitude;
     observation.longitude = row.longitude;
-    const int windMph = row.windKnots < 0 ? 0 : wholeMphFromKnots(row.windKnots);
-    if (row.windKnots < 0)
-      result.notes.push_back("line " + std::to_string(row.lineNumber) +
-                             ": the wind is missing, written as 0");
-    observation.windSpeed = static_cast<float>(knots ? std::max(0, row.windKnots) : windMph);
+    const int windMph = wholeMphFromKnots(row.windKnots);
+    observation.windSpeed = static_cast<float>(knots ? row.windKnots : windMph);
     observation.pressure = static_cast<float>(std::max(0, row.pressureMb));
-    // Entry takes a hurricane field only from a hurricane, whatever the unit of the file.
     setWindFieldsFromRadii(observation, windMph, row.radii64, row.radii34);
-    result.observations.push_back(std::move(observation));
+
+    // Held to entry's checks against the last row kept: what entry would refuse is mended
+    // where the row can do without it, else the row is left out; either is said.
+    const Observation *previous =
+        result.observations.empty() ? nullptr : &result.observations.back();
+    bool kept = true;
+    while (auto refusal = entryRefusal(observation, previous)) {
+      const auto change = mendForEntry(observation, *refusal, previous);
+      if (!change) {
+        result.notes.push_back(line + refusal->words + "; the row is left out");
+        kept = false;
+        break;
+      }
+      result.notes.push_back(line + *change);
+    }
+    if (kept) {
+      result.observations.push_back(std::move(observation));
+      keptLines.push_back(row.lineNumber);
+    }
+  }
+
+  const auto count = static_cast<int>(result.observations.size());
+  result.droppedRows = std::max(0, count - MAX_OBSERVATIONS);
+  if (result.droppedRows > 0) {
+    result.observations.erase(result.observations.begin(),
+                              result.observations.begin() + result.droppedRows);
+    result.notes.push_back(
+        storm.id + " has " + std::to_string(count) +
+        " rows entry takes; the storm file holds 150, so it keeps the last 150 (from line " +
+        std::to_string(keptLines[static_cast<std::size_t>(result.droppedRows)]) + ")");
   }
   return result;
 }

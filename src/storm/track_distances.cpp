@@ -83,7 +83,7 @@ PlaceMap::PlaceMap(float placeLatitude, float placeLongitude)
       milesPerDegreeLongitude_(std::cos(degreesToRadians(placeLatitude)) *
                                static_cast<double>(MILES_PER_DEGREE)) {}
 
-PlaceMap::LegNearest PlaceMap::nearestOnLeg(const TrackPoint &from, const TrackPoint &to) const {
+double PlaceMap::nearestOnLeg(const TrackPoint &from, const TrackPoint &to) const {
   auto mapX = [&](const TrackPoint &p) {
     return (static_cast<double>(longitude_) - p.longitude) * milesPerDegreeLongitude_;
   };
@@ -93,38 +93,41 @@ PlaceMap::LegNearest PlaceMap::nearestOnLeg(const TrackPoint &from, const TrackP
   const double ax = mapX(from), ay = mapY(from);
   const double dx = mapX(to) - ax, dy = mapY(to) - ay;
   const double lengthSquared = dx * dx + dy * dy;
-  double t = lengthSquared > 0 ? -(ax * dx + ay * dy) / lengthSquared : 0;
-  t = std::clamp(t, 0.0, 1.0);
-  const double px = ax + t * dx, py = ay + t * dy;
-  return {t, px * px + py * py};
+  const double t = lengthSquared > 0 ? -(ax * dx + ay * dy) / lengthSquared : 0;
+  return std::clamp(t, 0.0, 1.0);
 }
 
 ClosestApproach closestApproach(std::span<const TrackPoint> track, const PlaceMap &place) {
   ClosestApproach best;
-  double bestSquared = INFINITY;
+  best.exactMiles = INFINITY;
   // A track of one fix is one leg of no length.
   const std::size_t legs = track.size() > 1 ? track.size() - 1 : 1;
   for (std::size_t i = 0; i < legs; ++i) {
     const TrackPoint &from = track[i];
     const TrackPoint &to = track[std::min(i + 1, track.size() - 1)];
-    const PlaceMap::LegNearest nearest = place.nearestOnLeg(from, to);
-    if (nearest.squaredMiles < bestSquared) {
-      bestSquared = nearest.squaredMiles;
-      best.leg = static_cast<int>(i) + 1;
-      best.fraction = nearest.fraction;
-      const double t = nearest.fraction;
-      // The map is linear in latitude and longitude, so the point is the same fraction of the
-      // leg; at its ends it is the fix itself, exactly as the chart has it.
-      const TrackPoint *fix = t == 0 ? &from : t == 1 ? &to : nullptr;
-      best.latitude = fix ? fix->latitude
-                          : static_cast<float>(from.latitude + t * (to.latitude - from.latitude));
-      best.longitude =
-          fix ? fix->longitude
-              : static_cast<float>(from.longitude + t * (to.longitude - from.longitude));
-      best.minutes.reset();
-      if (from.minutes && to.minutes)
-        best.minutes = *from.minutes + t * (*to.minutes - *from.minutes);
-    }
+    const double t = place.nearestOnLeg(from, to);
+    // The map is linear in latitude and longitude, so the point is the same fraction of the
+    // leg; at its ends it is the fix itself, exactly as the chart has it.
+    const TrackPoint *fix = t == 0 ? &from : t == 1 ? &to : nullptr;
+    const float latitude =
+        fix ? fix->latitude : static_cast<float>(from.latitude + t * (to.latitude - from.latitude));
+    const float longitude =
+        fix ? fix->longitude
+            : static_cast<float>(from.longitude + t * (to.longitude - from.longitude));
+    // Legs are compared by the mile formula itself, not by the flat map's measure: two legs
+    // the same whole miles away are told apart by their exact distances.
+    const double miles =
+        exactDistanceMiles(latitude, longitude, place.latitude(), place.longitude());
+    if (i > 0 && !(miles < best.exactMiles))
+      continue;
+    best.exactMiles = miles;
+    best.leg = static_cast<int>(i) + 1;
+    best.fraction = t;
+    best.latitude = latitude;
+    best.longitude = longitude;
+    best.minutes.reset();
+    if (from.minutes && to.minutes)
+      best.minutes = *from.minutes + t * (*to.minutes - *from.minutes);
   }
   best.miles = distanceMiles(best.latitude, best.longitude, place.latitude(), place.longitude());
   return best;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -43,13 +45,111 @@ TEST(Hurdat2Import, ExcerptGivesTheExpectedStormFiles) {
   const std::string file = excerpt();
   EXPECT_EQ(importedBytes(file, "AL111989", false), HUGO_MPH);
   EXPECT_EQ(importedBytes(file, "al992099", false), SAMPLE_MPH);
-  // Knots are written as the file gives them; the hurricane field still goes by miles per hour
-  // (65 knots is 75 mph).
+  // Knots are written as the file gives them; entry takes a hurricane field only with a wind of
+  // 74 or more, so 65 knots goes without one.
   EXPECT_EQ(importedBytes(file, "AL992099", true),
             "\"090199\",0,15,45,45,0,\"\",\"069NE000SW\"\r\n"
-            "\"090199\",600,15.5,46.2,65,987,\"029NW017SE\",\"138NW092SE\"\r\n"
+            "\"090199\",600,15.5,46.2,65,987,\"\",\"138NW092SE\"\r\n"
             "\"090199\",1200,16.1,47.5,130,925,\"400NE058SW\",\"500NE230SW\"\r\n"
             "\"090199\",1445,16.4,48.1,125,930,\"046NE023SW\",\"230NE115SW\"\r\n");
+}
+
+// Each row is held to entry's checks against the last row kept, and each row changed or left out
+// is named with its line: a storm file gets only what entry could have stored.
+TEST(Hurdat2Import, RowsAreHeldToEntrysChecks) {
+  const std::string good = excerpt();
+  const auto replaced = testing::replacingIn(good);
+  const std::string radii0600 =
+      "100,   80,   60,  120,   50,   40,   30,   60,   20,   15,   10,   "
+      "25";
+  struct Case {
+    std::string text;
+    const char *id;
+    bool knots;
+    std::size_t observations;
+    const char *note;
+  } cases[] = {
+      {replaced("77.5W", "77.5E"), "AL111989", false, 4,
+       "line 2: LONGITUDE (0-110.0): -77.5 is out of range; the row is left out"},
+      {replaced("81.7W", "111.7W"), "AL111989", false, 4,
+       "line 6: LONGITUDE (0-110.0): 111.7 is out of range; the row is left out"},
+      {replaced("30.2N", "30.2S"), "AL111989", false, 4,
+       "line 2: LATITUDE (0-80.0): -30.2 is out of range; the row is left out"},
+      {replaced(", 120,  935,", ", -99,  935,"), "AL111989", false, 4,
+       "line 3: the wind is missing (entry takes 20 to 250); the row is left out"},
+      {replaced(",  55,  975,", ",  15,  975,"), "AL111989", false, 4,
+       "line 6: WIND SPEED (20 - 250): 17 is out of range; the row is left out"},
+      {replaced(",  55,  975,", ",  19,  975,"), "AL111989", true, 4,
+       "line 6: WIND SPEED (20 - 250): 19 is out of range; the row is left out"},
+      {replaced("19890922, 0000", "19890920, 0000"), "AL111989", false, 4,
+       "line 3: DATE (MODA): 092089 is before the previous observation's 092189; the row is left "
+       "out"},
+      {replaced("19890922, 0000", "19890921, 1800"), "AL111989", false, 4,
+       "line 3: TIME (HHMM): 092189 1800 is not after the previous observation, 092189 1800; the "
+       "row is left out"},
+      // Against the last row kept: line 3 at the time of line 2, which is left out.
+      {testing::replacedOnce(replaced("77.5W", "77.5E"), "19890922, 0000", "19890921, 1800"),
+       "AL111989", false, 4,
+       "line 2: LONGITUDE (0-110.0): -77.5 is out of range; the row is left out"},
+      {replaced(",  944,", ", 1025,"), "AL111989", false, 5,
+       "line 2: CENTRAL PRESSURE (MB (850 -1020)): 1025 is out of range; the pressure is written "
+       "as not given (0)"},
+      {good, "AL992099", true, 4,
+       "line 9: HURRICANE WIND FIELD 029NW017SE: entry asks for one only from 74 mph; the "
+       "hurricane field is left out"},
+      // 34-knot radii inside the 64-knot ones: the storm field entry would refuse goes.
+      {replaced(radii0600, "20,   15,   10,   25,   50,   40,   30,   60,  100,   80,   60,  120"),
+       "AL992099", false, 4,
+       "line 9: HURRICANE RADIUS - STORM RADIUS INCONSISTANT: storm field 029NW017SE is inside "
+       "hurricane field 138NW092SE; the storm field is left out"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.note);
+    const auto found = findBestTrackStorm(c.text, c.id);
+    ASSERT_TRUE(std::holds_alternative<BestTrackStorm>(found));
+    const BestTrackImport imported = importBestTrack(std::get<BestTrackStorm>(found), c.knots);
+    EXPECT_EQ(imported.observations.size(), c.observations);
+    ASSERT_EQ(imported.notes.size(), 1u);
+    EXPECT_EQ(imported.notes[0], c.note);
+    for (std::size_t i = 0; i < imported.observations.size(); ++i)
+      EXPECT_FALSE(
+          entryRefusal(imported.observations[i], i ? &imported.observations[i - 1] : nullptr))
+          << i;
+  }
+}
+
+// Every storm of NHC's whole archive imports to observations entry takes, and each row left out
+// is named once (Ophelia 2017 ends over Ireland, east of the prime meridian).
+TEST(Hurdat2Import, RealArchiveImportsAsEntryWouldHaveIt) {
+  const auto archive =
+      testing::sourceDir() / "../shared/data/real/hurdat2/hurdat2-1851-2024-040425.txt";
+  if (!std::filesystem::exists(archive))
+    GTEST_SKIP() << "no real archive at " << archive;
+  int storms = 0;
+  std::vector<std::string> opheliaNotes;
+  Hurdat2Reader reader(
+      [](const BestTrackStorm &) { return true; },
+      [&](BestTrackStorm &storm) {
+        ++storms;
+        const BestTrackImport imported = importBestTrack(storm, false);
+        const auto &kept = imported.observations;
+        for (std::size_t i = 0; i < kept.size(); ++i)
+          EXPECT_FALSE(entryRefusal(kept[i], i ? &kept[i - 1] : nullptr)) << storm.id << " " << i;
+        const auto leftOut =
+            std::count_if(imported.notes.begin(), imported.notes.end(),
+                          [](const auto &note) { return note.ends_with("; the row is left out"); });
+        EXPECT_EQ(static_cast<std::size_t>(leftOut),
+                  storm.rows.size() - kept.size() - static_cast<std::size_t>(imported.droppedRows))
+            << storm.id;
+        if (storm.id == "AL172017")
+          opheliaNotes = imported.notes;
+        return true;
+      });
+  ASSERT_FALSE(readHurdat2File(archive.string(), reader));
+  EXPECT_EQ(storms, 1991);
+  ASSERT_EQ(opheliaNotes.size(), 2u);
+  EXPECT_EQ(opheliaNotes[0].substr(opheliaNotes[0].find(": ")),
+            ": LONGITUDE (0-110.0): -1.5 is out of range; the row is left out");
 }
 
 TEST(Hurdat2Import, WindFieldFromTheRadii) {
