@@ -114,6 +114,13 @@ ClosestApproach closestApproach(std::span<const TrackPoint> track, const PlaceMa
     const float longitude =
         fix ? fix->longitude
             : static_cast<float>(from.longitude + t * (to.longitude - from.longitude));
+    // A point farther north or south than the nearest so far is no nearer (the formula's
+    // distance is at least its north-south leg; the margin covers its single precision), and
+    // most legs of a distant storm are passed over without the cosine.
+    const double northSouthMiles =
+        std::fabs(static_cast<double>(latitude) - place.latitude()) * MILES_PER_DEGREE;
+    if (i > 0 && northSouthMiles * (1 - 1e-6) > best.exactMiles)
+      continue;
     // Legs are compared by the mile formula itself, not by the flat map's measure: two legs
     // the same whole miles away are told apart by their exact distances.
     const double miles =
