@@ -42,6 +42,7 @@ seed_from_data() {
   picture_strip_fuzz) cp "$(ls "$DATA"/*.IMG | head -1)" "$(ls "$DATA"/*.PIM | head -1)" "$out"/ ;;
   station_fuzz) cp "$DATA/STATION.DAT" "$out"/ ;;
   coast_file_fuzz) cp "$DATA/COASTC.DAT" "$out"/ ;;
+  cone_fuzz) cp "$DATA/CONE.DAT" "$out"/ ;;
   *) ;;
   esac
 }
@@ -53,7 +54,7 @@ max_len() {
   storm_file_fuzz | report_distances_fuzz) echo 12000 ;;
   station_fuzz) echo 8192 ;;
   hurdat2_import_fuzz | history_fuzz) echo 8192 ;;
-  advisory_fuzz | atcf_fuzz) echo 16384 ;;
+  advisory_fuzz | atcf_fuzz | rss_feed_fuzz) echo 16384 ;;
   key_script_fuzz) echo 2048 ;;
   strokefont_fuzz) echo 512 ;;
   *) echo 4096 ;;

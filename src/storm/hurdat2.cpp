@@ -25,6 +25,7 @@ std::variant<BestTrackStorm, ReadError> findBestTrackStorm(std::string_view file
                                                            std::string_view id) {
   const std::string wanted = upperCase(id);
   std::optional<BestTrackStorm> found;
+  // The reader refuses a storm given twice, so the wanted one is taken at most once.
   Hurdat2Reader reader([&](const BestTrackStorm &header) { return header.id == wanted; },
                        [&](BestTrackStorm &storm) {
                          found = std::move(storm);
@@ -39,8 +40,20 @@ std::variant<BestTrackStorm, ReadError> findBestTrackStorm(std::string_view file
   return *found;
 }
 
-std::string windFieldFromRadii(const QuadrantRadii &radiiNm, int capMiles) {
-  const bool northWest = radiiNm[QUADRANT_NW] > radiiNm[QUADRANT_NE];
+std::optional<FieldAxis> largestRadiusAxis(const QuadrantRadii &radiiNm) {
+  if (std::any_of(radiiNm.begin(), radiiNm.end(), [](int radius) { return radius < 0; }) ||
+      std::all_of(radiiNm.begin(), radiiNm.end(), [](int radius) { return radius == 0; }))
+    return std::nullopt;
+  int largest = QUADRANT_NE;
+  for (const int quadrant : {QUADRANT_NW, QUADRANT_SE, QUADRANT_SW})
+    if (radiiNm[static_cast<std::size_t>(quadrant)] > radiiNm[static_cast<std::size_t>(largest)])
+      largest = quadrant;
+  return largest == QUADRANT_NW || largest == QUADRANT_SE ? FieldAxis::NorthWest
+                                                          : FieldAxis::NorthEast;
+}
+
+std::string windFieldFromRadii(const QuadrantRadii &radiiNm, int capMiles, FieldAxis axis) {
+  const bool northWest = axis == FieldAxis::NorthWest;
   const int north = radiiNm[northWest ? QUADRANT_NW : QUADRANT_NE];
   const int opposite = radiiNm[northWest ? QUADRANT_SE : QUADRANT_SW];
   if (north < 0 || opposite < 0 || (north == 0 && opposite == 0))
@@ -52,96 +65,89 @@ std::string windFieldFromRadii(const QuadrantRadii &radiiNm, int capMiles) {
   return field;
 }
 
+std::string windFieldFromRadii(const QuadrantRadii &radiiNm, int capMiles) {
+  const auto axis = largestRadiusAxis(radiiNm);
+  return axis ? windFieldFromRadii(radiiNm, capMiles, *axis) : std::string();
+}
+
 void setWindFieldsFromRadii(Observation &observation, int windMph, const QuadrantRadii &radii64Nm,
                             const QuadrantRadii &radii34Nm) {
   observation.hurricaneField.clear();
   if (windMph >= HURRICANE_WIND_MPH)
     observation.hurricaneField = windFieldFromRadii(radii64Nm, HURRICANE_FIELD_CAP_MILES);
   observation.stormField = windFieldFromRadii(radii34Nm, STORM_FIELD_CAP_MILES);
+  // Entry checks the storm field's first radius against the hurricane field's first and the
+  // opposite against the opposite, whatever their quadrants. Where the two axes make that fail,
+  // the storm field is written on the hurricane field's axis: each quadrant against itself.
+  const std::string &hurricane = observation.hurricaneField;
+  const std::string &storm = observation.stormField;
+  auto radius = [](const std::string &field, std::size_t at) {
+    return std::stof(field.substr(at, 3));
+  };
+  if (!hurricane.empty() && !storm.empty() &&
+      (!stormRadiusConsistent(radius(storm, 0), radius(hurricane, 0)) ||
+       !stormRadiusConsistent(radius(storm, 5), radius(hurricane, 5))))
+    observation.stormField = windFieldFromRadii(
+        radii34Nm, STORM_FIELD_CAP_MILES,
+        hurricane.substr(3, 2) == "NW" ? FieldAxis::NorthWest : FieldAxis::NorthEast);
 }
-
-namespace {
-
-// Puts right a refusal of entry that the row can do without: a pressure out of entry's range
-// is written as not given (0); a wind field entry would not take is left out (the storm field
-// when the refusal is its own, else the hurricane field). Says what changed; nothing when the
-// refusal is of a value the row cannot do without (its date, time, position or wind).
-std::optional<std::string> mendForEntry(Observation &observation, const EntryRefusal &refusal,
-                                        const Observation *previous) {
-  switch (refusal.field) {
-  case ObservationField::Pressure:
-    observation.pressure = 0;
-    return refusal.words + "; the pressure is written as not given (0)";
-  case ObservationField::WindFields: {
-    Observation withoutStormField = observation;
-    withoutStormField.stormField.clear();
-    const auto again = entryRefusal(withoutStormField, previous);
-    if (!observation.stormField.empty() &&
-        (!again || again->field != ObservationField::WindFields)) {
-      observation.stormField.clear();
-      return refusal.words + "; the storm field is left out";
-    }
-    observation.hurricaneField.clear();
-    return refusal.words + "; the hurricane field is left out";
-  }
-  default:
-    return std::nullopt;
-  }
-}
-
-} // namespace
 
 BestTrackImport importBestTrack(const BestTrackStorm &storm, bool knots) {
   BestTrackImport result;
+  // Each row as entry would take it: a pressure or a storm field entry refuses is left out of
+  // the row, a row whose time, position or wind entry refuses is left out; each said.
+  std::vector<Observation> kept;
   std::vector<int> keptLines;
   for (const BestTrackRow &row : storm.rows) {
     const std::string line = "line " + std::to_string(row.lineNumber) + ": ";
-    if (row.windKnots < 0) {
-      result.notes.push_back(line + "the wind is missing (entry takes " +
-                             std::to_string(LOWEST_WIND_MPH) + " to " +
-                             std::to_string(HIGHEST_WIND_MPH) + "); the row is left out");
-      continue;
-    }
     Observation observation;
     observation.date = fileDate(row.date);
     observation.time = static_cast<float>(row.time);
     observation.latitude = row.latitude;
     observation.longitude = row.longitude;
+    if (row.windKnots < 0) {
+      result.notes.push_back(line + "the row has no wind, left out (entry needs one)");
+      continue;
+    }
     const int windMph = wholeMphFromKnots(row.windKnots);
     observation.windSpeed = static_cast<float>(knots ? row.windKnots : windMph);
     observation.pressure = static_cast<float>(std::max(0, row.pressureMb));
-    setWindFieldsFromRadii(observation, windMph, row.radii64, row.radii34);
-
-    // Held to entry's checks against the last row kept: what entry would refuse is mended
-    // where the row can do without it, else the row is left out; either is said.
-    const Observation *previous =
-        result.observations.empty() ? nullptr : &result.observations.back();
-    bool kept = true;
-    while (auto refusal = entryRefusal(observation, previous)) {
-      const auto change = mendForEntry(observation, *refusal, previous);
-      if (!change) {
-        result.notes.push_back(line + refusal->words + "; the row is left out");
-        kept = false;
-        break;
-      }
-      result.notes.push_back(line + *change);
+    // Entry takes a hurricane field only for a wind of 74 or more in the unit it is given in.
+    const int storedWind = knots ? row.windKnots : windMph;
+    setWindFieldsFromRadii(observation, storedWind, row.radii64, row.radii34);
+    if (storedWind < HURRICANE_WIND_MPH && windMph >= HURRICANE_WIND_MPH &&
+        !windFieldFromRadii(row.radii64, HURRICANE_FIELD_CAP_MILES).empty())
+      result.notes.push_back(line + std::to_string(row.windKnots) + " knots is below the " +
+                             std::to_string(HURRICANE_WIND_MPH) +
+                             " entry asks for a hurricane field, the hurricane field left out");
+    const Observation *previous = kept.empty() ? nullptr : &kept.back();
+    auto refusal = entryRefusal(observation, previous);
+    if (refusal && refusal->field == ObservationField::Pressure) {
+      result.notes.push_back(line + refusal->words + ", written as 0 (not given)");
+      observation.pressure = 0;
+      refusal = entryRefusal(observation, previous);
     }
-    if (kept) {
-      result.observations.push_back(std::move(observation));
-      keptLines.push_back(row.lineNumber);
+    if (refusal && refusal->field == ObservationField::WindFields) {
+      result.notes.push_back(line + refusal->words + ", the storm field left out");
+      observation.stormField.clear();
+      refusal = entryRefusal(observation, previous);
     }
+    if (refusal) {
+      result.notes.push_back(line + refusal->words + ", the row left out");
+      continue;
+    }
+    kept.push_back(std::move(observation));
+    keptLines.push_back(row.lineNumber);
   }
-
-  const auto count = static_cast<int>(result.observations.size());
-  result.droppedRows = std::max(0, count - MAX_OBSERVATIONS);
-  if (result.droppedRows > 0) {
-    result.observations.erase(result.observations.begin(),
-                              result.observations.begin() + result.droppedRows);
-    result.notes.push_back(
-        storm.id + " has " + std::to_string(count) +
-        " rows entry takes; the storm file holds 150, so it keeps the last 150 (from line " +
-        std::to_string(keptLines[static_cast<std::size_t>(result.droppedRows)]) + ")");
-  }
+  const auto rows = static_cast<int>(kept.size());
+  result.droppedRows = std::max(0, rows - MAX_OBSERVATIONS);
+  if (result.droppedRows > 0)
+    result.notes.push_back(storm.id + " has " + std::to_string(rows) +
+                           " rows entry takes; the storm file holds 150, so it keeps the last 150 "
+                           "(from line " +
+                           std::to_string(keptLines[static_cast<std::size_t>(result.droppedRows)]) +
+                           ")");
+  result.observations.assign(kept.begin() + result.droppedRows, kept.end());
   return result;
 }
 

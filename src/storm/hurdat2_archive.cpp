@@ -367,9 +367,8 @@ std::optional<ReadError> readHurdat2File(const std::string &path, Hurdat2Reader 
   std::optional<ReadError> problem;
   std::size_t total = 0; // a file that grew after fstat is stopped at the limit too
   for (;;) {
-    const ssize_t got = ::read(file.get(), buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR)
-      continue;
+    const ssize_t got =
+        retryingInterrupted([&] { return ::read(file.get(), buffer.data(), buffer.size()); });
     if (got < 0)
       raiseFromErrno(path);
     if (got == 0) {

@@ -261,12 +261,14 @@ RgbImage headlessShot(int chart, const std::string &keys, const std::function<vo
   options.shotsDir = shots.string();
   testing::ScriptedConsole sc(keys, options);
   const std::string ending = sc.run([&] {
-    probePictureFiles();
-    loadChartCatalogue();
+    probePictureFiles(chartRecords());
+    loadChartCatalogue(chartRecords().catalogue);
     readStormFile("EXAMPLE");
     ChartOptions &settings = menuSettings().chart;
     settle();
-    viewChart(stormTrack(), chart == 0 ? chooseChartAutomatically(stormTrack()) : chart, settings);
+    viewChart(chartRecords(), stormTrack(),
+              chart == 0 ? chooseChartAutomatically(chartRecords().catalogue, stormTrack()) : chart,
+              settings);
   });
   EXPECT_EQ(ending, "keys");
   std::vector<fs::path> files;
@@ -340,6 +342,8 @@ TEST(Subcommands, EveryListedSubcommandRunsItsOwnHandler) {
       {{"history", "empty.txt", "--near", "1,1", "--format", "x"}, 2, "--format wants text"},
       {{"plot-history", "empty.txt", "--near", "1,1"}, 2, "--out FILE.png is wanted"},
       {{"season", "empty.txt", "19"}, 2, "YEAR wants a season of four digits"},
+      {{"update-archive", "--url", "ftp://x/a.txt"}, 2, "--url wants an http:// or https://"},
+      {{"follow", "--every", "1"}, 2, "--every wants minutes from 5 to 1440"},
   };
   std::vector<std::string> listed, tried;
   std::istringstream usage(subcommandsUsage());

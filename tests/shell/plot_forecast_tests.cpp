@@ -1,13 +1,16 @@
 // plot --forecast on the shipped charts: the chart exactly as without, the forecast over it.
 #include "charts/background.h"
+#include "charts/scene.h"
 #include "overlay/forecast_layer.h"
 #include "platform/png.h"
+#include "platform/screen.h"
 #include "shell/cli.h"
 #include "storm/forecast_fixture.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -69,17 +72,56 @@ TEST_F(PlotForecastTest, TheChartIsUnchangedUnderTheForecast) {
   // The layer's colours in the chart palette, as a picture shows them.
   std::set<std::array<std::uint8_t, 3>> layerColours;
   {
-    testing::ScriptedConsole sc;
-    sc.console().selectGraphicsScreen();
-    setChartPalette();
+    Screen screen;
+    screen.selectGraphicsScreen();
+    setChartPalette(screen);
     for (int colour : {CONE_DAYS_1_TO_3_COLOUR, CONE_DAYS_4_AND_5_COLOUR, FORECAST_TRACK_COLOUR,
                        WIND_34_KT_COLOUR, WIND_64_KT_COLOUR}) {
-      sc.console().setPixel(0, 0, colour);
-      layerColours.insert(colourAt(renderScreen(sc.console()), 0));
+      screen.setPixel(0, 0, colour);
+      layerColours.insert(colourAt(renderScreen(screen), 0));
     }
   }
   EXPECT_EQ(changedTo, layerColours);
   EXPECT_EQ(drawn.out, "chart 11 written to f.png\n");
+}
+
+// The forecast is a layer of the chart scene, as the history pictures' layers are: the prompt row
+// comes after it, and the city names that --names letters (as the C key does) over it.
+TEST_F(PlotForecastTest, ThePromptRowAndTheCityNamesStandOverTheForecast) {
+  auto picture = [&](std::vector<std::string> more) {
+    std::vector<std::string> words = {"plot", "EXAMPLE.STM", "--chart", "11"};
+    words.insert(words.end(), more.begin(), more.end());
+    const Outcome drawn = run(words);
+    EXPECT_EQ(drawn.status, 0) << drawn.err;
+    const std::string bytes = testing::fileBytes(words.back());
+    return decodePng(std::vector<std::uint8_t>(bytes.begin(), bytes.end())).rgb;
+  };
+  const std::vector<std::uint8_t> plain = picture({"--out", "plain.png"});
+  const std::vector<std::uint8_t> named = picture({"--names", "--out", "named.png"});
+  const std::vector<std::uint8_t> withForecast =
+      picture({"--names", "--forecast", "HUGO.FCT", "--out", "f.png"});
+  ASSERT_EQ(named.size(), withForecast.size());
+  const std::size_t promptRow = 3 * 640 * (VIEWING_PROMPT_ROW - 1) * 16;
+  std::size_t names = 0, namesKept = 0, forecast = 0, promptKept = 0;
+  for (std::size_t i = 0; i < named.size(); i += 3) {
+    auto same = [&](const std::vector<std::uint8_t> &a, const std::vector<std::uint8_t> &b) {
+      return std::equal(a.begin() + static_cast<std::ptrdiff_t>(i),
+                        a.begin() + static_cast<std::ptrdiff_t>(i + 3),
+                        b.begin() + static_cast<std::ptrdiff_t>(i));
+    };
+    if (i >= promptRow) {
+      promptKept += same(named, withForecast);
+      continue;
+    }
+    const bool name = !same(plain, named);
+    names += name;
+    namesKept += name && same(named, withForecast);
+    forecast += !same(named, withForecast);
+  }
+  EXPECT_GT(names, 500u);
+  EXPECT_EQ(namesKept, names) << "every pixel of the names over the forecast";
+  EXPECT_EQ(promptKept, (named.size() - promptRow) / 3) << "the prompt row over the forecast";
+  EXPECT_GT(forecast, 1000u) << "the forecast is drawn";
 }
 
 TEST_F(PlotForecastTest, AutoTakesTheChartThatHoldsThreeDays) {
@@ -97,6 +139,10 @@ TEST_F(PlotForecastTest, AutoTakesTheChartThatHoldsThreeDays) {
 TEST_F(PlotForecastTest, BadForecastInputsDrawNothing) {
   dir.write("BAD.FCT", "storm,advisory\r\n");
   dir.write("R.TXT", "12,-1\n");
+  // Issued a day before the storm's latest observation, at the same place.
+  Forecast early = carolinaForecast();
+  early.points[0].valid.day = 21;
+  dir.write("EARLY.FCT", forecastFileText(early));
   struct Case {
     std::vector<std::string> options;
     int status;
@@ -106,6 +152,12 @@ TEST_F(PlotForecastTest, BadForecastInputsDrawNothing) {
       {{"--forecast", "BAD.FCT"}, 1, "BAD.FCT, line 1: "},
       {{"--forecast", "HUGO.FCT", "--cone-radii", "R.TXT"}, 1, "R.TXT, line 1: the radius"},
       {{"--cone-radii", "R.TXT"}, 2, "--cone-radii draws the cone of a --forecast"},
+      {{"--forecast", "EARLY.FCT"},
+       1,
+       "EARLY.FCT: the forecast of the OFCL cycle of 1989-09-22T04:00Z (AL111989) starts at 092189 "
+       "0400, 32.8N 79.8W; "
+       "EXAMPLE's latest observation is 092289 0400, 32.8N 79.8W: it is not the storm's"},
+      {{"--any-forecast"}, 2, "--any-forecast draws a --forecast"},
   };
   for (const Case &c : cases) {
     std::vector<std::string> words = {"plot", "EXAMPLE.STM", "--out", "none.png"};
@@ -115,6 +167,9 @@ TEST_F(PlotForecastTest, BadForecastInputsDrawNothing) {
     EXPECT_NE(failed.err.find(c.says), std::string::npos) << failed.err;
     EXPECT_FALSE(fs::exists("none.png"));
   }
+  const Outcome anyway =
+      run({"plot", "EXAMPLE.STM", "--forecast", "EARLY.FCT", "--any-forecast", "--out", "any.png"});
+  EXPECT_EQ(anyway.status, 0) << anyway.err;
 }
 
 } // namespace
