@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 #include <string>
 
@@ -24,6 +23,12 @@ bool twoDigits(const std::string &text, std::size_t at, int &value) {
     return false;
   value = (text[at] - '0') * 10 + (text[at + 1] - '0');
   return true;
+}
+
+// A number of the calendar or the clock with a leading zero below 10, as %02d writes it.
+std::string twoDigitText(int value) {
+  std::string text = std::to_string(value);
+  return text.size() < 2 ? "0" + text : text;
 }
 
 } // namespace
@@ -66,16 +71,12 @@ std::optional<double> observationMinutes(const Observation &observation) {
 }
 
 std::string observationDate(const UtcTime &time) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d%02d%02d", time.month, time.day, time.year % 100);
-  return text;
+  return twoDigitText(time.month) + twoDigitText(time.day) + twoDigitText(time.year % 100);
 }
 
 std::string minutesText(double minutes) {
   const UtcTime time = utcTimeNearestMinute(minutes);
-  char hhmm[16];
-  std::snprintf(hhmm, sizeof hhmm, " %02d%02d", time.hour, time.minute);
-  return observationDate(time) + hhmm;
+  return observationDate(time) + " " + twoDigitText(time.hour) + twoDigitText(time.minute);
 }
 
 PlaceMap::PlaceMap(float placeLatitude, float placeLongitude)

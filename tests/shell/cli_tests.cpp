@@ -87,11 +87,11 @@ TEST(Subcommands, ImportWritesTheStormFileOrNothing) {
   dir.write("east.txt", east);
   Outcome none = run({"import-hurdat2", "east.txt", "AL992099", "--out", "HUGO.STM"});
   EXPECT_EQ(none.status, 1);
-  EXPECT_NE(none.err.find("import-hurdat2: line 9: LONGITUDE (0-110.0): -46.2 is out of range; "
-                          "the row is left out\n"),
+  EXPECT_NE(none.err.find("import-hurdat2: line 9: LONGITUDE (0-110.0): -46.2 is out of range, "
+                          "the row left out\n"),
             std::string::npos)
       << none.err;
-  EXPECT_NE(none.err.find("east.txt, line 7: no row of AL992099 is one entry takes"),
+  EXPECT_NE(none.err.find("AL992099: no row of the storm is one entry takes; nothing written"),
             std::string::npos)
       << none.err;
 
