@@ -9,7 +9,7 @@
 #include "shell/arguments.h"
 #include "shell/cli.h"
 #include "shell/main_menu.h"
-#include "storm/track.h"
+#include "shell/window_session.h"
 #ifdef GALEPLOT_HAVE_WINDOW
 #include "platform/backends/sdl_window.h"
 #endif
@@ -27,9 +27,10 @@
 namespace {
 
 constexpr const char *USAGE =
-    "usage: galeplot [--data DIR] [--clock \"MM-DD-YYYY HH:MM:SS\"]\n"
-    "       galeplot --headless --keys FILE [--trace FILE] [--shots DIR] [--data DIR]\n"
-    "                [--clock \"MM-DD-YYYY HH:MM:SS\"] [--printer FILE] [--printer-offline]\n"
+    "usage: galeplot [--data DIR] [--clock \"MM-DD-YYYY HH:MM:SS\"] [FILE...]\n"
+    "       galeplot --headless --keys FILE [--trace FILE [--trace-window]] [--shots DIR]\n"
+    "                [--data DIR] [--clock \"MM-DD-YYYY HH:MM:SS\"] [--printer FILE]\n"
+    "                [--printer-offline] [FILE...]\n"
     "       galeplot SUBCOMMAND [ARGUMENTS] (listed below)\n"
     "       galeplot --help | --version\n";
 
@@ -46,8 +47,15 @@ std::string description(const std::filesystem::path &shippedData) {
          "to the whole screen and back, F12 saves the screen as GALE0001.PNG, GALE0002.PNG, ...\n"
          "in the working directory. --headless runs the program without a window, fed by the\n"
          "key script FILE against a virtual clock, and writes what the screen showed to the\n"
-         "trace FILE (PNG pictures of chart screens in --shots DIR); --printer FILE receives\n"
-         "what is printed. --clock starts the clock at that local time.\n"
+         "trace FILE (PNG pictures of chart screens in --shots DIR; with --trace-window also\n"
+         "the window's title, the files dropped and its boxes); --printer FILE receives what\n"
+         "is printed. --clock starts the clock at that local time.\n"
+         "\n"
+         "A FILE named, or dropped on the window, is taken in at the main menu: a storm file\n"
+         "NAME.STM is loaded as it is; NHC's forecast/advisories and ATCF decks are imported\n"
+         "into NAME.STM and NAME.FCT in the working directory (a storm there gets them added)\n"
+         "and the storm is loaded. A NAME.FCT beside the storm file that belongs to it is drawn\n"
+         "on the storm's charts: the cone, the forecast track and the wind radii.\n"
          "\n"
          "Data files (MAPS.DAT and its charts, STATION.DAT, EXAMPLE.STM, and the archive\n"
          "hurdat2-atlantic.txt) are looked for one by one: in the working directory, then in\n"
@@ -66,6 +74,8 @@ struct Arguments {
   std::optional<std::string> keysPath, tracePath, shotsDir, clock, printerPath, lastScreenPath;
   std::optional<std::string> dataFolder;
   bool printerOffline = false;
+  bool traceWindow = false;
+  std::vector<std::string> files; // taken in at start
 };
 
 int usageError(const std::string &message) {
@@ -79,19 +89,21 @@ constexpr galeplot::OptionSpec OPTIONS[] = {
     {"--keys", true},      {"--trace", true},
     {"--shots", true},     {"--clock", true},
     {"--printer", true},   {"--last-screen", true},
-    {"--data", true},
+    {"--data", true},      {"--trace-window", false},
 };
 // Options that only a headless run takes.
 constexpr std::string_view HEADLESS_ONLY[] = {"--printer-offline", "--keys",    "--trace",
-                                              "--shots",           "--printer", "--last-screen"};
+                                              "--shots",           "--printer", "--last-screen",
+                                              "--trace-window"};
 
 // Reads the options into `arguments`; a message when they are wrong.
 std::optional<std::string> parseArguments(const std::vector<std::string> &words,
                                           Arguments &arguments) {
   galeplot::ParsedArguments parsed;
-  if (auto problem = galeplot::parseArguments(OPTIONS, words, parsed,
-                                              {.unknownWord = "argument", .positionals = false}))
+  if (auto problem = galeplot::parseArguments(OPTIONS, words, parsed, {.unknownWord = "argument"}))
     return problem;
+  arguments.traceWindow = parsed.has("--trace-window");
+  arguments.files = parsed.positional;
   arguments.headless = parsed.has("--headless");
   arguments.printerOffline = parsed.has("--printer-offline");
   arguments.keysPath = parsed.value("--keys");
@@ -107,6 +119,16 @@ std::optional<std::string> parseArguments(const std::vector<std::string> &words,
       return name + " needs --headless";
   if (arguments.headless && !arguments.keysPath)
     return "--headless needs --keys FILE";
+  if (arguments.traceWindow && !arguments.tracePath)
+    return "--trace-window needs --trace FILE";
+  // A file that is not there is a mistyped name, perhaps of a subcommand: no window opens for it.
+  for (const std::string &file : arguments.files) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error))
+      return file == words.front() && file.find_first_of("./") == std::string::npos
+                 ? "no subcommand or file " + file
+                 : "no file " + file;
+  }
   return std::nullopt;
 }
 
@@ -151,6 +173,7 @@ int runHeadless(const Arguments &arguments) {
   options.printerPath = arguments.printerPath.value_or("");
   options.printerOffline = arguments.printerOffline;
   options.lastScreenPath = arguments.lastScreenPath.value_or("");
+  options.traceWindow = arguments.traceWindow;
   if (!options.shotsDir.empty()) {
     std::error_code error;
     std::filesystem::create_directories(options.shotsDir, error);
@@ -163,7 +186,9 @@ int runHeadless(const Arguments &arguments) {
 
   try {
     HeadlessBackend backend(std::get<std::vector<ScriptItem>>(std::move(script)), options);
-    int status = runProgram(backend);
+    // {CLOSE} in the script closes the window as its close box would.
+    answerCloseRequests(backend);
+    int status = runProgram(backend, arguments.files);
     backend.finish(lastEndReason());
     return status;
   } catch (const std::exception &failure) {
@@ -194,13 +219,11 @@ int runWindow(const Arguments &arguments) {
       std::fputs("or give it a virtual display with xvfb-run galeplot.\n", stderr);
     return 1;
   }
-  // Closing the window loses no storm data unasked. When the question box cannot be shown, a
-  // second close ends the program, and the storm is kept in a recovery file (runProgram).
-  window->onCloseRequest([&window] {
-    return !stormTrack().unsavedChanges ||
-           window->askYesOrNo("Storm data not saved. End without saving?");
-  });
-  return runProgram(*window);
+  // Closing the window loses no storm data unasked: the close box offers to save it. When the
+  // box cannot be shown, a second close ends the program, and the storm is kept in a recovery
+  // file (runProgram).
+  answerCloseRequests(*window);
+  return runProgram(*window, arguments.files);
 #else
   (void)arguments;
   std::fprintf(stderr, "galeplot: built without its window; run it with --headless --keys FILE\n");
