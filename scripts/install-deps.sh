@@ -15,6 +15,8 @@ set -euo pipefail
 #   libx11-dev                          the window tests' close button (a WM_DELETE_WINDOW sender)
 #   gdal-bin                            ogrinfo, the GIS reader the export tests read GeoJSON and
 #                                       KML back with
+#   man-db desktop-file-utils           the packaging tests: man reads the manual page as lintian
+#                                       does, desktop-file-validate checks the desktop entry
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev zlib1g-dev
@@ -22,6 +24,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xfonts-base xdotool imagemagick x11-apps x11-utils evilwm libx11-dev
   gdal-bin
+  man-db desktop-file-utils
 )
 # Optional sets:
 #   --with-clang    for CI: clang and its fuzzer runtime (the Clang build and the fuzz
@@ -29,10 +32,13 @@ packages=(
 #   --with-bench    the whole-process benchmarks in bench/: Python 3 runs the paired rounds, GNU
 #                   time reads peak memory, GMT with the high-resolution shorelines and
 #                   Ghostscript (which gmt psconvert runs) draw the comparison chart
+#   --with-deb      make deb: dpkg-dev (dpkg-buildflags, and dpkg-shlibdeps, with which cpack
+#                   finds the package's Depends), lintian (the package's check)
 for option in "$@"; do
   case "$option" in
   --with-clang) packages+=(clang libclang-rt-14-dev clang-format) ;;
   --with-bench) packages+=(python3 time gmt gmt-gshhg-high ghostscript) ;;
+  --with-deb) packages+=(dpkg-dev lintian) ;;
   *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
   esac
 done

@@ -184,12 +184,17 @@ void drawTitlePicture() {
   screen.setColour(10);
   screen.locate(10, 23);
   screen.print(" G A L E W A T C H   P L O T T E R ");
-  // The storm logo: a solid disc with two spiral arms.
-  screen.circle(320, 240, 18, 5);
-  screen.floodFill(320, 240, 5, 5);
-  screen.arc(320, 260, 36, 5, static_cast<double>(PI_SINGLE) * 2.6 / 2,
+  drawStormLogo(320, 240, 1);
+}
+
+void drawStormLogo(double centreX, double centreY, double scale) {
+  Console &screen = console();
+  // A solid disc with two spiral arms.
+  screen.circle(centreX, centreY, 18 * scale, 5);
+  screen.floodFill(centreX, centreY, 5, 5);
+  screen.arc(centreX, centreY + 20 * scale, 36 * scale, 5, static_cast<double>(PI_SINGLE) * 2.6 / 2,
              static_cast<double>(PI_SINGLE) / 2);
-  screen.arc(320, 220, 36, 5, static_cast<double>(PI_SINGLE) / 3,
+  screen.arc(centreX, centreY - 20 * scale, 36 * scale, 5, static_cast<double>(PI_SINGLE) / 3,
              static_cast<double>(PI_SINGLE) * 3 / 2);
 }
 

@@ -34,5 +34,8 @@ void drawChartBackground(const ChartProjection &projection);
 void drawOutline(const ChartProjection &projection);
 // The title picture of start-up: the INTRO strips, the banner and the storm logo.
 void drawTitlePicture();
+// The title picture's storm logo at (centreX, centreY), its size times `scale` (the title's is
+// 1; the program's icon draws it larger and smaller).
+void drawStormLogo(double centreX, double centreY, double scale);
 
 } // namespace galeplot

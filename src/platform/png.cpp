@@ -283,13 +283,6 @@ std::array<Rgb8, 16> textPalette() {
   return palette;
 }
 
-std::array<Rgb8, 16> graphicsPalette(const Console &console) {
-  std::array<Rgb8, 16> palette{};
-  for (int attribute = 0; attribute < 16; ++attribute)
-    palette[static_cast<std::size_t>(attribute)] = levelsTo8Bit(console.paletteLevels(attribute));
-  return palette;
-}
-
 } // namespace
 
 void pixelsToRgb(const std::uint8_t *pixels,
@@ -356,6 +349,13 @@ std::vector<std::uint8_t> encodeIndexedPng(const std::uint8_t *indices, int widt
     return {};
   putChunk(out, "IEND", nullptr, 0);
   return out;
+}
+
+std::array<Rgb8, 16> graphicsPalette(const Console &console) {
+  std::array<Rgb8, 16> palette{};
+  for (int attribute = 0; attribute < 16; ++attribute)
+    palette[static_cast<std::size_t>(attribute)] = levelsTo8Bit(console.paletteLevels(attribute));
+  return palette;
 }
 
 std::vector<std::uint8_t> encodeScreenPng(const Console &console) {

@@ -594,6 +594,13 @@ int exportStorm(const Context &context, const Arguments &arguments) {
 
 } // namespace
 
+std::vector<SubcommandHelp> subcommandHelps() {
+  std::vector<SubcommandHelp> helps;
+  for (const Subcommand &command : subcommands())
+    helps.push_back({command.name, command.synopsis, command.description, command.options});
+  return helps;
+}
+
 std::optional<std::string> checkOutputPath(const std::string &output,
                                            const std::vector<std::string> &inputs) {
   struct stat target {};

@@ -6,6 +6,8 @@
 // command line is not one of these and the program goes on as usual.
 #pragma once
 
+#include "shell/arguments.h"
+
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -41,6 +43,16 @@ inline constexpr const char *SUBCOMMANDS_USAGE =
     "plot, distances, history, plot-history and season take --data DIR as the program does;\n"
     "without an ARCHIVE (or --archive FILE) the last three read hurdat2-atlantic.txt of the\n"
     "data folders, where galeplot update-archive puts NHC's archive.\n";
+
+// A subcommand as its --help shows it, for the manual page and the shell's completion: the
+// table's rows in order.
+struct SubcommandHelp {
+  std::string_view name;
+  std::string_view synopsis; // "galeplot report STORM.STM"
+  std::string_view description;
+  std::vector<OptionSpec> options;
+};
+std::vector<SubcommandHelp> subcommandHelps();
 
 struct StormTrack;
 
