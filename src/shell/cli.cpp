@@ -57,6 +57,18 @@ struct Subcommand {
   bool archiveFirst = false;
 };
 
+// What the --help of a command whose archive comes first adds to its description.
+constexpr std::string_view ARCHIVE_NOTE =
+    "ARCHIVE (or --archive FILE) may be left out: hurdat2-atlantic.txt is then read from\n"
+    "the data folders (the working directory, --data DIR, ~/.local/share/galeplot, ...),\n"
+    "where galeplot update-archive puts NHC's archive.\n";
+
+// A subcommand's description as its --help shows it.
+std::string descriptionOf(const Subcommand &command) {
+  return std::string(command.description) +
+         (command.archiveFirst ? std::string(ARCHIVE_NOTE) : std::string());
+}
+
 // The place and the filters of history, which plot-history takes too, and more options.
 std::vector<OptionSpec> historyOptions(std::initializer_list<OptionSpec> more) {
   std::vector<OptionSpec> options = {{"--archive", true}, {"--near", true},  {"--within", true},
@@ -202,10 +214,7 @@ const std::vector<Subcommand> &subcommands() {
        "distance, or by the wind there, strongest first. --format csv writes the same rows as\n"
        "CSV with a header (latitude and longitude of the closest approach north and east\n"
        "positive, empty fields where a value is unknown). The archive is read once, streamed;\n"
-       "a malformed line stops the run with its line number.\n"
-       "ARCHIVE (or --archive FILE) may be left out: hurdat2-atlantic.txt is then read from\n"
-       "the data folders (the working directory, --data DIR, ~/.local/share/galeplot, ...),\n"
-       "where galeplot update-archive puts NHC's archive.\n",
+       "a malformed line stops the run with its line number.\n",
        historyOptions({{"--sort", true}, {"--format", true}, {"--data", true}}), 1, false,
        "one HURDAT2 archive", true},
       {"plot-history",
@@ -219,10 +228,7 @@ const std::vector<Subcommand> &subcommands() {
        "(the distance history measures), and the names and years of the five nearest storms\n"
        "beside their closest approach; the prompt row says how many were found. The chart is\n"
        "chart N of MAPS.DAT (chart 1 when not given) or, with --auto, the narrowest chart that\n"
-       "holds the place and its ring. The charts and STATION.DAT are found as plot finds them.\n"
-       "ARCHIVE (or --archive FILE) may be left out: hurdat2-atlantic.txt is then read from\n"
-       "the data folders (the working directory, --data DIR, ~/.local/share/galeplot, ...),\n"
-       "where galeplot update-archive puts NHC's archive.\n",
+       "holds the place and its ring. The charts and STATION.DAT are found as plot finds them.\n",
        historyOptions({{"--chart", true}, {"--auto", false}, {"--data", true}, {"--out", true}}), 1,
        false, "one HURDAT2 archive", true},
       {"season",
@@ -235,10 +241,7 @@ const std::vector<Subcommand> &subcommands() {
        "every storm of the season, those with a row of status HU (a hurricane) and those with\n"
        "a row of status HU at 96 knots or more (category 3), as NHC counts a season. A season\n"
        "the archive does not hold is refused with the seasons it does. The charts and\n"
-       "STATION.DAT are found as plot finds them.\n"
-       "ARCHIVE (or --archive FILE) may be left out: hurdat2-atlantic.txt is then read from\n"
-       "the data folders (the working directory, --data DIR, ~/.local/share/galeplot, ...),\n"
-       "where galeplot update-archive puts NHC's archive.\n",
+       "STATION.DAT are found as plot finds them.\n",
        {{"--archive", true}, {"--chart", true}, {"--data", true}, {"--out", true}},
        2,
        false,
@@ -597,7 +600,7 @@ int exportStorm(const Context &context, const Arguments &arguments) {
 std::vector<SubcommandHelp> subcommandHelps() {
   std::vector<SubcommandHelp> helps;
   for (const Subcommand &command : subcommands())
-    helps.push_back({command.name, command.synopsis, command.description, command.options});
+    helps.push_back({command.name, command.synopsis, descriptionOf(command), command.options});
   return helps;
 }
 
@@ -689,7 +692,7 @@ int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std:
     return NOT_A_SUBCOMMAND;
   const Context context{*command, out, err};
   if (words.size() == 2 && (words[1] == "--help" || words[1] == "-h")) {
-    out << "usage: " << command->synopsis << "\n\n" << command->description;
+    out << "usage: " << command->synopsis << "\n\n" << descriptionOf(*command);
     return EXIT_SUCCESS;
   }
   Arguments arguments;

@@ -49,7 +49,7 @@ inline constexpr const char *SUBCOMMANDS_USAGE =
 struct SubcommandHelp {
   std::string_view name;
   std::string_view synopsis; // "galeplot report STORM.STM"
-  std::string_view description;
+  std::string description;
   std::vector<OptionSpec> options;
 };
 std::vector<SubcommandHelp> subcommandHelps();
