@@ -184,7 +184,7 @@ int main(int argc, char **argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
   if (words.size() == 1 && words[0] == "--help") {
     std::fputs(galeplot::programHelpText(*galeplot::dataSearch().shipped).c_str(), stdout);
-    std::fputs(galeplot::SUBCOMMANDS_USAGE, stdout);
+    std::fputs(galeplot::subcommandsUsage().c_str(), stdout);
     return 0;
   }
   if (words.size() == 1 && words[0] == "--version") {

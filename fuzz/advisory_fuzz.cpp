@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   auto *forecast = std::get_if<Forecast>(&reread);
   if (!forecast || !(*forecast == *result->forecast)) {
     std::fprintf(stderr, "the forecast file does not read back: %s\n",
-                 forecast ? "changed" : std::get<ForecastFileError>(reread).message.c_str());
+                 forecast ? "changed" : std::get<ReadError>(reread).message.c_str());
     std::abort();
   }
   return 0;

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const std::string_view archive = fuzz::asText(data + 4, size - 4);
 
   HistoryResult result = searchArchiveText(archive, query);
-  if (auto *problem = std::get_if<Hurdat2Error>(&result)) {
+  if (auto *problem = std::get_if<ReadError>(&result)) {
     checkPrintable(problem->message);
     return 0;
   }

@@ -30,7 +30,7 @@ std::string readingIn(std::string_view text, std::size_t pieceSize) {
                          seen += "\n";
                          return true;
                        });
-  std::optional<Hurdat2Error> problem;
+  std::optional<ReadError> problem;
   for (std::size_t at = 0; at < text.size() && !problem; at += pieceSize)
     problem = reader.feed(text.substr(at, pieceSize));
   if (!problem)
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::abort(); // a line cut between two pieces was read differently
 
   auto found = findBestTrackStorm(text, firstId(text));
-  if (auto *problem = std::get_if<Hurdat2Error>(&found)) {
+  if (auto *problem = std::get_if<ReadError>(&found)) {
     checkMessage(problem->message);
     return 0;
   }

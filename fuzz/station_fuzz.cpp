@@ -5,6 +5,7 @@
 #include "charts/catalogue.h"
 #include "charts/chart_options.h"
 #include "charts/cities.h"
+#include "storm/stations.h"
 #include "storm/track.h"
 
 using namespace galeplot;

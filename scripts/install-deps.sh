@@ -17,6 +17,8 @@ set -euo pipefail
 #                                       KML back with
 #   man-db desktop-file-utils           the packaging tests: man reads the manual page as lintian
 #                                       does, desktop-file-validate checks the desktop entry
+#   gmt gmt-gshhg-low                   the coast generator's test regenerates the crude coast file
+#                                       through GMT and compares it with the shipped one
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev zlib1g-dev
@@ -24,6 +26,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xfonts-base xdotool imagemagick x11-apps x11-utils evilwm libx11-dev
   gdal-bin
+  gmt gmt-gshhg-low
   man-db desktop-file-utils
 )
 # Optional sets:
@@ -31,13 +34,14 @@ packages=(
 #                   targets) and clang-format (the format check)
 #   --with-bench    the whole-process benchmarks in bench/: Python 3 runs the paired rounds, GNU
 #                   time reads peak memory, GMT with the high-resolution shorelines and
-#                   Ghostscript (which gmt psconvert runs) draw the comparison chart
+#                   Ghostscript (which gmt psconvert runs) draw the comparison chart, and the
+#                   full-resolution shorelines the comparison maps of bench/maps/ may take
 #   --with-deb      make deb: dpkg-dev (dpkg-buildflags, and dpkg-shlibdeps, with which cpack
 #                   finds the package's Depends), lintian (the package's check)
 for option in "$@"; do
   case "$option" in
   --with-clang) packages+=(clang libclang-rt-14-dev clang-format) ;;
-  --with-bench) packages+=(python3 time gmt gmt-gshhg-high ghostscript) ;;
+  --with-bench) packages+=(python3 time gmt gmt-gshhg-high gmt-gshhg-full ghostscript) ;;
   --with-deb) packages+=(dpkg-dev lintian) ;;
   *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
   esac

@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/item_reader.h"
+#include "platform/text.h"
 #include "storm/geo.h"
 
 #include <algorithm>

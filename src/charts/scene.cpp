@@ -4,6 +4,7 @@
 #include "overlay/notes.h"
 #include "overlay/trackplot.h"
 #include "platform/console.h"
+#include "platform/text.h"
 #include "storm/track.h"
 
 namespace galeplot {

@@ -7,6 +7,7 @@
 #include "charts/viewer.h"
 #include "platform/console.h"
 #include "platform/number_text.h"
+#include "platform/text.h"
 #include "storm/track.h"
 
 #include <span>

@@ -5,6 +5,7 @@
 #include "charts/cities.h"
 #include "charts/scene.h"
 #include "platform/console.h"
+#include "platform/text.h"
 #include "storm/track.h"
 
 namespace galeplot {

@@ -10,6 +10,7 @@
 #include "overlay/trackplot.h"
 #include "platform/console.h"
 #include "platform/number_text.h"
+#include "platform/text.h"
 #include "storm/geo.h"
 
 #include <algorithm>

@@ -3,10 +3,10 @@
 #include "overlay/notes.h"
 
 #include "charts/chart_options.h"
-#include "charts/cities.h"
 #include "overlay/strokefont.h"
 #include "platform/number_text.h"
 #include "storm/geo.h"
+#include "storm/stations.h"
 #include "storm/track.h"
 
 #include <algorithm>

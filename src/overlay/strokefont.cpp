@@ -4,6 +4,7 @@
 #include "overlay/strokefont.h"
 
 #include "platform/console.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <array>
@@ -82,10 +83,6 @@ const PenMove *findMove(char letter) {
 
 constexpr int MAX_NUMBER_DIGITS = 5;
 
-bool isBlank(char ch) { return ch == ' ' || ch == '\t'; }
-bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
-char upper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
-
 class CommandReader {
 public:
   explicit CommandReader(std::string_view text) : text_(text) {}
@@ -133,7 +130,7 @@ public:
 
 private:
   void skipBlanks() {
-    while (pos_ < text_.size() && isBlank(text_[pos_]))
+    while (pos_ < text_.size() && isSpaceOrTab(text_[pos_]))
       ++pos_;
   }
 
@@ -148,7 +145,7 @@ std::vector<PenStep> readGlyphSteps(std::string_view strokes) {
   PenStep next;
   CommandReader reader(strokes);
   for (char command = reader.next(); command != '\0'; command = reader.next()) {
-    const char letter = upper(command);
+    const char letter = upperChar(command);
     if (const PenMove *move = findMove(letter)) {
       const int units = reader.number().value;
       next.across = move->across * units;
@@ -190,7 +187,7 @@ const std::vector<PenStep> *glyphStepsFor(char ch) {
 void StrokePen::run(std::string_view commands) {
   CommandReader reader(commands);
   for (char command = reader.next(); command != '\0'; command = reader.next()) {
-    const char letter = upper(command);
+    const char letter = upperChar(command);
     if (const PenMove *move = findMove(letter)) {
       const int step = unitsToPixels(reader.number().value);
       moveBy(move->across * step, move->down * step);

@@ -6,10 +6,10 @@
 #include "platform/console.h"
 
 #include "platform/errors.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cassert>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -40,10 +40,7 @@ bool matchesPattern(std::string_view pattern, std::string_view name) {
   std::size_t n = 0;
   std::size_t starP = std::string_view::npos;
   std::size_t starN = 0;
-  auto same = [](char a, char b) {
-    return std::toupper(static_cast<unsigned char>(a)) ==
-           std::toupper(static_cast<unsigned char>(b));
-  };
+  auto same = [](char a, char b) { return upperChar(a) == upperChar(b); };
   while (n < name.size()) {
     if (p < pattern.size() && (pattern[p] == '?' || same(pattern[p], name[n]))) {
       ++p;
@@ -85,14 +82,6 @@ std::string extendedKey(unsigned char scanCode) {
 
 std::string namedKeyText(const NamedKey &named) {
   return named.key ? std::string(1, named.key) : extendedKey(named.scanCode);
-}
-
-std::string upperCase(std::string_view text) {
-  std::string result(text);
-  for (char &c : result)
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 'a' + 'A');
-  return result;
 }
 
 // ---- the console ---------------------------------------------------------------------------
@@ -318,7 +307,7 @@ std::string Console::inputLine(std::string_view prompt) {
     if (c == KEY_ENTER) {
       newLine();
       touch();
-      return std::string(trimBlanks(line));
+      return std::string(trimmed(line));
     }
     if (c == KEY_BACKSPACE) {
       if (!line.empty()) {
@@ -438,7 +427,7 @@ std::optional<double> parseClockText(std::string_view text) {
   if (text.size() != shape.size())
     return std::nullopt;
   for (std::size_t i = 0; i < shape.size(); ++i) {
-    bool digit = std::isdigit(static_cast<unsigned char>(text[i])) != 0;
+    bool digit = isDigit(text[i]);
     if ((shape[i] == '0') != digit || (!digit && text[i] != shape[i]))
       return std::nullopt;
   }

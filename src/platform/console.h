@@ -96,9 +96,6 @@ inline constexpr NamedKey NAMED_KEYS[] = {
 // The key as readKey gives it.
 std::string namedKeyText(const NamedKey &named);
 
-// Upper-cases a to z only, as the program compares keys and answers.
-std::string upperCase(std::string_view text);
-
 // One character cell of a text screen (or of the graphics screen's text grid).
 struct TextCell {
   unsigned char ch = ' ';

@@ -67,6 +67,11 @@ std::string failureText(const std::string &subject, const RuntimeError &error) {
   return failureText(subject, error.number(), error.detail());
 }
 
+std::string readErrorText(const std::string &path, const ReadError &error) {
+  return path + (error.lineNumber ? ", line " + std::to_string(error.lineNumber) : std::string()) +
+         ": " + error.message;
+}
+
 int errorNumberForErrno(int errnoValue) {
   switch (errnoValue) {
   case ENOENT:

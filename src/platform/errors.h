@@ -67,6 +67,17 @@ const char *errorCondition(int number);
 std::string failureText(const std::string &subject, int number, const std::string &detail = {});
 std::string failureText(const std::string &subject, const RuntimeError &error);
 
+// A reader's refusal of outside data (a storm's format, an NHC product, a table): the line to
+// blame, 0 when no one line is, and what is wrong with it. Readers return it; the command that
+// called them words it with readErrorText.
+struct ReadError {
+  int lineNumber = 0;
+  std::string message;
+};
+
+// "PATH, line N: message", or "PATH: message" when no line is to blame.
+std::string readErrorText(const std::string &path, const ReadError &error);
+
 // The error number for a failed system call's errno value (ENOENT gives 53, ENOSPC 61, ...).
 int errorNumberForErrno(int errnoValue);
 

@@ -3,11 +3,13 @@
 #include "platform/files.h"
 
 #include "platform/errors.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -18,8 +20,6 @@ namespace galeplot {
 namespace {
 
 namespace fs = std::filesystem;
-
-char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 constexpr std::string_view TEMPORARY_SUFFIX = ".tmp";
 // A name the system cannot tell us the limit of is held to the common one.
@@ -330,13 +330,57 @@ void removeStaleTemporaryFiles(const fs::path &folder) {
   }
 }
 
-// ---- finding ---------------------------------------------------------------------------------
+// ---- checking an output ----------------------------------------------------------------------
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return upperAscii(x) == upperAscii(y);
-         });
+std::optional<std::string> checkOutputPath(const std::string &output,
+                                           const std::vector<std::string> &inputs) {
+  struct stat target {};
+  if (::lstat(output.c_str(), &target) != 0)
+    return std::nullopt; // a new file (or a name the writer will report on)
+  if (S_ISLNK(target.st_mode))
+    return output + " is a symbolic link; name the file itself as the output";
+  if (S_ISDIR(target.st_mode))
+    return output + " is a folder; name a file as the output";
+  if (!S_ISREG(target.st_mode))
+    return output + " is a device or a FIFO, not a regular file; name a file as the output";
+  for (const std::string &input : inputs) {
+    struct stat source {};
+    if (::stat(input.c_str(), &source) == 0 && source.st_dev == target.st_dev &&
+        source.st_ino == target.st_ino)
+      return output +
+             (input == output ? " is also this run's input"
+                              : " is the same file as the run's input " + input) +
+             "; name another output";
+  }
+  return std::nullopt;
 }
+
+std::vector<std::string> namesThatMayBe(const std::string &path, const fs::path &folder,
+                                        std::span<const std::string_view> extensions) {
+  std::vector<std::string> names;
+  struct stat target {};
+  if (::lstat(path.c_str(), &target) != 0)
+    return names;
+  const std::unique_ptr<DIR, int (*)(DIR *)> listing(::opendir(folder.c_str()), ::closedir);
+  if (!listing)
+    return names;
+  while (const dirent *entry = ::readdir(listing.get())) {
+    const std::string_view name(entry->d_name);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos)
+      continue;
+    const std::string_view extension = name.substr(dot);
+    if (std::none_of(extensions.begin(), extensions.end(),
+                     [&](std::string_view kind) { return sameIgnoringCase(extension, kind); }))
+      continue;
+    if (entry->d_type == DT_REG && entry->d_ino != target.st_ino)
+      continue;
+    names.push_back(folder == "." ? std::string(name) : (folder / name).string());
+  }
+  return names;
+}
+
+// ---- finding ---------------------------------------------------------------------------------
 
 std::optional<fs::path> findFileIgnoringCase(std::string_view name, const fs::path &folder) {
   if (name.empty() || name.find_first_of("/\\") != std::string_view::npos)

@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <vector>
 
 namespace galeplot {
 
@@ -109,6 +111,21 @@ bool writeNewFile(const std::string &path, std::string_view bytes);
 // nothing else, and never a file that a running process may still be writing.
 void removeStaleTemporaryFiles(const std::filesystem::path &folder);
 
+// ---- checking an output ----------------------------------------------------------------------
+// Why a run that reads `inputs` may not write `output`, or nothing when it may. An output that
+// exists must be a regular file (not a symbolic link, a folder, a device or a FIFO) and none
+// of the inputs, under whatever name (the same device and inode).
+std::optional<std::string> checkOutputPath(const std::string &output,
+                                           const std::vector<std::string> &inputs);
+
+// The files of `folder` with one of `extensions` (without regard to case) that may be the same
+// file as `path`: links, names of unknown kind and regular files of its inode number, as the
+// folder's listing tells them; their paths ("NAME" in ".", else FOLDER/NAME). Nothing when
+// `path` does not exist. (A file mounted over a name is the one case the listing cannot tell.)
+std::vector<std::string> namesThatMayBe(const std::string &path,
+                                        const std::filesystem::path &folder,
+                                        std::span<const std::string_view> extensions);
+
 // ---- finding ---------------------------------------------------------------------------------
 // The regular file of that name in `folder` (the working directory when not given): the name
 // itself, else the first (by name) that matches it without regard to letter case; nothing when
@@ -116,9 +133,6 @@ void removeStaleTemporaryFiles(const std::filesystem::path &folder);
 // and the keyboard, so a name holding "/" or "\" finds nothing.
 std::optional<std::filesystem::path>
 findFileIgnoringCase(std::string_view name, const std::filesystem::path &folder = ".");
-
-// Whether two names are the same without regard to the case of the letters a to z.
-bool sameIgnoringCase(std::string_view a, std::string_view b);
 
 // The first of GALE0001.PNG, GALE0002.PNG, ... that the working directory does not hold (names
 // compared without regard to case): where the window saves a picture of the screen.

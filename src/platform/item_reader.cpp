@@ -1,6 +1,7 @@
 #include "platform/item_reader.h"
 
-#include "platform/console.h"
+#include "platform/number_text.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,17 +10,17 @@ namespace galeplot {
 
 namespace {
 constexpr char END_OF_FILE_BYTE = 26;
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 } // namespace
 
 bool ItemReader::atEnd() const {
-  return std::all_of(text_.begin() + static_cast<std::ptrdiff_t>(pos_), text_.end(),
-                     [](char c) { return isBlank(c) || isLineEnd(c) || c == END_OF_FILE_BYTE; });
+  return std::all_of(text_.begin() + static_cast<std::ptrdiff_t>(pos_), text_.end(), [](char c) {
+    return isSpaceOrTab(c) || isLineEnd(c) || c == END_OF_FILE_BYTE;
+  });
 }
 
 void ItemReader::skipBlanks() {
-  while (pos_ < text_.size() && isBlank(text_[pos_]))
+  while (pos_ < text_.size() && isSpaceOrTab(text_[pos_]))
     ++pos_;
 }
 
@@ -43,7 +44,7 @@ std::string ItemReader::rawItem() {
   while (pos_ < text_.size() && text_[pos_] != ',' && !isLineEnd(text_[pos_]))
     ++pos_;
   std::string item = text_.substr(start, pos_ - start);
-  while (!item.empty() && (isBlank(item.back()) || item.back() == END_OF_FILE_BYTE))
+  while (!item.empty() && (isSpaceOrTab(item.back()) || item.back() == END_OF_FILE_BYTE))
     item.pop_back();
   return item;
 }
@@ -51,7 +52,7 @@ std::string ItemReader::rawItem() {
 std::optional<std::string> ItemReader::nextText() {
   // Blank lines in front of an item are skipped like blanks, as a line end ends an empty item
   // only after some data.
-  while (pos_ < text_.size() && (isBlank(text_[pos_]) || isLineEnd(text_[pos_])))
+  while (pos_ < text_.size() && (isSpaceOrTab(text_[pos_]) || isLineEnd(text_[pos_])))
     ++pos_;
   if (pos_ >= text_.size())
     return std::nullopt;
@@ -71,7 +72,7 @@ std::optional<std::string> ItemReader::nextText() {
 }
 
 std::optional<std::string> ItemReader::nextUnquotedItem() {
-  while (pos_ < text_.size() && (isBlank(text_[pos_]) || isLineEnd(text_[pos_])))
+  while (pos_ < text_.size() && (isSpaceOrTab(text_[pos_]) || isLineEnd(text_[pos_])))
     ++pos_;
   if (pos_ >= text_.size())
     return std::nullopt;
@@ -81,7 +82,7 @@ std::optional<std::string> ItemReader::nextUnquotedItem() {
 }
 
 std::optional<double> ItemReader::nextWholeNumber() {
-  while (pos_ < text_.size() && (isBlank(text_[pos_]) || isLineEnd(text_[pos_])))
+  while (pos_ < text_.size() && (isSpaceOrTab(text_[pos_]) || isLineEnd(text_[pos_])))
     ++pos_;
   // At most 15 digits, which a double holds exactly, so the value is the one the general
   // number reader would give.

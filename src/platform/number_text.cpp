@@ -2,6 +2,7 @@
 #include "platform/number_text.h"
 
 #include "platform/errors.h"
+#include "platform/text.h"
 
 #include <cmath>
 #include <cstdio>
@@ -11,10 +12,6 @@
 namespace galeplot {
 
 namespace {
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Length of the number at the start of `text` ([sign] digits [. digits] [E|D [sign] digits]),
 // 0 when there is none. `mantissaEnd` gets the end of the part before the exponent.
@@ -90,7 +87,7 @@ void roundDecimal(double value, int decimals, std::string &whole, std::string &f
 std::string formatNumberField(double value, int integerDigits, bool point, int decimals) {
   float single = static_cast<float>(value);
   if (!std::isfinite(single))
-    return "%" + std::string(trimBlanks(numberText(value)));
+    return "%" + std::string(trimmed(numberText(value)));
   std::string whole;
   std::string fraction;
   roundDecimal(static_cast<double>(single), point ? decimals : 0, whole, fraction);
@@ -109,14 +106,6 @@ std::string formatNumberField(double value, int integerDigits, bool point, int d
 
 std::string countedText(long long count, std::string_view noun) {
   return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
-}
-
-std::string_view trimBlanks(std::string_view text) {
-  while (!text.empty() && isBlank(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back()))
-    text.remove_suffix(1);
-  return text;
 }
 
 std::string numberText(double value) {
@@ -183,7 +172,7 @@ std::string bareNumberText(double value) {
 }
 
 double textToNumber(std::string_view text) {
-  while (!text.empty() && isBlank(text.front()))
+  while (!text.empty() && isSpaceOrTab(text.front()))
     text.remove_prefix(1);
   bool hasExponent = false;
   std::size_t length = scanNumber(text, hasExponent);
@@ -193,7 +182,7 @@ double textToNumber(std::string_view text) {
 }
 
 bool isNumberText(std::string_view text) {
-  text = trimBlanks(text);
+  text = trimmed(text);
   bool hasExponent = false;
   return !text.empty() && scanNumber(text, hasExponent) == text.size();
 }

@@ -29,7 +29,4 @@ std::string formatUsing(std::string_view tmpl, std::initializer_list<FormatArg> 
 // A count and its noun, plural but for 1: countedText(3, "storm") is "3 storms".
 std::string countedText(long long count, std::string_view noun);
 
-// The text without blanks and tabs at either end.
-std::string_view trimBlanks(std::string_view text);
-
 } // namespace galeplot

@@ -1,6 +1,7 @@
 #include "platform/page_text.h"
 
 #include "platform/console.h"
+#include "platform/text.h"
 
 namespace galeplot {
 

@@ -1,7 +1,9 @@
-// Each subcommand parses its own words against a small table of options, does its work on the
-// same code the interactive program runs, and writes its output file through a temporary file
-// and a rename, so that a failed run leaves no partial file behind. An output is checked
-// before any work: it may not be one of the run's inputs nor anything but a regular file.
+// Each subcommand is a row of one table: its name, its handler, its usage and help, and the
+// options its words are read against. A run reads the words against the row and calls the
+// handler, which does its work on the same code the interactive program runs and writes its
+// output file through a temporary file and a rename, so that a failed run leaves no partial
+// file behind. An output is checked before any work: it may not be one of the run's inputs nor
+// anything but a regular file.
 #include "shell/cli.h"
 
 #include "charts/cities.h"
@@ -9,13 +11,15 @@
 #include "charts/selection.h"
 #include "charts/viewer.h"
 #include "overlay/forecast_layer.h"
-#include "platform/console.h"
 #include "platform/data_folders.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/number_text.h"
+#include "platform/text.h"
 #include "shell/arguments.h"
 #include "shell/chart_picture.h"
+#include "shell/command.h"
+#include "shell/command_inputs.h"
 #include "shell/export_command.h"
 #include "shell/history_chart_commands.h"
 #include "shell/history_command.h"
@@ -24,6 +28,7 @@
 #include "storm/geo.h"
 #include "storm/hurdat2.h"
 #include "storm/report.h"
+#include "storm/stations.h"
 #include "storm/track.h"
 #include "storm/track_distances.h"
 
@@ -31,22 +36,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <filesystem>
 #include <iostream>
 #include <optional>
-#include <sys/stat.h>
 
 namespace galeplot {
 
 namespace {
 
-// The kinds of file drawing a chart reads: MAPS.DAT, STATION.DAT, picture strips, outlines.
-constexpr const char *CHART_DATA_EXTENSIONS[] = {".DAT", ".IMG", ".PIM", ".LLC"};
-
 struct Subcommand {
   std::string_view name;
-  std::string_view synopsis;
+  int (*run)(const Command &command);
+  std::string_view synopsis; // continuation lines indented under the words after "usage: "
   std::string_view description;
   std::vector<OptionSpec> options;
   std::size_t positionals;
@@ -56,6 +57,342 @@ struct Subcommand {
   // is found in the data folders (ARCHIVE_FILE_NAME) when neither names one.
   bool archiveFirst = false;
 };
+
+// Puts the run's data search back as it was when the scope ends.
+struct DataSearchScope {
+  DataSearch saved = dataSearch();
+  DataSearchScope() = default;
+  DataSearchScope(const DataSearchScope &) = delete;
+  DataSearchScope &operator=(const DataSearchScope &) = delete;
+  ~DataSearchScope() { dataSearch() = saved; }
+};
+
+// The words after the subcommand's name; a message when they do not fit its table.
+std::optional<std::string> parseSubcommandArguments(const Subcommand &command,
+                                                    const std::vector<std::string> &words,
+                                                    ParsedArguments &arguments) {
+  if (auto problem = parseArguments(command.options, std::span(words).subspan(1), arguments))
+    return problem;
+  if (command.morePositionals && arguments.positional.size() < command.positionals)
+    return std::string("one or more files are wanted");
+  const bool archiveLeftOut =
+      command.archiveFirst && arguments.positional.size() + 1 == command.positionals;
+  if (!command.morePositionals && arguments.positional.size() != command.positionals &&
+      !archiveLeftOut)
+    return command.positionals == 1
+               ? std::string(command.onePositional) + " is wanted"
+               : "wants " + std::to_string(command.positionals) + " arguments, got " +
+                     std::to_string(arguments.positional.size());
+  return std::nullopt;
+}
+
+std::optional<bool> onOff(const std::string &text) {
+  const std::string upper = upperCase(text);
+  if (upper == "ON")
+    return true;
+  if (upper == "OFF")
+    return false;
+  return std::nullopt;
+}
+
+// ---- import-hurdat2 ------------------------------------------------------------------------
+
+int importHurdat2(const Command &command) {
+  const std::string &filePath = command.positional(0);
+  const std::string &id = command.positional(1);
+  const std::string outPath = command.arguments.value("--out").value_or(upperCase(id) + ".STM");
+  if (outPath.empty())
+    return command.usage("--out needs a file name");
+  if (auto problem = checkOutputPath(outPath, {filePath}))
+    return command.failed(*problem);
+
+  std::string text;
+  if (auto problem = readInputFile(filePath, HURDAT2_ARCHIVE_MAX_BYTES, text))
+    return command.failed(*problem);
+  auto found = findBestTrackStorm(text, id);
+  if (auto *problem = std::get_if<ReadError>(&found))
+    return command.failed(readErrorText(filePath, *problem));
+  const BestTrackStorm &storm = std::get<BestTrackStorm>(found);
+  const BestTrackImport imported = importBestTrack(storm, command.arguments.has("--knots"));
+  for (const std::string &note : imported.notes)
+    command.note(note);
+  // Before a storm file is written, what saves killed there earlier left behind goes.
+  const std::filesystem::path outFolder = std::filesystem::path(outPath).parent_path();
+  removeStaleTemporaryFiles(outFolder.empty() ? "." : outFolder);
+  try {
+    writeFileReplacing(outPath, stormFileBytes(imported.observations));
+  } catch (const RuntimeError &error) {
+    return command.failed(outPath, error);
+  }
+  command.out << storm.id << " " << storm.name << ": " << imported.observations.size()
+              << " observations written to " << outPath << "\n";
+  return EXIT_SUCCESS;
+}
+
+// ---- report --------------------------------------------------------------------------------
+
+int report(const Command &command) {
+  StormTrack track;
+  if (auto problem = loadStormPath(command.positional(0), track))
+    return command.failed(*problem);
+  command.out << upperCase(track.name) << "\n" << REPORT_HEADING << "\n";
+  for (int i = 1; i <= track.count; ++i)
+    command.out << reportRow(track.slot(i), motionBetween(track, i)) << "\n";
+  return EXIT_SUCCESS;
+}
+
+// ---- distances -----------------------------------------------------------------------------
+
+std::string positionText(float latitude, float longitude) {
+  return bareNumberText(std::abs(latitude)) + (latitude < 0 ? "S " : "N ") +
+         bareNumberText(std::abs(longitude)) + (longitude < 0 ? "E" : "W");
+}
+
+// HHMM with its leading zeros, as the chart notes show a time; a number that is no time of
+// four digits (a hand-edited file can hold any) as the file holds it.
+std::string fourDigitTime(float time) {
+  if (!(time >= 0 && time < 10000))
+    return bareNumberText(time);
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d", static_cast<int>(time));
+  return text;
+}
+
+int distances(const Command &command) {
+  StormTrack track;
+  if (auto problem = loadStormPath(command.positional(0), track))
+    return command.failed(*problem);
+  // The track ends before a latitude of 999, as on the chart.
+  std::vector<Observation> plotted;
+  for (int i = 1; i <= track.count && track.slot(i).latitude != END_OF_TRACK_LATITUDE; ++i)
+    plotted.push_back(track.slot(i));
+  if (plotted.empty())
+    return command.failed(command.positional(0) + ": the track ends (latitude 999) before "
+                                                  "its first position");
+
+  // Written only once every city is read, so that a failed run prints nothing.
+  const Observation &latest = plotted.back();
+  char line[160];
+  std::string rows = upperCase(track.name) + ": latest position " + latest.date + " " +
+                     fourDigitTime(latest.time) + ", " +
+                     positionText(latest.latitude, latest.longitude) + "\n";
+  std::snprintf(line, sizeof line, "%-25s %6s  %-7s %8s  %s\n", "CITY", "MILES", "BEARING",
+                "CLOSEST", "AT");
+  rows += line;
+
+  const bool all = command.arguments.has("--all");
+  try {
+    forEachStation([&](const Station &station) {
+      if (station.name.empty() || (!all && !station.marked))
+        return;
+      const int miles =
+          distanceMiles(latest.latitude, latest.longitude, station.latitude, station.longitude);
+      const auto bearing =
+          bearingDegrees(latest.latitude, latest.longitude, station.latitude, station.longitude);
+      const ClosestApproach closest = closestApproach(plotted, station.latitude, station.longitude);
+      const std::string when = closest.minutes ? minutesText(*closest.minutes) : "date unknown";
+      std::snprintf(line, sizeof line, "%-25s %6d  %-7s %8d  %s\n", station.name.c_str(), miles,
+                    bearing ? std::string(compassPoint(*bearing)).c_str() : "-", closest.miles,
+                    when.c_str());
+      rows += line;
+    });
+  } catch (const RuntimeError &error) {
+    return command.failed("STATION.DAT", error);
+  }
+  command.out << rows;
+  return EXIT_SUCCESS;
+}
+
+// ---- history, plot-history, season --------------------------------------------------------
+
+// A subcommand whose request is read from its words (a message for the usage when they are
+// wrong) and then run (a message when it cannot be done).
+template <typename Request, typename Run>
+int requestAndRun(const Command &command, std::variant<Request, std::string> request, Run run,
+                  const std::optional<std::string> &unavailable = std::nullopt) {
+  if (auto *problem = std::get_if<std::string>(&request))
+    return command.usage(*problem);
+  if (unavailable)
+    return command.failed(*unavailable);
+  if (auto problem = run(std::get<Request>(std::move(request)), command.out))
+    return command.failed(*problem);
+  return EXIT_SUCCESS;
+}
+
+// ---- plot ----------------------------------------------------------------------------------
+
+struct PlotRequest {
+  std::optional<int> chart; // nothing with --auto
+  bool notes = true;
+  bool skip = false;
+  int scale = 4;
+  bool distances = true;
+  bool names = false;
+  std::string outPath;
+  std::optional<ForecastLayer> forecast; // with --forecast
+};
+
+int plot(const Command &command) {
+  PlotRequest request;
+  auto choice = chartChoice(command.arguments.options);
+  if (auto *problem = std::get_if<std::string>(&choice))
+    return command.usage(*problem);
+  request.chart = std::get<std::optional<int>>(choice);
+  struct Switch {
+    const char *option;
+    bool PlotRequest::*field;
+  };
+  for (const Switch &item :
+       {Switch{"--notes", &PlotRequest::notes}, Switch{"--skip", &PlotRequest::skip},
+        Switch{"--distances", &PlotRequest::distances}}) {
+    if (auto text = command.arguments.value(item.option)) {
+      auto value = onOff(*text);
+      if (!value)
+        return command.usage(std::string(item.option) + " wants on or off");
+      request.*(item.field) = *value;
+    }
+  }
+  if (auto text = command.arguments.value("--scale")) {
+    auto value = wholeNumberOption(*text, MOST_OPTION_DIGITS);
+    if (!value || *value < 3 || *value > 7)
+      return command.usage("--scale wants 3 to 7");
+    request.scale = *value;
+  }
+  request.names = command.arguments.has("--names");
+  if (!command.arguments.value("--out") || command.arguments.value("--out")->empty())
+    return command.usage("--out FILE.png is wanted");
+  request.outPath = *command.arguments.value("--out");
+  if (command.arguments.has("--cone-radii") && !command.arguments.has("--forecast"))
+    return command.usage("--cone-radii draws the cone of a --forecast");
+  if (auto path = command.arguments.value("--forecast")) {
+    auto forecast = loadForecastPath(*path);
+    if (auto *problem = std::get_if<std::string>(&forecast))
+      return command.failed(*problem);
+    auto radii = loadConeRadiiPath(command.arguments.value("--cone-radii"));
+    if (auto *problem = std::get_if<std::string>(&radii))
+      return command.failed(*problem);
+    request.forecast = ForecastLayer::of(std::get<Forecast>(forecast), std::get<ConeRadii>(radii));
+    if (request.forecast->track.empty())
+      return command.failed(*path + ": the forecast has no current position (an hour 0 with a "
+                                    "latitude and longitude)");
+  }
+  std::vector<std::string> inputs{command.positional(0)};
+  for (const char *option : {"--forecast", "--cone-radii"})
+    if (auto path = command.arguments.value(option))
+      inputs.push_back(*path);
+  if (auto problem = checkChartOutputPath(request.outPath, inputs))
+    return command.failed(*problem);
+
+  StormTrack track;
+  if (auto problem = loadStormPath(command.positional(0), track))
+    return command.failed(*problem);
+  const ChartOptions options{request.notes, request.scale, request.skip, request.distances};
+
+  ChartPicture picture;
+  picture.chart = request.chart.value_or(0);
+  picture.choose = [&] {
+    const int chosen = request.forecast ? chooseChartForForecast(request.forecast->track) : 0;
+    return chosen != 0 ? chosen : chooseChartAutomatically(track);
+  };
+  picture.noChart = "no chart holds the storm's latest position";
+  // The chart as the viewing loop shows it; C letters the names and the prompt is shown again.
+  picture.draw = [&](int chart) {
+    const DrawnChart drawn = drawChartScene({chart, &track, options});
+    printViewingPrompt(chart, options.notes);
+    if (request.names) {
+      letterCityNames(drawn.projection);
+      printViewingPrompt(chart, options.notes);
+    }
+    if (request.forecast)
+      drawForecastLayer(drawn.projection, *request.forecast);
+  };
+  picture.outPath = request.outPath;
+  auto written = writeChartPicture(picture);
+  if (auto *problem = std::get_if<std::string>(&written))
+    return command.failed(*problem);
+  command.out << "chart " << std::get<int>(written) << " written to " << request.outPath << "\n";
+  return EXIT_SUCCESS;
+}
+
+struct UsageProblem {
+  std::string message;
+};
+struct MissingArchive {
+  std::string message;
+};
+
+// The archive of history, plot-history or season, taken from the front of `positional`: the
+// one named (ARCHIVE or --archive FILE, not both), else ARCHIVE_FILE_NAME of the data folders.
+// `positionals` is how many the subcommand takes with its ARCHIVE.
+std::variant<std::string, UsageProblem, MissingArchive>
+archiveOf(std::size_t positionals, std::vector<std::string> &positional,
+          const std::optional<std::string> &option) {
+  const bool named = positional.size() == positionals;
+  if (named && option)
+    return UsageProblem{"the archive is named twice: " + positional.front() + " and --archive " +
+                        *option};
+  if (option && option->empty())
+    return UsageProblem{"--archive needs a file name"};
+  if (named) {
+    std::string path = positional.front();
+    positional.erase(positional.begin());
+    return path;
+  }
+  if (option)
+    return *option;
+  // season ARCHIVE without its YEAR: the one word left is a file, not a year.
+  std::error_code error;
+  if (!positional.empty() && std::filesystem::is_regular_file(positional.front(), error))
+    return UsageProblem{"YEAR is wanted after the archive " + positional.front()};
+  if (auto found = findDataFile(ARCHIVE_FILE_NAME))
+    return found->string();
+  return MissingArchive{"no ARCHIVE named, and no " + std::string(ARCHIVE_FILE_NAME) + " in " +
+                        dataFoldersText() +
+                        "; name a HURDAT2 archive, or fetch NHC's with galeplot update-archive"};
+}
+
+// A subcommand of the archive: its archive found, then its request read from the words left
+// (`request(archive, words)`) and run. A missing archive is said after the request's own
+// refusals, which are usage errors.
+template <typename MakeRequest, typename Run>
+int archiveCommand(const Command &command, std::size_t positionals, MakeRequest request, Run run) {
+  std::vector<std::string> positional = command.arguments.positional;
+  auto archive = archiveOf(positionals, positional, command.arguments.value("--archive"));
+  if (auto *problem = std::get_if<UsageProblem>(&archive))
+    return command.usage(problem->message);
+  const auto *path = std::get_if<std::string>(&archive);
+  std::optional<std::string> missing;
+  if (!path)
+    missing = std::get<MissingArchive>(archive).message;
+  return requestAndRun(command, request(path ? *path : std::string(), positional), run, missing);
+}
+
+int history(const Command &command) {
+  return archiveCommand(
+      command, 1,
+      [&](const std::string &archive, const std::vector<std::string> &) {
+        return historyRequest(archive, command.arguments.options);
+      },
+      runHistory);
+}
+
+int plotHistory(const Command &command) {
+  return archiveCommand(
+      command, 1,
+      [&](const std::string &archive, const std::vector<std::string> &) {
+        return plotHistoryRequest(archive, command.arguments.options);
+      },
+      runPlotHistory);
+}
+
+int season(const Command &command) {
+  return archiveCommand(
+      command, 2,
+      [&](const std::string &archive, const std::vector<std::string> &words) {
+        return seasonRequest(archive, words[0], command.arguments.options);
+      },
+      runSeason);
+}
 
 // What the --help of a command whose archive comes first adds to its description.
 constexpr std::string_view ARCHIVE_NOTE =
@@ -78,10 +415,11 @@ std::vector<OptionSpec> historyOptions(std::initializer_list<OptionSpec> more) {
   return options;
 }
 
-// How the subcommands are called, as their --help shows it.
+// The subcommands: how each is called, as its --help shows it, and what runs it.
 const std::vector<Subcommand> &subcommands() {
   static const std::vector<Subcommand> table = {
       {"import-hurdat2",
+       importHurdat2,
        "galeplot import-hurdat2 FILE ID [--out NAME.STM] [--knots]",
        "Reads storm ID (for example AL111989) from the NHC best-track file FILE in the HURDAT2\n"
        "format and writes it as a storm file (ID.STM in the working directory unless --out\n"
@@ -96,6 +434,7 @@ const std::vector<Subcommand> &subcommands() {
        {{"--out", true}, {"--knots", false}},
        2},
       {"import-advisory",
+       importAdvisory,
        "galeplot import-advisory FILE... [--out NAME.STM] [--append]",
        "Reads NHC forecast/advisories (the technical advisory, \"... FORECAST/ADVISORY NUMBER\n"
        "n\"), saved from NHC's advisory archive as a web page or as text, one or more to a\n"
@@ -113,6 +452,7 @@ const std::vector<Subcommand> &subcommands() {
        1,
        true},
       {"import-atcf",
+       importAtcf,
        "galeplot import-atcf FILE [--out NAME.STM]",
        "Reads an ATCF deck: a b-deck (best track, bal142018.dat) gives one observation per\n"
        "best-track time, as import-advisory makes them (times with a wind below the 20 miles\n"
@@ -122,6 +462,7 @@ const std::vector<Subcommand> &subcommands() {
        {{"--out", true}},
        1},
       {"plot",
+       plot,
        "galeplot plot STORM.STM [--chart N | --auto] [--notes on|off] [--skip on|off]\n"
        "                     [--scale 3..7] [--distances on|off] [--names] [--data DIR]\n"
        "                     [--forecast NAME.FCT [--cone-radii FILE]] --out FILE.png",
@@ -158,6 +499,7 @@ const std::vector<Subcommand> &subcommands() {
         {"--out", true}},
        1},
       {"export",
+       exportStorm,
        "galeplot export STORM.STM [--forecast NAME.FCT] [--cone-radii FILE]\n"
        "                       --format geojson|kml --out FILE",
        "Writes the storm for GIS tools, as GeoJSON (RFC 7946: longitude east and latitude,\n"
@@ -172,12 +514,14 @@ const std::vector<Subcommand> &subcommands() {
        {{"--forecast", true}, {"--cone-radii", true}, {"--format", true}, {"--out", true}},
        1},
       {"report",
+       report,
        "galeplot report STORM.STM",
        "Writes the storm report to standard output as the printer receives it: the storm's name,\n"
        "the heading and one row per observation with course and speed.\n",
        {},
        1},
       {"distances",
+       distances,
        "galeplot distances STORM.STM [--all] [--data DIR]",
        "Lists every marked city of STATION.DAT (every city with --all; the file is found as plot\n"
        "finds it, the working directory first)\n"
@@ -194,7 +538,7 @@ const std::vector<Subcommand> &subcommands() {
        "ends before an observation with latitude 999, as on the chart.\n",
        {{"--all", false}, {"--data", true}},
        1},
-      {"history",
+      {"history", history,
        "galeplot history [ARCHIVE] --near PLACE [--within MILES] [--since YEAR] [--until YEAR]\n"
        "                        [--min-wind MPH] [--months M-M] [--sort date|distance|wind]\n"
        "                        [--format text|csv] [--data DIR]",
@@ -217,7 +561,7 @@ const std::vector<Subcommand> &subcommands() {
        "a malformed line stops the run with its line number.\n",
        historyOptions({{"--sort", true}, {"--format", true}, {"--data", true}}), 1, false,
        "one HURDAT2 archive", true},
-      {"plot-history",
+      {"plot-history", plotHistory,
        "galeplot plot-history [ARCHIVE] --near PLACE [--within MILES] [--since YEAR]\n"
        "                             [--until YEAR] [--min-wind MPH] [--months M-M]\n"
        "                             [--chart N | --auto] [--data DIR] --out FILE.png",
@@ -232,6 +576,7 @@ const std::vector<Subcommand> &subcommands() {
        historyOptions({{"--chart", true}, {"--auto", false}, {"--data", true}, {"--out", true}}), 1,
        false, "one HURDAT2 archive", true},
       {"season",
+       season,
        "galeplot season [ARCHIVE] YEAR [--chart N] [--data DIR] --out FILE.png",
        "Draws every storm of season YEAR of the HURDAT2 archive (the storms whose ID ends in\n"
        "YEAR) on chart N of MAPS.DAT (chart 1, the entire western Atlantic, when not given) and\n"
@@ -251,351 +596,34 @@ const std::vector<Subcommand> &subcommands() {
   return table;
 }
 
-using Arguments = ParsedArguments;
-
-// Puts the run's data search back as it was when the scope ends.
-struct DataSearchScope {
-  DataSearch saved = dataSearch();
-  DataSearchScope() = default;
-  DataSearchScope(const DataSearchScope &) = delete;
-  DataSearchScope &operator=(const DataSearchScope &) = delete;
-  ~DataSearchScope() { dataSearch() = saved; }
-};
-
-// The words after the subcommand's name; a message when they do not fit its table.
-std::optional<std::string> parseSubcommandArguments(const Subcommand &command,
-                                                    const std::vector<std::string> &words,
-                                                    Arguments &arguments) {
-  if (auto problem = parseArguments(command.options, std::span(words).subspan(1), arguments))
-    return problem;
-  if (command.morePositionals && arguments.positional.size() < command.positionals)
-    return std::string("one or more files are wanted");
-  const bool archiveLeftOut =
-      command.archiveFirst && arguments.positional.size() + 1 == command.positionals;
-  if (!command.morePositionals && arguments.positional.size() != command.positionals &&
-      !archiveLeftOut)
-    return command.positionals == 1
-               ? std::string(command.onePositional) + " is wanted"
-               : "wants " + std::to_string(command.positionals) + " arguments, got " +
-                     std::to_string(arguments.positional.size());
-  return std::nullopt;
-}
-
-// The run's output and error streams and the subcommand's name, for messages.
-struct Context {
-  const Subcommand &command;
-  std::ostream &out;
-  std::ostream &err;
-
-  int usage(const std::string &message) const {
-    err << "galeplot " << command.name << ": " << message << "\nusage: " << command.synopsis
-        << "\n(galeplot " << command.name << " --help tells more)\n";
-    return EXIT_BAD_USAGE;
-  }
-  int failed(const std::string &message) const {
-    err << "galeplot " << command.name << ": " << message << "\n";
-    return EXIT_FAILED;
-  }
-  int failed(const std::string &subject, const RuntimeError &error) const {
-    return failed(failureText(subject, error));
-  }
-};
-
-std::optional<bool> onOff(const std::string &text) {
-  const std::string upper = upperCase(text);
-  if (upper == "ON")
-    return true;
-  if (upper == "OFF")
-    return false;
-  return std::nullopt;
-}
-
-// ---- import-hurdat2 ------------------------------------------------------------------------
-
-int importHurdat2(const Context &context, const Arguments &arguments) {
-  const std::string &filePath = arguments.positional[0];
-  const std::string &id = arguments.positional[1];
-  const std::string outPath = arguments.value("--out").value_or(upperCase(id) + ".STM");
-  if (outPath.empty())
-    return context.usage("--out needs a file name");
-  if (auto problem = checkOutputPath(outPath, {filePath}))
-    return context.failed(*problem);
-
-  std::string text;
-  if (auto problem = readInputFile(filePath, HURDAT2_ARCHIVE_MAX_BYTES, text))
-    return context.failed(*problem);
-  auto found = findBestTrackStorm(text, id);
-  if (auto *problem = std::get_if<Hurdat2Error>(&found))
-    return context.failed(
-        filePath +
-        (problem->lineNumber ? ", line " + std::to_string(problem->lineNumber) : std::string()) +
-        ": " + problem->message);
-  const BestTrackStorm &storm = std::get<BestTrackStorm>(found);
-  const BestTrackImport imported = importBestTrack(storm, arguments.has("--knots"));
-  for (const std::string &note : imported.notes)
-    context.err << "galeplot import-hurdat2: " << note << "\n";
-  // Before a storm file is written, what saves killed there earlier left behind goes.
-  const std::filesystem::path outFolder = std::filesystem::path(outPath).parent_path();
-  removeStaleTemporaryFiles(outFolder.empty() ? "." : outFolder);
-  try {
-    writeFileReplacing(outPath, stormFileBytes(imported.observations));
-  } catch (const RuntimeError &error) {
-    return context.failed(outPath, error);
-  }
-  context.out << storm.id << " " << storm.name << ": " << imported.observations.size()
-              << " observations written to " << outPath << "\n";
-  return EXIT_SUCCESS;
-}
-
-// ---- report --------------------------------------------------------------------------------
-
-int report(const Context &context, const Arguments &arguments) {
-  StormTrack track;
-  if (auto problem = loadStormPath(arguments.positional[0], track))
-    return context.failed(*problem);
-  context.out << upperCase(track.name) << "\n" << REPORT_HEADING << "\n";
-  for (int i = 1; i <= track.count; ++i)
-    context.out << reportRow(track.slot(i), motionBetween(track, i)) << "\n";
-  return EXIT_SUCCESS;
-}
-
-// ---- distances -----------------------------------------------------------------------------
-
-std::string positionText(float latitude, float longitude) {
-  return bareNumberText(std::abs(latitude)) + (latitude < 0 ? "S " : "N ") +
-         bareNumberText(std::abs(longitude)) + (longitude < 0 ? "E" : "W");
-}
-
-// HHMM with its leading zeros, as the chart notes show a time; a number that is no time of
-// four digits (a hand-edited file can hold any) as the file holds it.
-std::string fourDigitTime(float time) {
-  if (!(time >= 0 && time < 10000))
-    return bareNumberText(time);
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d", static_cast<int>(time));
-  return text;
-}
-
-int distances(const Context &context, const Arguments &arguments) {
-  StormTrack track;
-  if (auto problem = loadStormPath(arguments.positional[0], track))
-    return context.failed(*problem);
-  // The track ends before a latitude of 999, as on the chart.
-  std::vector<Observation> plotted;
-  for (int i = 1; i <= track.count && track.slot(i).latitude != END_OF_TRACK_LATITUDE; ++i)
-    plotted.push_back(track.slot(i));
-  if (plotted.empty())
-    return context.failed(arguments.positional[0] + ": the track ends (latitude 999) before "
-                                                    "its first position");
-
-  // Written only once every city is read, so that a failed run prints nothing.
-  const Observation &latest = plotted.back();
-  char line[160];
-  std::string rows = upperCase(track.name) + ": latest position " + latest.date + " " +
-                     fourDigitTime(latest.time) + ", " +
-                     positionText(latest.latitude, latest.longitude) + "\n";
-  std::snprintf(line, sizeof line, "%-25s %6s  %-7s %8s  %s\n", "CITY", "MILES", "BEARING",
-                "CLOSEST", "AT");
-  rows += line;
-
-  const bool all = arguments.has("--all");
-  try {
-    forEachStation([&](const Station &station) {
-      if (station.name.empty() || (!all && !station.marked))
-        return;
-      const int miles =
-          distanceMiles(latest.latitude, latest.longitude, station.latitude, station.longitude);
-      const auto bearing =
-          bearingDegrees(latest.latitude, latest.longitude, station.latitude, station.longitude);
-      const ClosestApproach closest = closestApproach(plotted, station.latitude, station.longitude);
-      const std::string when = closest.minutes ? minutesText(*closest.minutes) : "date unknown";
-      std::snprintf(line, sizeof line, "%-25s %6d  %-7s %8d  %s\n", station.name.c_str(), miles,
-                    bearing ? std::string(compassPoint(*bearing)).c_str() : "-", closest.miles,
-                    when.c_str());
-      rows += line;
-    });
-  } catch (const RuntimeError &error) {
-    return context.failed("STATION.DAT", error);
-  }
-  context.out << rows;
-  return EXIT_SUCCESS;
-}
-
-// ---- history, plot-history, season --------------------------------------------------------
-
-// A subcommand whose request is read from its words (a message for the usage when they are
-// wrong) and then run (a message when it cannot be done).
-template <typename Request, typename Run>
-int requestAndRun(const Context &context, std::variant<Request, std::string> request, Run run,
-                  const std::optional<std::string> &unavailable = std::nullopt) {
-  if (auto *problem = std::get_if<std::string>(&request))
-    return context.usage(*problem);
-  if (unavailable)
-    return context.failed(*unavailable);
-  if (auto problem = run(std::get<Request>(std::move(request)), context.out))
-    return context.failed(*problem);
-  return EXIT_SUCCESS;
-}
-
-struct UsageProblem {
-  std::string message;
-};
-struct MissingArchive {
-  std::string message;
-};
-
-// The archive of history, plot-history or season, taken from the front of `positional`: the
-// one named (ARCHIVE or --archive FILE, not both), else ARCHIVE_FILE_NAME of the data folders.
-std::variant<std::string, UsageProblem, MissingArchive>
-archiveOf(const Subcommand &command, std::vector<std::string> &positional,
-          const std::optional<std::string> &option) {
-  const bool named = positional.size() == command.positionals;
-  if (named && option)
-    return UsageProblem{"the archive is named twice: " + positional.front() + " and --archive " +
-                        *option};
-  if (option && option->empty())
-    return UsageProblem{"--archive needs a file name"};
-  if (named) {
-    std::string path = positional.front();
-    positional.erase(positional.begin());
-    return path;
-  }
-  if (option)
-    return *option;
-  // season ARCHIVE without its YEAR: the one word left is a file, not a year.
-  std::error_code error;
-  if (!positional.empty() && std::filesystem::is_regular_file(positional.front(), error))
-    return UsageProblem{"YEAR is wanted after the archive " + positional.front()};
-  if (auto found = findDataFile(ARCHIVE_FILE_NAME))
-    return found->string();
-  return MissingArchive{"no ARCHIVE named, and no " + std::string(ARCHIVE_FILE_NAME) + " in " +
-                        dataFoldersText() +
-                        "; name a HURDAT2 archive, or fetch NHC's with galeplot update-archive"};
-}
-
-// ---- plot ----------------------------------------------------------------------------------
-
-struct PlotRequest {
-  std::optional<int> chart; // nothing with --auto
-  bool notes = true;
-  bool skip = false;
-  int scale = 4;
-  bool distances = true;
-  bool names = false;
-  std::string outPath;
-  std::optional<ForecastLayer> forecast; // with --forecast
-};
-
-int plot(const Context &context, const Arguments &arguments) {
-  PlotRequest request;
-  auto choice = chartChoice(arguments.options);
-  if (auto *problem = std::get_if<std::string>(&choice))
-    return context.usage(*problem);
-  request.chart = std::get<std::optional<int>>(choice);
-  struct Switch {
-    const char *option;
-    bool PlotRequest::*field;
-  };
-  for (const Switch &item :
-       {Switch{"--notes", &PlotRequest::notes}, Switch{"--skip", &PlotRequest::skip},
-        Switch{"--distances", &PlotRequest::distances}}) {
-    if (auto text = arguments.value(item.option)) {
-      auto value = onOff(*text);
-      if (!value)
-        return context.usage(std::string(item.option) + " wants on or off");
-      request.*(item.field) = *value;
+// The subcommands' lines of the usage, each under the words after "  ".
+std::string subcommandsUsageText() {
+  std::string text = "\nSubcommands, for scripts (galeplot SUBCOMMAND --help tells more):\n";
+  constexpr std::size_t USAGE_INDENT = std::string_view("usage: ").size() - 2;
+  for (const Subcommand &command : subcommands()) {
+    std::string_view synopsis = command.synopsis;
+    for (bool first = true; !synopsis.empty(); first = false) {
+      const std::size_t end = std::min(synopsis.find('\n'), synopsis.size());
+      std::string_view line = synopsis.substr(0, end);
+      if (!first)
+        line.remove_prefix(std::min(USAGE_INDENT, line.find_first_not_of(' ')));
+      text += "  " + std::string(line) + "\n";
+      synopsis.remove_prefix(std::min(end + 1, synopsis.size()));
     }
   }
-  if (auto text = arguments.value("--scale")) {
-    auto value = wholeNumberOption(*text, MOST_OPTION_DIGITS);
-    if (!value || *value < 3 || *value > 7)
-      return context.usage("--scale wants 3 to 7");
-    request.scale = *value;
-  }
-  request.names = arguments.has("--names");
-  if (!arguments.value("--out") || arguments.value("--out")->empty())
-    return context.usage("--out FILE.png is wanted");
-  request.outPath = *arguments.value("--out");
-  if (arguments.has("--cone-radii") && !arguments.has("--forecast"))
-    return context.usage("--cone-radii draws the cone of a --forecast");
-  if (auto path = arguments.value("--forecast")) {
-    auto forecast = loadForecastPath(*path);
-    if (auto *problem = std::get_if<std::string>(&forecast))
-      return context.failed(*problem);
-    auto radii = loadConeRadiiPath(arguments.value("--cone-radii"));
-    if (auto *problem = std::get_if<std::string>(&radii))
-      return context.failed(*problem);
-    request.forecast = ForecastLayer::of(std::get<Forecast>(forecast), std::get<ConeRadii>(radii));
-    if (request.forecast->track.empty())
-      return context.failed(*path + ": the forecast has no current position (an hour 0 with a "
-                                    "latitude and longitude)");
-  }
-  std::vector<std::string> inputs{arguments.positional[0]};
-  for (const char *option : {"--forecast", "--cone-radii"})
-    if (auto path = arguments.value(option))
-      inputs.push_back(*path);
-  if (auto problem = checkChartOutputPath(request.outPath, inputs))
-    return context.failed(*problem);
-
-  StormTrack track;
-  if (auto problem = loadStormPath(arguments.positional[0], track))
-    return context.failed(*problem);
-  const ChartOptions options{request.notes, request.scale, request.skip, request.distances};
-
-  ChartPicture picture;
-  picture.chart = request.chart.value_or(0);
-  picture.choose = [&] {
-    const int chosen = request.forecast ? chooseChartForForecast(request.forecast->track) : 0;
-    return chosen != 0 ? chosen : chooseChartAutomatically(track);
-  };
-  picture.noChart = "no chart holds the storm's latest position";
-  // The chart as the viewing loop shows it; C letters the names and the prompt is shown again.
-  picture.draw = [&](int chart) {
-    const DrawnChart drawn = drawChartScene({chart, &track, options});
-    printViewingPrompt(chart, options.notes);
-    if (request.names) {
-      letterCityNames(drawn.projection);
-      printViewingPrompt(chart, options.notes);
-    }
-    if (request.forecast)
-      drawForecastLayer(drawn.projection, *request.forecast);
-  };
-  picture.outPath = request.outPath;
-  auto written = writeChartPicture(picture);
-  if (auto *problem = std::get_if<std::string>(&written))
-    return context.failed(*problem);
-  context.out << "chart " << std::get<int>(written) << " written to " << request.outPath << "\n";
-  return EXIT_SUCCESS;
-}
-
-// ---- export --------------------------------------------------------------------------------
-
-int exportStorm(const Context &context, const Arguments &arguments) {
-  ExportRequest request;
-  request.stormPath = arguments.positional[0];
-  const auto format = arguments.value("--format");
-  if (!format)
-    return context.usage("--format geojson or --format kml is wanted");
-  if (upperCase(*format) == "GEOJSON")
-    request.format = GisFormat::GeoJson;
-  else if (upperCase(*format) == "KML")
-    request.format = GisFormat::Kml;
-  else
-    return context.usage("--format wants geojson or kml, not " + *format);
-  for (const char *option : {"--out", "--forecast", "--cone-radii"})
-    if (arguments.value(option) && arguments.value(option)->empty())
-      return context.usage(std::string(option) + " needs a file name");
-  if (!arguments.value("--out"))
-    return context.usage("--out FILE is wanted");
-  if (arguments.has("--cone-radii") && !arguments.has("--forecast"))
-    return context.usage("--cone-radii draws the cone of a --forecast");
-  request.outPath = *arguments.value("--out");
-  request.forecastPath = arguments.value("--forecast");
-  request.coneRadiiPath = arguments.value("--cone-radii");
-  return exportCommand(request, context.out, context.err);
+  return text +
+         "plot, distances, history, plot-history and season take --data DIR as the program "
+         "does;\nwithout an ARCHIVE (or --archive FILE) the last three read " +
+         std::string(ARCHIVE_FILE_NAME) +
+         " of the\ndata folders, where galeplot update-archive puts NHC's archive.\n";
 }
 
 } // namespace
+
+const std::string &subcommandsUsage() {
+  static const std::string text = subcommandsUsageText();
+  return text;
+}
 
 std::vector<SubcommandHelp> subcommandHelps() {
   std::vector<SubcommandHelp> helps;
@@ -604,142 +632,28 @@ std::vector<SubcommandHelp> subcommandHelps() {
   return helps;
 }
 
-std::optional<std::string> checkOutputPath(const std::string &output,
-                                           const std::vector<std::string> &inputs) {
-  struct stat target {};
-  if (::lstat(output.c_str(), &target) != 0)
-    return std::nullopt; // a new file (or a name the writer will report on)
-  if (S_ISLNK(target.st_mode))
-    return output + " is a symbolic link; name the file itself as the output";
-  if (S_ISDIR(target.st_mode))
-    return output + " is a folder; name a file as the output";
-  if (!S_ISREG(target.st_mode))
-    return output + " is a device or a FIFO, not a regular file; name a file as the output";
-  for (const std::string &input : inputs) {
-    struct stat source {};
-    if (::stat(input.c_str(), &source) == 0 && source.st_dev == target.st_dev &&
-        source.st_ino == target.st_ino)
-      return output +
-             (input == output ? " is also this run's input"
-                              : " is the same file as the run's input " + input) +
-             "; name another output";
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> checkChartOutputPath(const std::string &output,
-                                                const std::vector<std::string> &inputs) {
-  if (auto problem = checkOutputPath(output, inputs))
-    return problem;
-  struct stat target {};
-  if (::lstat(output.c_str(), &target) != 0)
-    return std::nullopt; // a new file cannot be one of them
-  // The folder's listing gives each name's inode number and kind: only a link, a name of
-  // unknown kind or a file of the output's inode number needs a closer look. (A file mounted
-  // over a name is the one case the listing cannot tell.)
-  std::vector<std::string> closer;
-  for (const std::filesystem::path &dataFolder : dataFolders()) {
-    const std::unique_ptr<DIR, int (*)(DIR *)> folder(::opendir(dataFolder.c_str()), ::closedir);
-    if (!folder)
-      continue;
-    while (const dirent *entry = ::readdir(folder.get())) {
-      const std::string_view name(entry->d_name);
-      const std::size_t dot = name.rfind('.');
-      if (dot == std::string_view::npos)
-        continue;
-      const std::string_view extension = name.substr(dot);
-      if (std::none_of(std::begin(CHART_DATA_EXTENSIONS), std::end(CHART_DATA_EXTENSIONS),
-                       [&](const char *kind) { return sameIgnoringCase(extension, kind); }))
-        continue;
-      if (entry->d_type == DT_REG && entry->d_ino != target.st_ino)
-        continue;
-      closer.push_back(dataFolder == "." ? std::string(name) : (dataFolder / name).string());
-    }
-  }
-  return checkOutputPath(output, closer);
-}
-
-std::optional<std::string> readInputFile(const std::string &path, std::size_t maxBytes,
-                                         std::string &bytes) {
-  try {
-    bytes = readFileBytes(path, maxBytes);
-  } catch (const RuntimeError &error) {
-    return failureText(path, error);
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> loadStormPath(const std::string &path, StormTrack &track) {
-  std::string bytes;
-  if (auto problem = readInputFile(path, STORM_FILE_MAX_BYTES, bytes))
-    return problem;
-  StormTrack loaded;
-  if (auto problem = parseStormFile(std::move(bytes), loaded))
-    return failureText(path, problem->number, problem->detail);
-  loaded.name = std::filesystem::path(path).stem().string();
-  track = std::move(loaded);
-  return std::nullopt;
-}
-
 int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std::ostream &err) {
   if (words.empty())
     return NOT_A_SUBCOMMAND;
-  const Subcommand *command = nullptr;
-  for (const Subcommand &candidate : subcommands())
-    if (candidate.name == words[0])
-      command = &candidate;
-  if (!command)
+  const auto &table = subcommands();
+  const auto found = std::find_if(table.begin(), table.end(),
+                                  [&](const Subcommand &row) { return row.name == words[0]; });
+  if (found == table.end())
     return NOT_A_SUBCOMMAND;
-  const Context context{*command, out, err};
   if (words.size() == 2 && (words[1] == "--help" || words[1] == "-h")) {
-    out << "usage: " << command->synopsis << "\n\n" << descriptionOf(*command);
+    out << "usage: " << found->synopsis << "\n\n" << descriptionOf(*found);
     return EXIT_SUCCESS;
   }
-  Arguments arguments;
-  if (auto problem = parseSubcommandArguments(*command, words, arguments))
-    return context.usage(*problem);
+  ParsedArguments arguments;
+  const Command command{found->name, found->synopsis, arguments, out, err};
+  if (auto problem = parseSubcommandArguments(*found, words, arguments))
+    return command.usage(*problem);
   // --data holds for this run alone (a run inside a test leaves the search as it found it).
   const DataSearchScope dataScope;
   if (auto folder = arguments.value("--data"))
     if (auto problem = useDataFolderOption(*folder))
-      return context.usage(*problem);
-  if (command->name == "import-hurdat2")
-    return importHurdat2(context, arguments);
-  if ((command->name == "import-advisory" || command->name == "import-atcf") &&
-      arguments.value("--out") && arguments.value("--out")->empty())
-    return context.usage("--out needs a file name");
-  if (command->name == "import-advisory")
-    return importAdvisoryCommand(arguments.positional, arguments.value("--out"),
-                                 arguments.has("--append"), out, err);
-  if (command->name == "import-atcf")
-    return importAtcfCommand(arguments.positional[0], arguments.value("--out"), out, err);
-  if (command->name == "plot")
-    return plot(context, arguments);
-  if (command->name == "export")
-    return exportStorm(context, arguments);
-  if (command->name == "report")
-    return report(context, arguments);
-  if (command->archiveFirst) {
-    // A missing archive is said after the request's own refusals, which are usage errors.
-    std::vector<std::string> positional = arguments.positional;
-    auto archive = archiveOf(*command, positional, arguments.value("--archive"));
-    if (auto *problem = std::get_if<UsageProblem>(&archive))
-      return context.usage(problem->message);
-    const auto *path = std::get_if<std::string>(&archive);
-    std::optional<std::string> missing;
-    if (!path)
-      missing = std::get<MissingArchive>(archive).message;
-    const std::string archivePath = path ? *path : std::string();
-    if (command->name == "history")
-      return requestAndRun(context, historyRequest(archivePath, arguments.options), runHistory,
-                           missing);
-    if (command->name == "plot-history")
-      return requestAndRun(context, plotHistoryRequest(archivePath, arguments.options),
-                           runPlotHistory, missing);
-    return requestAndRun(context, seasonRequest(archivePath, positional[0], arguments.options),
-                         runSeason, missing);
-  }
-  return distances(context, arguments);
+      return command.usage(*problem);
+  return found->run(command);
 }
 
 int runSubcommand(int argc, char **argv) {

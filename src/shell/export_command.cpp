@@ -1,9 +1,10 @@
 #include "shell/export_command.h"
 
-#include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/files.h"
-#include "shell/cli.h"
+#include "platform/text.h"
+#include "shell/command.h"
+#include "shell/command_inputs.h"
 #include "storm/gis_features.h"
 #include "storm/gis_writers.h"
 #include "storm/track.h"
@@ -14,94 +15,81 @@
 
 namespace galeplot {
 
-namespace {
-
-std::string lineProblem(const std::string &path, int lineNumber, const std::string &message) {
-  return path + (lineNumber ? ", line " + std::to_string(lineNumber) : std::string()) + ": " +
-         message;
-}
-
-} // namespace
-
-std::variant<Forecast, std::string> loadForecastPath(const std::string &path) {
-  std::string bytes;
-  if (auto problem = readInputFile(path, FORECAST_FILE_MAX_BYTES, bytes))
-    return *problem;
-  auto read = readForecastFile(bytes);
-  if (auto *problem = std::get_if<ForecastFileError>(&read))
-    return lineProblem(path, problem->lineNumber, problem->message);
-  return std::get<Forecast>(std::move(read));
-}
-
-std::variant<ConeRadii, std::string> loadConeRadiiPath(const std::optional<std::string> &path) {
-  if (!path)
-    return defaultConeRadii();
-  std::string bytes;
-  if (auto problem = readInputFile(*path, CONE_RADII_MAX_BYTES, bytes))
-    return *problem;
-  auto read = readConeRadii(bytes);
-  if (auto *problem = std::get_if<ConeRadiiError>(&read))
-    return lineProblem(*path, problem->lineNumber, problem->message);
-  ConeRadii radii = std::get<ConeRadii>(std::move(read));
-  if (radii.source.empty())
-    radii.source = *path;
-  return radii;
-}
-
-int exportCommand(const ExportRequest &request, std::ostream &out, std::ostream &err) {
-  auto failed = [&](const std::string &message) {
-    err << "galeplot export: " << message << "\n";
-    return EXIT_FAILED;
-  };
+int exportCommand(const Command &command, const ExportRequest &request) {
   std::vector<std::string> inputs{request.stormPath};
   for (const auto &path : {request.forecastPath, request.coneRadiiPath})
     if (path)
       inputs.push_back(*path);
   if (auto problem = checkOutputPath(request.outPath, inputs))
-    return failed(*problem);
+    return command.failed(*problem);
 
   StormTrack track;
   if (auto problem = loadStormPath(request.stormPath, track))
-    return failed(*problem);
+    return command.failed(*problem);
   std::optional<Forecast> forecast;
   if (request.forecastPath) {
     auto loaded = loadForecastPath(*request.forecastPath);
     if (auto *problem = std::get_if<std::string>(&loaded))
-      return failed(*problem);
+      return command.failed(*problem);
     forecast = std::get<Forecast>(std::move(loaded));
     if (forecastTrack(*forecast).empty())
-      return failed(*request.forecastPath +
-                    ": the forecast has no current position (an hour 0 with a latitude and "
-                    "longitude)");
+      return command.failed(*request.forecastPath +
+                            ": the forecast has no current position (an hour 0 with a latitude and "
+                            "longitude)");
   }
   auto radii = loadConeRadiiPath(request.coneRadiiPath);
   if (auto *problem = std::get_if<std::string>(&radii))
-    return failed(*problem);
+    return command.failed(*problem);
 
   const std::vector<GisFeature> features =
       stormFeatures(track, forecast ? &*forecast : nullptr, std::get<ConeRadii>(radii));
   if (features.empty())
-    return failed(request.stormPath + ": the storm has no position to export");
+    return command.failed(request.stormPath + ": the storm has no position to export");
   const std::string name = upperCase(track.name);
   const std::string text =
       request.format == GisFormat::GeoJson ? geoJsonText(features, name) : kmlText(features, name);
   try {
     writeFileReplacing(request.outPath, text);
   } catch (const RuntimeError &error) {
-    return failed(failureText(request.outPath, error));
+    return command.failed(failureText(request.outPath, error));
   }
   std::map<std::string_view, int> counts;
   for (const GisFeature &feature : features)
     ++counts[feature.layer];
-  out << request.outPath << ":";
+  command.out << request.outPath << ":";
   const char *separator = " ";
   for (std::string_view layer : GIS_LAYERS)
     if (counts[layer]) {
-      out << separator << counts[layer] << " " << layer;
+      command.out << separator << counts[layer] << " " << layer;
       separator = ", ";
     }
-  out << "\n";
+  command.out << "\n";
   return EXIT_SUCCESS;
+}
+
+int exportStorm(const Command &command) {
+  ExportRequest request;
+  request.stormPath = command.positional(0);
+  const auto format = command.arguments.value("--format");
+  if (!format)
+    return command.usage("--format geojson or --format kml is wanted");
+  if (upperCase(*format) == "GEOJSON")
+    request.format = GisFormat::GeoJson;
+  else if (upperCase(*format) == "KML")
+    request.format = GisFormat::Kml;
+  else
+    return command.usage("--format wants geojson or kml, not " + *format);
+  for (const char *option : {"--out", "--forecast", "--cone-radii"})
+    if (command.arguments.value(option) && command.arguments.value(option)->empty())
+      return command.usage(std::string(option) + " needs a file name");
+  if (!command.arguments.value("--out"))
+    return command.usage("--out FILE is wanted");
+  if (command.arguments.has("--cone-radii") && !command.arguments.has("--forecast"))
+    return command.usage("--cone-radii draws the cone of a --forecast");
+  request.outPath = *command.arguments.value("--out");
+  request.forecastPath = command.arguments.value("--forecast");
+  request.coneRadiiPath = command.arguments.value("--cone-radii");
+  return exportCommand(command, request);
 }
 
 } // namespace galeplot

@@ -1,23 +1,14 @@
-// The export subcommand, the storm out to GIS as GeoJSON or KML, and the readers of the forecast
-// and cone inputs that it shares with plot.
+// The export subcommand: the storm out to GIS as GeoJSON or KML.
 #pragma once
 
-#include "storm/cone.h"
-#include "storm/forecast.h"
-
-#include <iosfwd>
 #include <optional>
 #include <string>
-#include <variant>
 
 namespace galeplot {
 
-enum class GisFormat { GeoJson, Kml };
+struct Command;
 
-// A forecast file, or the message that says why it cannot be had ("M.FCT, line 3: ...").
-std::variant<Forecast, std::string> loadForecastPath(const std::string &path);
-// The radii table at `path`, or the built-in one without a path; else the message.
-std::variant<ConeRadii, std::string> loadConeRadiiPath(const std::optional<std::string> &path);
+enum class GisFormat { GeoJson, Kml };
 
 struct ExportRequest {
   std::string stormPath;
@@ -27,8 +18,9 @@ struct ExportRequest {
   std::string outPath;
 };
 
-// Writes the file through the atomic replace and says what it holds; messages to `err` as
-// "galeplot export: ..."; the exit status.
-int exportCommand(const ExportRequest &request, std::ostream &out, std::ostream &err);
+// Writes the file through the atomic replace and says what it holds; the exit status.
+int exportCommand(const Command &command, const ExportRequest &request);
+// The subcommand's handler: the request read from its words, then exportCommand.
+int exportStorm(const Command &command);
 
 } // namespace galeplot

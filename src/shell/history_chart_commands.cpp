@@ -2,9 +2,8 @@
 
 #include "charts/scene.h"
 #include "overlay/history_layer.h"
-#include "platform/console.h"
 #include "shell/chart_picture.h"
-#include "shell/cli.h"
+#include "shell/command_inputs.h"
 
 #include <ostream>
 

@@ -1,14 +1,13 @@
 #include "shell/history_command.h"
 
-#include "charts/cities.h"
-#include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/number_text.h"
+#include "platform/text.h"
 #include "storm/geo.h"
 #include "storm/product_text.h"
+#include "storm/stations.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -29,7 +28,7 @@ std::optional<float> degrees(std::string_view text, char positive, char negative
   text = trimmed(text);
   double sign = 1;
   if (!text.empty()) {
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(text.back())));
+    const char letter = upperChar(text.back());
     if (letter == positive || letter == negative) {
       sign = letter == negative ? -1 : 1;
       text.remove_suffix(1);
@@ -317,11 +316,6 @@ std::string historyCsv(const std::vector<HistoryStorm> &found) {
             "," + classText(storm.windKnotsAtClosest) + "," + mphText(peakOf(storm)) + "\n";
   }
   return text;
-}
-
-std::string archiveProblemText(const std::string &archivePath, const Hurdat2Error &problem) {
-  return archivePath + (problem.lineNumber ? ", line " + std::to_string(problem.lineNumber) : "") +
-         ": " + problem.message;
 }
 
 std::variant<std::vector<HistoryStorm>, std::string> findHistoryStorms(HistoryRequest &request) {

@@ -42,9 +42,6 @@ std::optional<std::pair<float, float>> parseCoordinates(std::string_view text);
 // candidates, an unreadable or malformed archive with the line).
 std::variant<std::vector<HistoryStorm>, std::string> findHistoryStorms(HistoryRequest &request);
 
-// "hurdat2.txt, line 12: ...": a malformed archive as a message.
-std::string archiveProblemText(const std::string &archivePath, const Hurdat2Error &problem);
-
 // What `read` (a search or season of the archive at archivePath) found, or the message of an
 // archive that cannot be read or is malformed.
 template <typename Read>
@@ -57,8 +54,8 @@ auto archiveResult(const std::string &archivePath, const Read &read)
   } catch (const RuntimeError &error) {
     return failureText(archivePath, error);
   }
-  if (auto *problem = std::get_if<Hurdat2Error>(&result))
-    return archiveProblemText(archivePath, *problem);
+  if (auto *problem = std::get_if<ReadError>(&result))
+    return readErrorText(archivePath, *problem);
   return std::get<Found>(std::move(result));
 }
 

@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "shell/help.h"
 #include "shell/trap.h"
 #include "storm/entry.h"

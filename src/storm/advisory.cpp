@@ -23,17 +23,6 @@ struct TextLine {
   std::string text; // upper case, blanks at both ends cut
 };
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string upperText(std::string_view text) {
-  std::string result(text);
-  std::transform(result.begin(), result.end(), result.begin(), upper);
-  return result;
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isLetter(char c) { return c >= 'A' && c <= 'Z'; }
-
 // ---- text lines --------------------------------------------------------------------------------
 
 // The characters an archive page escapes in its <pre> block.
@@ -80,8 +69,8 @@ bool looksLikeHtml(std::string_view upperFile) {
 }
 
 // The lines of a plain text file, or those inside the <pre> blocks of a web page.
-std::variant<std::vector<TextLine>, ProductError> textLines(std::string_view fileText) {
-  const std::string upperFile = upperText(fileText);
+std::variant<std::vector<TextLine>, ReadError> textLines(std::string_view fileText) {
+  const std::string upperFile = upperCase(fileText);
   const std::vector<std::string_view> lines = textLinesOf(upperFile);
   std::vector<TextLine> result;
   if (!looksLikeHtml(upperFile)) {
@@ -121,7 +110,7 @@ std::variant<std::vector<TextLine>, ProductError> textLines(std::string_view fil
           {static_cast<int>(i + 1), std::string(trimmed(decodeEntities(withoutTags(kept))))});
   }
   if (!sawPre)
-    return ProductError{0, "a web page without a <pre> block: the advisory's text is not in it"};
+    return ReadError{0, "a web page without a <pre> block: the advisory's text is not in it"};
   return result;
 }
 
@@ -368,9 +357,8 @@ struct RadiiLines {
 };
 
 // Reads one forecast/advisory from its heading to the line before `end`.
-std::variant<Advisory, ProductError> readProduct(const std::vector<TextLine> &lines,
-                                                 std::size_t first, std::size_t end,
-                                                 const Heading &head) {
+std::variant<Advisory, ReadError> readProduct(const std::vector<TextLine> &lines, std::size_t first,
+                                              std::size_t end, const Heading &head) {
   Advisory advisory;
   advisory.headerLine = lines[first].number;
   std::string_view title = head.title;
@@ -385,12 +373,12 @@ std::variant<Advisory, ProductError> readProduct(const std::vector<TextLine> &li
       std::string(trimmed(title.substr(0, title.size() - titleWords.back().size())));
   const auto number = wholeNumber(head.number);
   if (!number)
-    return ProductError{advisory.headerLine,
-                        "the advisory number " + quoted(head.number) + " is not a whole number"};
+    return ReadError{advisory.headerLine,
+                     "the advisory number " + quoted(head.number) + " is not a whole number"};
   advisory.number = *number;
   advisory.corrected = head.after.find("CORRECT") != std::string_view::npos;
 
-  auto error = [](int line, const std::string &message) { return ProductError{line, message}; };
+  auto error = [](int line, const std::string &message) { return ReadError{line, message}; };
   std::size_t i = first + 1;
   auto nextText = [&]() -> const TextLine * {
     while (i < end && lines[i].text.empty())
@@ -526,26 +514,26 @@ std::variant<Advisory, ProductError> readProduct(const std::vector<TextLine> &li
 
 } // namespace
 
-std::variant<std::vector<Advisory>, ProductError> readAdvisories(std::string_view fileText) {
+std::variant<std::vector<Advisory>, ReadError> readAdvisories(std::string_view fileText) {
   auto read = textLines(fileText);
-  if (auto *problem = std::get_if<ProductError>(&read))
+  if (auto *problem = std::get_if<ReadError>(&read))
     return *problem;
   const std::vector<TextLine> &lines = std::get<std::vector<TextLine>>(read);
   std::vector<std::pair<std::size_t, Heading>> headings;
   for (std::size_t i = 0; i < lines.size(); ++i)
     if (auto found = heading(lines[i].text)) {
       if (found->kind != ProductKind::ForecastAdvisory)
-        return ProductError{lines[i].number, notAForecastAdvisory(*found, lines[i].text)};
+        return ReadError{lines[i].number, notAForecastAdvisory(*found, lines[i].text)};
       headings.emplace_back(i, *found);
     }
   if (headings.empty())
-    return ProductError{0, "no forecast/advisory in the file: no heading such as \"HURRICANE "
-                           "MICHAEL FORECAST/ADVISORY NUMBER 13\""};
+    return ReadError{0, "no forecast/advisory in the file: no heading such as \"HURRICANE "
+                        "MICHAEL FORECAST/ADVISORY NUMBER 13\""};
   std::vector<Advisory> advisories;
   for (std::size_t h = 0; h < headings.size(); ++h) {
     const std::size_t end = h + 1 < headings.size() ? headings[h + 1].first : lines.size();
     auto product = readProduct(lines, headings[h].first, end, headings[h].second);
-    if (auto *problem = std::get_if<ProductError>(&product))
+    if (auto *problem = std::get_if<ReadError>(&product))
       return *problem;
     advisories.push_back(std::get<Advisory>(std::move(product)));
   }

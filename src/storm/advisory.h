@@ -19,6 +19,7 @@
 // Everything here is pure: text in, advisories or the first fault (with its line) out.
 #pragma once
 
+#include "platform/errors.h"
 #include "storm/fix.h"
 #include "storm/forecast.h"
 
@@ -49,14 +50,9 @@ struct Advisory {
   std::vector<ForecastFix> forecast; // the FORECAST and OUTLOOK points in the product's order
 };
 
-struct ProductError {
-  int lineNumber = 0; // 0 when no line is to blame
-  std::string message;
-};
-
 // Every forecast/advisory of a file. A file with none is refused, and so is any other NHC
 // product in it (a public or intermediate advisory, a discussion), with what it is.
-std::variant<std::vector<Advisory>, ProductError> readAdvisories(std::string_view fileText);
+std::variant<std::vector<Advisory>, ReadError> readAdvisories(std::string_view fileText);
 
 // "advisory 17", "special advisory 25", "advisory 57 (corrected)".
 std::string advisoryTitle(const Advisory &advisory);

@@ -171,13 +171,13 @@ std::optional<std::string> mergeRow(CycloneFix &fix, const Row &row) {
 
 } // namespace
 
-std::variant<AtcfDeck, ProductError> readAtcfDeck(std::string_view text) {
+std::variant<AtcfDeck, ReadError> readAtcfDeck(std::string_view text) {
   AtcfDeck deck;
   std::string basinAndNumber;
   int lineNumber = 0;
   std::vector<Row> best;
   std::vector<Row> official;
-  auto fail = [&](const std::string &message) { return ProductError{lineNumber, message}; };
+  auto fail = [&](const std::string &message) { return ReadError{lineNumber, message}; };
   for (const std::string_view rawLine : textLinesOf(text)) {
     ++lineNumber;
     const std::string_view line = trimmed(rawLine);
@@ -205,7 +205,7 @@ std::variant<AtcfDeck, ProductError> readAtcfDeck(std::string_view text) {
     (isBest ? best : official).push_back(std::get<Row>(std::move(row)));
   }
   if (best.empty() && official.empty())
-    return ProductError{0, "no BEST (b-deck) or OFCL (a-deck) rows in the file"};
+    return ReadError{0, "no BEST (b-deck) or OFCL (a-deck) rows in the file"};
   deck.kind = best.empty() ? AtcfDeck::Kind::OfficialForecast : AtcfDeck::Kind::BestTrack;
   const std::vector<Row> &rows = best.empty() ? official : best;
   deck.stormId = basinAndNumber + std::to_string(rows.front().time.year);

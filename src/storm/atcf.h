@@ -41,7 +41,7 @@ struct AtcfDeck {
 
 // Reads a whole deck: BEST rows make a b-deck; without them, the OFCL rows an a-deck. Rows of
 // other aids are passed over; a deck of more than one storm is refused.
-std::variant<AtcfDeck, ProductError> readAtcfDeck(std::string_view text);
+std::variant<AtcfDeck, ReadError> readAtcfDeck(std::string_view text);
 
 // The forecast file of an OFCL cycle; it has no advisory number.
 Forecast forecastOfCycle(const AtcfDeck &deck, const AtcfCycle &cycle);

@@ -104,7 +104,7 @@ void putBackThePoint(std::vector<GeoPoint> &ring, GeoPoint point) {
 
 // ---- the radii table -------------------------------------------------------------------------
 
-std::variant<ConeRadii, ConeRadiiError> readConeRadii(std::string_view text) {
+std::variant<ConeRadii, ReadError> readConeRadii(std::string_view text) {
   ConeRadii radii;
   int lineNumber = 0;
   bool seenComment = false;
@@ -131,22 +131,20 @@ std::variant<ConeRadii, ConeRadiiError> readConeRadii(std::string_view text) {
                             ? std::nullopt
                             : wholeText<double>(trimmed(line.substr(comma + 1)));
     if (!hour || !radius)
-      return ConeRadiiError{lineNumber, "wants \"hour,radius_nmi\" (two numbers), got \"" +
-                                            std::string(line) + "\""};
+      return ReadError{lineNumber, "wants \"hour,radius_nmi\" (two numbers), got \"" +
+                                       std::string(line) + "\""};
     if (*hour <= 0 || *hour > MOST_TABLE_HOURS)
-      return ConeRadiiError{lineNumber, "hour " + std::to_string(*hour) + " is not 1 to " +
-                                            std::to_string(MOST_TABLE_HOURS)};
+      return ReadError{lineNumber, "hour " + std::to_string(*hour) + " is not 1 to " +
+                                       std::to_string(MOST_TABLE_HOURS)};
     if (!radii.rows.empty() && *hour <= radii.rows.back().hour)
-      return ConeRadiiError{lineNumber, "hour " + std::to_string(*hour) +
-                                            " does not come after hour " +
-                                            std::to_string(radii.rows.back().hour)};
+      return ReadError{lineNumber, "hour " + std::to_string(*hour) + " does not come after hour " +
+                                       std::to_string(radii.rows.back().hour)};
     if (!(*radius > 0 && *radius <= MOST_RADIUS_NAUTICAL_MILES))
-      return ConeRadiiError{lineNumber,
-                            "the radius is not above 0 and at most 2000 nautical miles"};
+      return ReadError{lineNumber, "the radius is not above 0 and at most 2000 nautical miles"};
     radii.rows.push_back({*hour, *radius});
   }
   if (radii.rows.empty())
-    return ConeRadiiError{0, "the table has no rows"};
+    return ReadError{0, "the table has no rows"};
   return radii;
 }
 

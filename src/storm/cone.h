@@ -14,6 +14,7 @@
 //        auto outline = coneOutline(circles, DAYS_1_TO_3_HOURS);
 #pragma once
 
+#include "platform/errors.h"
 #include "storm/forecast.h"
 #include "storm/sphere.h"
 
@@ -40,15 +41,10 @@ struct ConeRadii {
   std::vector<ConeRadius> rows;
 };
 
-struct ConeRadiiError {
-  int lineNumber = 0;
-  std::string message;
-};
-
 // A radii table: lines "hour,radius_nmi" with hours increasing from above 0 and radii above 0,
 // an optional header line "hour,radius_nmi", comment lines starting with "#" (the first names
 // the table) and blank lines; LF or CR LF line ends.
-std::variant<ConeRadii, ConeRadiiError> readConeRadii(std::string_view text);
+std::variant<ConeRadii, ReadError> readConeRadii(std::string_view text);
 // The table the program ships (the data file CONE.DAT, built in).
 const ConeRadii &defaultConeRadii();
 // The radius in nautical miles at an hour: 0 at hour 0, linear between the table's hours;

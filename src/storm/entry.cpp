@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/number_text.h"
 #include "platform/page_text.h"
+#include "platform/text.h"
 #include "storm/file.h"
 #include "storm/intensity.h"
 #include "storm/observation_rules.h"

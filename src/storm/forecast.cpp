@@ -91,11 +91,11 @@ std::string forecastFileText(const Forecast &forecast) {
   return text;
 }
 
-std::variant<Forecast, ForecastFileError> readForecastFile(std::string_view text) {
+std::variant<Forecast, ReadError> readForecastFile(std::string_view text) {
   Forecast forecast;
   int lineNumber = 0;
   std::size_t position = 0;
-  auto fail = [&](const std::string &message) { return ForecastFileError{lineNumber, message}; };
+  auto fail = [&](const std::string &message) { return ReadError{lineNumber, message}; };
   while (position < text.size()) {
     std::size_t end = text.find('\n', position);
     if (end == std::string_view::npos)
@@ -171,9 +171,9 @@ std::variant<Forecast, ForecastFileError> readForecastFile(std::string_view text
     forecast.points.push_back(std::move(point));
   }
   if (lineNumber == 0)
-    return ForecastFileError{0, "the file is empty"};
+    return ReadError{0, "the file is empty"};
   if (forecast.points.empty())
-    return ForecastFileError{0, "the file has no forecast rows"};
+    return ReadError{0, "the file has no forecast rows"};
   return forecast;
 }
 

@@ -13,6 +13,7 @@
 // ...; writeForecastFile("MICHAE18.FCT", forecast).
 #pragma once
 
+#include "platform/errors.h"
 #include "storm/utc_time.h"
 
 #include <array>
@@ -54,16 +55,11 @@ inline constexpr std::string_view FORECAST_FILE_HEADER =
     "ne34_mi,se34_mi,sw34_mi,nw34_mi,ne50_mi,se50_mi,sw50_mi,nw50_mi,"
     "ne64_mi,se64_mi,sw64_mi,nw64_mi";
 
-struct ForecastFileError {
-  int lineNumber = 0; // 0 when no line is to blame
-  std::string message;
-};
-
 // The file's bytes for a forecast; every row repeats the storm, the advisory and its time.
 std::string forecastFileText(const Forecast &forecast);
 // Reads a whole forecast file: the header, at least one row, the same storm, advisory and time on
 // every row, hours increasing, every cell readable.
-std::variant<Forecast, ForecastFileError> readForecastFile(std::string_view text);
+std::variant<Forecast, ReadError> readForecastFile(std::string_view text);
 // Writes the file through the storm files' atomic replace; raises the error of a failed step.
 void writeForecastFile(const std::string &path, const Forecast &forecast);
 

@@ -1,6 +1,6 @@
 #include "storm/gis_features.h"
 
-#include "platform/console.h"
+#include "platform/text.h"
 #include "storm/geo.h"
 #include "storm/intensity.h"
 #include "storm/track.h"

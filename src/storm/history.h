@@ -71,7 +71,7 @@ private:
   HistoryStorm current_; // buffers reused from storm to storm
 };
 
-using HistoryResult = std::variant<std::vector<HistoryStorm>, Hurdat2Error>;
+using HistoryResult = std::variant<std::vector<HistoryStorm>, ReadError>;
 
 // The search over an archive's bytes.
 HistoryResult searchArchiveText(std::string_view text, const HistoryQuery &query);
@@ -86,7 +86,7 @@ struct SeasonStorms {
   int firstSeason = 0; // the seasons the archive holds, 0 when it holds none
   int lastSeason = 0;
 };
-using SeasonResult = std::variant<SeasonStorms, Hurdat2Error>;
+using SeasonResult = std::variant<SeasonStorms, ReadError>;
 SeasonResult seasonOfArchiveText(std::string_view text, int season);
 // The same over an archive file, streamed; a file that cannot be read raises RuntimeError.
 SeasonResult seasonOfArchiveFile(const std::string &path, int season);

@@ -1,6 +1,6 @@
 #include "storm/hurdat2.h"
 
-#include "platform/console.h"
+#include "platform/text.h"
 #include "storm/file.h"
 #include "storm/geo.h"
 #include "storm/intensity.h"
@@ -21,18 +21,18 @@ std::string fileDate(const std::string &yyyymmdd) {
 
 } // namespace
 
-std::variant<BestTrackStorm, Hurdat2Error> findBestTrackStorm(std::string_view fileText,
-                                                              std::string_view id) {
+std::variant<BestTrackStorm, ReadError> findBestTrackStorm(std::string_view fileText,
+                                                           std::string_view id) {
   const std::string wanted = upperCase(id);
   std::optional<BestTrackStorm> found;
-  std::optional<Hurdat2Error> duplicate;
+  std::optional<ReadError> duplicate;
   Hurdat2Reader reader([&](const BestTrackStorm &header) { return header.id == wanted; },
                        [&](BestTrackStorm &storm) {
                          if (found) {
                            duplicate =
-                               Hurdat2Error{storm.headerLine,
-                                            "storm " + storm.id + " appears twice (first on line " +
-                                                std::to_string(found->headerLine) + ")"};
+                               ReadError{storm.headerLine,
+                                         "storm " + storm.id + " appears twice (first on line " +
+                                             std::to_string(found->headerLine) + ")"};
                            return false;
                          }
                          found = std::move(storm);
@@ -43,9 +43,9 @@ std::variant<BestTrackStorm, Hurdat2Error> findBestTrackStorm(std::string_view f
   if (duplicate)
     return *duplicate;
   if (!found)
-    return Hurdat2Error{0, "no storm " + printableText(wanted, 60) + " in the file"};
+    return ReadError{0, "no storm " + printableText(wanted, 60) + " in the file"};
   if (found->rows.empty())
-    return Hurdat2Error{found->headerLine, "storm " + wanted + " has no rows"};
+    return ReadError{found->headerLine, "storm " + wanted + " has no rows"};
   return *found;
 }
 

@@ -16,8 +16,8 @@ namespace galeplot {
 
 // Finds storm `id` (letter case ignored) in a whole HURDAT2 file. The file's structure (headers
 // and their row counts) is checked throughout, the fields of the storm's own rows in full.
-std::variant<BestTrackStorm, Hurdat2Error> findBestTrackStorm(std::string_view fileText,
-                                                              std::string_view id);
+std::variant<BestTrackStorm, ReadError> findBestTrackStorm(std::string_view fileText,
+                                                           std::string_view id);
 
 // A wind field "RRRDDrrrdd" from the radii of one wind speed: the northern quadrant (NE or NW)
 // with the larger radius (NE on a tie) and the opposite one, in statute miles, rounded and capped.

@@ -4,9 +4,9 @@
 // as it is seen, so that no damaged file makes the reader hold it whole.
 #include "storm/hurdat2_archive.h"
 
-#include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "storm/intensity.h"
 #include "storm/product_text.h"
 #include "storm/utc_time.h"
@@ -66,8 +66,6 @@ void splitFields(std::string_view line, std::vector<std::string_view> &fields) {
   if (fields.size() > 1 && fields.back().empty())
     fields.pop_back();
 }
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The value of a run of digits (at most 9 of them, so it cannot overflow).
 int digitsValue(std::string_view digits) {
@@ -135,13 +133,13 @@ bool readHurdat2Coordinate(std::string_view text, char positive, char negative, 
 
 namespace {
 
-Hurdat2Error fieldError(int line, const char *what, std::string_view text) {
+ReadError fieldError(int line, const char *what, std::string_view text) {
   return {line, std::string(what) + " " + quotedExcerpt(text) + " is not valid"};
 }
 
 // Reads every field of a data line.
-std::optional<Hurdat2Error> parseRow(int lineNumber, const std::vector<std::string_view> &f,
-                                     BestTrackRow &row) {
+std::optional<ReadError> parseRow(int lineNumber, const std::vector<std::string_view> &f,
+                                  BestTrackRow &row) {
   row.lineNumber = lineNumber;
 
   const std::string_view date = f[0]; // eight digits, as the line was taken for a data line
@@ -218,7 +216,7 @@ std::string quotedExcerpt(std::string_view text) {
 Hurdat2Reader::Hurdat2Reader(WantsStorm wants, TakeStorm take)
     : wants_(std::move(wants)), take_(std::move(take)) {}
 
-std::optional<Hurdat2Error> Hurdat2Reader::feed(std::string_view bytes) {
+std::optional<ReadError> Hurdat2Reader::feed(std::string_view bytes) {
   if (error_ || stopped_ || finished_)
     return error_;
   std::size_t position = 0;
@@ -245,9 +243,9 @@ std::optional<Hurdat2Error> Hurdat2Reader::feed(std::string_view bytes) {
     if (pending_.size() + piece.size() > MAX_LINE_CHARACTERS) {
       std::string start = pending_;
       start.append(piece.substr(0, EXCERPT_CHARACTERS + 1));
-      error_ = Hurdat2Error{lineNumber_ + 1, "a line of more than " +
-                                                 std::to_string(MAX_LINE_CHARACTERS) +
-                                                 " characters: " + quotedExcerpt(start)};
+      error_ =
+          ReadError{lineNumber_ + 1, "a line of more than " + std::to_string(MAX_LINE_CHARACTERS) +
+                                         " characters: " + quotedExcerpt(start)};
       return error_;
     }
     if (end == size) {
@@ -274,7 +272,7 @@ std::optional<Hurdat2Error> Hurdat2Reader::feed(std::string_view bytes) {
   return std::nullopt;
 }
 
-std::optional<Hurdat2Error> Hurdat2Reader::finish() {
+std::optional<ReadError> Hurdat2Reader::finish() {
   if (error_ || stopped_ || finished_)
     return error_;
   finished_ = true;
@@ -289,27 +287,27 @@ std::optional<Hurdat2Error> Hurdat2Reader::finish() {
   return error_;
 }
 
-std::optional<Hurdat2Error> Hurdat2Reader::readWhole(std::string_view text) {
+std::optional<ReadError> Hurdat2Reader::readWhole(std::string_view text) {
   if (auto problem = feed(text))
     return problem;
   return finish();
 }
 
-std::optional<Hurdat2Error> Hurdat2Reader::closeStorm(int lineNumber) {
+std::optional<ReadError> Hurdat2Reader::closeStorm(int lineNumber) {
   if (!inStorm_)
     return std::nullopt;
   inStorm_ = false;
   if (rowsLeft_ > 0)
-    return Hurdat2Error{
-        lineNumber, "storm " + storm_.id + " (header on line " + std::to_string(storm_.headerLine) +
-                        ") announces " + std::to_string(storm_.announcedRows) + " rows, only " +
-                        std::to_string(storm_.announcedRows - rowsLeft_) + " follow"};
+    return ReadError{lineNumber, "storm " + storm_.id + " (header on line " +
+                                     std::to_string(storm_.headerLine) + ") announces " +
+                                     std::to_string(storm_.announcedRows) + " rows, only " +
+                                     std::to_string(storm_.announcedRows - rowsLeft_) + " follow"};
   if (wanted_ && !take_(storm_))
     stopped_ = true;
   return std::nullopt;
 }
 
-std::optional<Hurdat2Error> Hurdat2Reader::takeLine(std::string_view rawLine) {
+std::optional<ReadError> Hurdat2Reader::takeLine(std::string_view rawLine) {
   const int lineNumber = ++lineNumber_;
   const std::string_view line = trimmed(rawLine);
   if (line.empty())
@@ -323,8 +321,8 @@ std::optional<Hurdat2Error> Hurdat2Reader::takeLine(std::string_view rawLine) {
       return std::nullopt;
     int count = 0;
     if (fields_.size() != HEADER_FIELDS || !readWholeNumber(fields_[2], count) || count < 0)
-      return Hurdat2Error{lineNumber,
-                          "a storm header is ID, NAME, ROWS; found " + quotedExcerpt(line)};
+      return ReadError{lineNumber,
+                       "a storm header is ID, NAME, ROWS; found " + quotedExcerpt(line)};
     storm_.id = upperCase(fields_[0]);
     storm_.name = printableText(fields_[1], MAX_LINE_CHARACTERS);
     storm_.headerLine = lineNumber;
@@ -335,18 +333,17 @@ std::optional<Hurdat2Error> Hurdat2Reader::takeLine(std::string_view rawLine) {
     return std::nullopt;
   }
   if (!(fields_[0].size() == 8 && allDigits(fields_[0])))
-    return Hurdat2Error{lineNumber,
-                        "neither a storm header nor a data line: " + quotedExcerpt(line)};
+    return ReadError{lineNumber, "neither a storm header nor a data line: " + quotedExcerpt(line)};
   if (!inStorm_)
-    return Hurdat2Error{lineNumber, "a data line before the first storm header"};
+    return ReadError{lineNumber, "a data line before the first storm header"};
   if (rowsLeft_ == 0)
-    return Hurdat2Error{lineNumber, "storm " + storm_.id + " (header on line " +
-                                        std::to_string(storm_.headerLine) + ") announces " +
-                                        std::to_string(storm_.announcedRows) +
-                                        " rows, this is one more"};
+    return ReadError{lineNumber, "storm " + storm_.id + " (header on line " +
+                                     std::to_string(storm_.headerLine) + ") announces " +
+                                     std::to_string(storm_.announcedRows) +
+                                     " rows, this is one more"};
   if (fields_.size() < DATA_FIELDS)
-    return Hurdat2Error{lineNumber, "a data line has at least " + std::to_string(DATA_FIELDS) +
-                                        " fields, this one " + std::to_string(fields_.size())};
+    return ReadError{lineNumber, "a data line has at least " + std::to_string(DATA_FIELDS) +
+                                     " fields, this one " + std::to_string(fields_.size())};
   --rowsLeft_;
   if (!wanted_)
     return std::nullopt;
@@ -354,11 +351,11 @@ std::optional<Hurdat2Error> Hurdat2Reader::takeLine(std::string_view rawLine) {
   return parseRow(lineNumber, fields_, storm_.rows.back());
 }
 
-std::optional<Hurdat2Error> readHurdat2File(const std::string &path, Hurdat2Reader &reader) {
+std::optional<ReadError> readHurdat2File(const std::string &path, Hurdat2Reader &reader) {
   // Opened as every data file is: a FIFO, a device or a folder is refused, never waited on.
   const FileDescriptor file = openDataFile(path);
   std::vector<char> buffer(READ_PIECE_BYTES);
-  std::optional<Hurdat2Error> problem;
+  std::optional<ReadError> problem;
   for (;;) {
     const ssize_t got = ::read(file.get(), buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR)

@@ -14,6 +14,8 @@
 //   if (auto problem = reader.finish()) ...
 #pragma once
 
+#include "platform/errors.h"
+
 #include <array>
 #include <functional>
 #include <optional>
@@ -52,11 +54,6 @@ struct BestTrackStorm {
   std::vector<BestTrackRow> rows;
 };
 
-struct Hurdat2Error {
-  int lineNumber = 0; // 0 when no line is to blame
-  std::string message;
-};
-
 // The season of a storm: the year its ID ends in.
 int stormSeason(const BestTrackStorm &storm);
 
@@ -86,21 +83,21 @@ public:
 
   // The next bytes of the archive, in pieces of any size. A malformed line ends the reading:
   // the error is returned, here and from every later call.
-  std::optional<Hurdat2Error> feed(std::string_view bytes);
+  std::optional<ReadError> feed(std::string_view bytes);
   // After the last piece: reads an unfinished last line and closes the last storm.
-  std::optional<Hurdat2Error> finish();
+  std::optional<ReadError> finish();
   // A whole archive in one piece: feed, then finish.
-  std::optional<Hurdat2Error> readWhole(std::string_view text);
+  std::optional<ReadError> readWhole(std::string_view text);
   // True once a TakeStorm answered false; later bytes are ignored.
   bool stopped() const { return stopped_; }
 
 private:
-  std::optional<Hurdat2Error> takeLine(std::string_view line);
-  std::optional<Hurdat2Error> closeStorm(int lineNumber);
+  std::optional<ReadError> takeLine(std::string_view line);
+  std::optional<ReadError> closeStorm(int lineNumber);
 
   WantsStorm wants_;
   TakeStorm take_;
-  std::optional<Hurdat2Error> error_;
+  std::optional<ReadError> error_;
   bool stopped_ = false;
   bool finished_ = false;
   int lineNumber_ = 0;
@@ -115,6 +112,6 @@ private:
 
 // Reads the archive file at `path` through the reader, in pieces, without holding the whole
 // file. A file that cannot be read raises RuntimeError; a malformed archive is the result.
-std::optional<Hurdat2Error> readHurdat2File(const std::string &path, Hurdat2Reader &reader);
+std::optional<ReadError> readHurdat2File(const std::string &path, Hurdat2Reader &reader);
 
 } // namespace galeplot

@@ -1,6 +1,8 @@
 #include "storm/nhc_import.h"
 
+#include "platform/errors.h"
 #include "platform/number_text.h"
+#include "platform/text.h"
 #include "storm/observation_rules.h"
 
 #include <algorithm>
@@ -8,10 +10,6 @@
 namespace galeplot {
 
 namespace {
-
-std::string at(std::string_view file, int line) {
-  return std::string(file) + (line ? ", line " + std::to_string(line) : std::string());
-}
 
 std::string range(const std::vector<int> &lines) {
   std::string text = "line";
@@ -58,8 +56,8 @@ int refusalLine(const Advisory &advisory, ObservationField field) {
 std::string stormFileStem(std::string_view stormName, int year, std::string_view stormId) {
   std::string letters;
   for (char c : stormName)
-    if (((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && letters.size() < 6)
-      letters += static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c);
+    if (isLetter(c) && letters.size() < 6)
+      letters += upperChar(c);
   if (letters.empty())
     return std::string(stormId);
   const int twoDigits = ((year % 100) + 100) % 100;
@@ -73,9 +71,11 @@ std::variant<NhcImport, std::string> importAdvisories(std::vector<FileAdvisory> 
   const FileAdvisory &first = advisories.front();
   for (const FileAdvisory &item : advisories)
     if (item.advisory.stormId != first.advisory.stormId)
-      return at(item.file, item.advisory.headerLine) + ": " + advisoryTitle(item.advisory) +
-             " is of storm " + item.advisory.stormId + ", " + at(first.file, 0) + " of storm " +
-             first.advisory.stormId + ": one storm at a time";
+      return readErrorText(
+          item.file,
+          {item.advisory.headerLine, advisoryTitle(item.advisory) + " is of storm " +
+                                         item.advisory.stormId + ", " + first.file + " of storm " +
+                                         first.advisory.stormId + ": one storm at a time"});
   std::stable_sort(advisories.begin(), advisories.end(),
                    [](const FileAdvisory &a, const FileAdvisory &b) {
                      return a.advisory.centre.time < b.advisory.centre.time;
@@ -106,9 +106,11 @@ std::variant<NhcImport, std::string> importAdvisories(std::vector<FileAdvisory> 
     const Observation *previous = result.observations.empty() ? after : &result.observations.back();
     Observation observation = observationFromFix(item->advisory.centre);
     if (auto refusal = entryRefusal(observation, previous))
-      return at(item->file, refusalLine(item->advisory, refusal->field)) + ": " +
-             advisoryTitle(item->advisory) + ": " + refusal->words +
-             (previous && previous == after ? " (the storm file's last observation)" : "");
+      return readErrorText(
+          item->file,
+          {refusalLine(item->advisory, refusal->field),
+           advisoryTitle(item->advisory) + ": " + refusal->words +
+               (previous && previous == after ? " (the storm file's last observation)" : "")});
     result.observations.push_back(std::move(observation));
   }
   keepLast150(result, "advisories");
@@ -149,7 +151,8 @@ std::variant<NhcImport, std::string> importDeck(const AtcfDeck &deck, std::strin
     const Observation *previous =
         result.observations.empty() ? nullptr : &result.observations.back();
     if (auto refusal = entryRefusal(observation, previous))
-      return at(file, fix->lineNumber) + ": " + isoTimeText(fix->time) + ": " + refusal->words;
+      return readErrorText(std::string(file),
+                           {fix->lineNumber, isoTimeText(fix->time) + ": " + refusal->words});
     result.observations.push_back(std::move(observation));
   }
   if (!tooWeak.empty())
@@ -158,8 +161,8 @@ std::variant<NhcImport, std::string> importDeck(const AtcfDeck &deck, std::strin
         " with a wind below " + std::to_string(LOWEST_WIND_MPH) + " mph left out, as entry takes " +
         std::to_string(LOWEST_WIND_MPH) + " to " + std::to_string(HIGHEST_WIND_MPH));
   if (result.observations.empty())
-    return at(file, 0) + ": no time of the storm has a wind of " + std::to_string(LOWEST_WIND_MPH) +
-           " mph or more";
+    return std::string(file) + ": no time of the storm has a wind of " +
+           std::to_string(LOWEST_WIND_MPH) + " mph or more";
   keepLast150(result, deck.kind == AtcfDeck::Kind::BestTrack ? "best-track times" : "OFCL cycles");
   const int year = fixes.back()->time.year;
   result.fileStem = stormFileStem(deck.stormName, year, deck.stormId);

@@ -1,46 +1,8 @@
 #include "storm/product_text.h"
 
-#include <algorithm>
 #include <charconv>
 
 namespace galeplot {
-
-namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-} // namespace
-
-bool startsWith(std::string_view text, std::string_view lead) {
-  return text.substr(0, lead.size()) == lead;
-}
-
-bool allDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), isDigit);
-}
-
-std::optional<int> wholeNumber(std::string_view text) {
-  int value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (!allDigits(text) || ec != std::errc() || end != text.data() + text.size())
-    return std::nullopt;
-  return value;
-}
-
-std::vector<std::string_view> words(std::string_view text) {
-  std::vector<std::string_view> result;
-  for (;;) {
-    text = trimmed(text);
-    if (text.empty())
-      return result;
-    std::size_t end = 0;
-    while (end < text.size() && !isBlank(text[end]))
-      ++end;
-    result.push_back(text.substr(0, end));
-    text.remove_prefix(end);
-  }
-}
 
 std::vector<std::string_view> commaFields(std::string_view line) {
   std::vector<std::string_view> fields;

@@ -1,6 +1,8 @@
 // Small text steps shared by the readers and writers of the storm's formats.
 #pragma once
 
+#include "platform/text.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,24 +10,6 @@
 
 namespace galeplot {
 
-// Blank, tab, CR, form feed or vertical tab. Inline with trimmed: the HURDAT2 reader trims every
-// field of an archive's rows.
-inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
-
-inline std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && isBlank(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back()))
-    text.remove_suffix(1);
-  return text;
-}
-
-bool startsWith(std::string_view text, std::string_view lead);
-bool allDigits(std::string_view text);
-// A whole number of digits only (no sign, no blanks); nothing for anything else or an overflow.
-std::optional<int> wholeNumber(std::string_view text);
-// The words of a line, split at blanks.
-std::vector<std::string_view> words(std::string_view text);
 // The comma-separated fields of a line, blanks trimmed; the empty field after a closing comma is
 // dropped.
 std::vector<std::string_view> commaFields(std::string_view line);

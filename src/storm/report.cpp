@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/number_text.h"
 #include "platform/page_text.h"
+#include "platform/text.h"
 
 namespace galeplot {
 

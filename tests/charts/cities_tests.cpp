@@ -15,60 +15,6 @@
 namespace galeplot {
 namespace {
 
-// A STATION.DAT line: name from column 1, mark in 36, latitude text in 47-50, longitude text
-// in 53-58.
-std::string stationLine(const std::string &name, char mark, const std::string &latitude,
-                        const std::string &longitude) {
-  std::string line(58, ' ');
-  line.replace(0, name.size(), name);
-  line[35] = mark;
-  line.replace(46, latitude.size(), latitude);
-  line.replace(52, longitude.size(), longitude);
-  return line;
-}
-
-struct LineCase {
-  const char *label;
-  std::string line;
-  const char *name;
-  bool marked;
-  float latitude, longitude;
-};
-
-TEST(StationLine, FixedColumns) {
-  testing::ScriptedConsole sc;
-  const LineCase cases[] = {
-      {"name cut at the double blank", stationLine("NEW ORLEANS", 'X', "29.9", "-90.08"),
-       "NEW ORLEANS", true, 29.9f, 90.08f},
-      {"first pair of blanks ends it", stationLine("ST.  PETERSBURG", ' ', "27.8", "-82.68"), "ST.",
-       false, 27.8f, 82.68f},
-      {"upper-cased", stationLine("miami", 'X', "25.8", "-80.20"), "MIAMI", true, 25.8f, 80.2f},
-      {"no sign in column 53", stationLine("MIAMI", 'X', "25.8", " 80.20"), "MIAMI", true, 25.8f,
-       80.2f},
-      {"sign in column 54 dropped", stationLine("A", ' ', " 9.4", " -9.50"), "A", false, 9.4f,
-       9.5f},
-      {"only a capital X marks", stationLine("MIAMI", 'x', "25.8", "-80.20"), "MIAMI", false, 25.8f,
-       80.2f},
-      {"no number reads 0", stationLine("MIAMI", 'X', "N/A", "-W"), "MIAMI", true, 0, 0},
-      {"name of 25 characters or more", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRSTUVWXY",
-       false, 0, 0},
-      {"short line", "KEY WEST", "KEY WEST", false, 0, 0},
-      {"line ending inside the latitude", stationLine("KEY WEST", 'X', "24.5", "").substr(0, 48),
-       "KEY WEST", true, 24, 0},
-      {"columns 51 and 52 not read", stationLine("A", ' ', "24.5", "-81.78").replace(50, 2, "99"),
-       "A", false, 24.5f, 81.78f},
-      {"empty line", "", "", false, 0, 0},
-  };
-  for (const LineCase &c : cases) {
-    Station station = parseStationLine(c.line);
-    EXPECT_EQ(station.name, c.name) << c.label;
-    EXPECT_EQ(station.marked, c.marked) << c.label;
-    EXPECT_FLOAT_EQ(station.latitude, c.latitude) << c.label;
-    EXPECT_FLOAT_EQ(station.longitude, c.longitude) << c.label;
-    EXPECT_EQ(station.line, c.line) << c.label;
-  }
-}
-
 TEST(StationLine, OnTheChartWithItsEdges) {
   testing::ScriptedConsole sc;
   testing::defineChart(1, 30, 85, 10, 64); // 30 N to 21.75 N, 85 W to 75 W
@@ -130,7 +76,7 @@ class MarkerRadiusTest : public CityPassTest, public ::testing::WithParamInterfa
 TEST_P(MarkerRadiusTest, RadiusFollowsTheChartScale) {
   useChart(GetParam().widthDegrees);
   ASSERT_EQ(projection.markRadius, GetParam().markRadius);
-  dir.write("STATION.DAT", stationLine("CITY", ' ', "28.0", "-83.00") + "\n");
+  dir.write("STATION.DAT", testing::stationLine("CITY", ' ', "28.0", "-83.00") + "\n");
   ASSERT_EQ(drawMarkers(), "done");
   PixelPoint p = at(28, 83);
   const int r = GetParam().markerRadius;
@@ -152,9 +98,9 @@ TEST_F(CityPassTest, MarkersForCitiesOnTheChartAndDistancesForMarkedOnes) {
   useChart(10);
   testing::setTrack(track, {testing::observationAt(25.0f, 80.0f)});
   options.noteScale = 4;
-  dir.write("STATION.DAT", stationLine("MIAMI", 'X', "25.8", "-80.20") + "\r\n" +
-                               stationLine("NAPLES", ' ', "26.1", "-81.80") + "\n" +
-                               stationLine("BERMUDA", 'X', "32.3", "-64.78") + "\n");
+  dir.write("STATION.DAT", testing::stationLine("MIAMI", 'X', "25.8", "-80.20") + "\r\n" +
+                               testing::stationLine("NAPLES", ' ', "26.1", "-81.80") + "\n" +
+                               testing::stationLine("BERMUDA", 'X', "32.3", "-64.78") + "\n");
   ASSERT_EQ(drawMarkers(), "done");
   PixelPoint miami = at(25.8f, 80.2f), naples = at(26.1f, 81.8f);
   EXPECT_EQ(pixel(miami.x + 4, miami.y), 10);
@@ -174,9 +120,9 @@ TEST_F(CityPassTest, MarkersForCitiesOnTheChartAndDistancesForMarkedOnes) {
 
 TEST_F(CityPassTest, FileIsReadAfreshOnEveryPass) {
   useChart(10);
-  dir.write("STATION.DAT", stationLine("MIAMI", ' ', "25.8", "-80.20") + "\n");
+  dir.write("STATION.DAT", testing::stationLine("MIAMI", ' ', "25.8", "-80.20") + "\n");
   ASSERT_EQ(drawMarkers(), "done");
-  dir.write("STATION.DAT", stationLine("NAPLES", ' ', "26.1", "-81.80") + "\n");
+  dir.write("STATION.DAT", testing::stationLine("NAPLES", ' ', "26.1", "-81.80") + "\n");
   sc.console().clearScreen();
   ASSERT_EQ(drawMarkers(), "done");
   PixelPoint miami = at(25.8f, 80.2f), naples = at(26.1f, 81.8f);
@@ -185,7 +131,7 @@ TEST_F(CityPassTest, FileIsReadAfreshOnEveryPass) {
 
   // The name is matched without regard to case, as the chart files are.
   std::filesystem::remove("STATION.DAT");
-  dir.write("station.dat", stationLine("MIAMI", ' ', "25.8", "-80.20") + "\n");
+  dir.write("station.dat", testing::stationLine("MIAMI", ' ', "25.8", "-80.20") + "\n");
   sc.console().clearScreen();
   ASSERT_EQ(drawMarkers(), "done");
   EXPECT_EQ(pixel(miami.x + 4, miami.y), 10);
@@ -210,8 +156,8 @@ class CityNameTest : public CityPassTest, public ::testing::WithParamInterface<N
 TEST_P(CityNameTest, WhichCitiesAreNamedAndHowFarFromTheMarker) {
   const NameCase &c = GetParam();
   useChart(c.widthDegrees);
-  dir.write("STATION.DAT", stationLine("L", 'X', "28.0", "-84.00") + "\n" +
-                               stationLine("l", ' ', "27.0", "-84.00") + "\n");
+  dir.write("STATION.DAT", testing::stationLine("L", 'X', "28.0", "-84.00") + "\n" +
+                               testing::stationLine("l", ' ', "27.0", "-84.00") + "\n");
   ASSERT_EQ(letterNames(), "done");
   PixelPoint marked = at(28, 84), unmarked = at(27, 84);
   EXPECT_EQ(pixel(marked.x + c.gap - 6, marked.y), 3) << c.label;
@@ -229,32 +175,6 @@ INSTANTIATE_TEST_SUITE_P(Cities, CityNameTest,
                          [](const auto &testCase) {
                            return testing::caseName(testCase.param.label);
                          }); // markRadius 13, times 2
-
-// The shipped file is edited by users; every line must read back as the city it was made from.
-TEST(ShippedStations, EveryLineIsACityOfTheWesternAtlantic) {
-  testing::ScriptedConsole sc;
-  std::ifstream file(testing::sourceDir() / "data" / "STATION.DAT");
-  ASSERT_TRUE(file) << "data/STATION.DAT";
-  int cities = 0, marked = 0;
-  std::string line;
-  while (std::getline(file, line)) {
-    ++cities;
-    Station station = parseStationLine(line);
-    std::string padded = line.substr(0, 25);
-    EXPECT_EQ(padded.substr(0, padded.find_last_not_of(' ') + 1), station.name) << line;
-    EXPECT_EQ(line.substr(25, 10) + line.substr(36, 10) + line.substr(50, 2), std::string(22, ' '))
-        << "unread columns blank: " << line;
-    EXPECT_EQ(line[52], '-') << "west written negative: " << line;
-    EXPECT_GT(station.latitude, 5) << line;
-    EXPECT_LT(station.latitude, 50) << line;
-    EXPECT_GT(station.longitude, 50) << line;
-    EXPECT_LT(station.longitude, 100) << line;
-    marked += station.marked;
-  }
-  EXPECT_EQ(cities, 167);
-  EXPECT_GE(marked, 20);
-  EXPECT_LE(marked, 30);
-}
 
 std::filesystem::path stationTool() {
   return std::filesystem::path(GALEPLOT_BINARY).parent_path() / "make_stations";

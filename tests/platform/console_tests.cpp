@@ -245,8 +245,7 @@ TEST(FormatUsing, TextFieldsLiteralsAndSeveralValues) {
   EXPECT_EQ(screen.rowText(1), "[ 12]");
 }
 
-TEST(KeyHelpers, UpperCaseAndExtendedKeys) {
-  EXPECT_EQ(upperCase("abz{}~AZ\xe9"), "ABZ{}~AZ\xe9");
+TEST(KeyHelpers, ExtendedKeysAndTextColours) {
   std::string up = extendedKey(SCAN_UP);
   ASSERT_EQ(up.size(), 2u);
   EXPECT_EQ(up[0], '\0');

@@ -2,6 +2,7 @@
 // the general number reader gives, and leave the reader at the same place.
 #include "platform/item_reader.h"
 #include "platform/number_text.h"
+#include "platform/text.h"
 
 #include <gtest/gtest.h>
 
@@ -45,15 +46,15 @@ TEST(ItemReader, WholeNumbersReadAsTheGeneralReaderReadsThem) {
     ItemReader lenient(file);
     ItemReader strict(file);
     for (const std::string &item : items) {
-      const std::string_view trimmed = trimBlanks(item);
+      const std::string_view bare = trimmed(item);
       std::optional<double> any = lenient.nextNumberOrZero();
       ASSERT_TRUE(any) << item;
-      EXPECT_TRUE(sameNumber(*any, textToNumber(trimmed))) << "'" << item << "' read as " << *any;
+      EXPECT_TRUE(sameNumber(*any, textToNumber(bare))) << "'" << item << "' read as " << *any;
 
       std::optional<double> exact = strict.nextNumber();
-      if (trimmed.empty() || isNumberText(trimmed)) {
+      if (bare.empty() || isNumberText(bare)) {
         ASSERT_TRUE(exact) << item;
-        EXPECT_TRUE(sameNumber(*exact, trimmed.empty() ? 0.0 : textToNumber(trimmed))) << item;
+        EXPECT_TRUE(sameNumber(*exact, bare.empty() ? 0.0 : textToNumber(bare))) << item;
       } else {
         EXPECT_FALSE(exact) << "'" << item << "' is not a number";
       }

@@ -302,6 +302,46 @@ TEST(Subcommands, PlotIsTheHeadlessShotOfTheSameChart) {
   EXPECT_NE(plot.err.find("MAPS.DAT has 14 charts"), std::string::npos) << plot.err;
 }
 
+// Every subcommand the usage lists runs its own handler: each case's words reach a refusal that
+// only that subcommand's own work makes.
+TEST(Subcommands, EveryListedSubcommandRunsItsOwnHandler) {
+  testing::TempWorkDir dir;
+  dir.write("empty.txt", "");
+  dir.write("END.STM", "\"091089\",1600,999,57,29,1010,\"\",\"\"\r\n");
+  struct Case {
+    std::vector<std::string> words;
+    int status;
+    const char *says; // on the error stream, or on the output for a run that succeeds
+  } cases[] = {
+      {{"import-hurdat2", "empty.txt", "AL011999"}, 1, "no storm AL011999 in the file"},
+      {{"import-advisory", "empty.txt"}, 1, "no forecast/advisory in the file"},
+      {{"import-atcf", "empty.txt"}, 1, "no BEST (b-deck) or OFCL (a-deck) rows"},
+      {{"plot", "END.STM"}, 2, "--out FILE.png is wanted"},
+      {{"export", "END.STM", "--out", "x"}, 2, "--format geojson or --format kml is wanted"},
+      {{"report", "END.STM"}, 0, "DATE    TIME  LAT"},
+      {{"distances", "END.STM"}, 1, "the track ends (latitude 999)"},
+      {{"history", "empty.txt", "--near", "1,1", "--format", "x"}, 2, "--format wants text"},
+      {{"plot-history", "empty.txt", "--near", "1,1"}, 2, "--out FILE.png is wanted"},
+      {{"season", "empty.txt", "19"}, 2, "YEAR wants a season of four digits"},
+  };
+  std::vector<std::string> listed, tried;
+  std::istringstream usage(subcommandsUsage());
+  for (std::string line; std::getline(usage, line);)
+    if (line.rfind("  galeplot ", 0) == 0)
+      listed.push_back(line.substr(11, line.find(' ', 11) - 11));
+  for (const Case &c : cases) {
+    tried.push_back(c.words[0]);
+    const Outcome r = run(c.words);
+    EXPECT_EQ(r.status, c.status) << c.says << "\n" << r.err;
+    const std::string &said = c.status == 0 ? r.out : r.err;
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    if (c.status != 0) {
+      EXPECT_EQ(r.err.rfind("galeplot " + c.words[0] + ": ", 0), 0u) << r.err;
+    }
+  }
+  EXPECT_EQ(listed, tried) << "a case for every subcommand, in the usage's order";
+}
+
 // The data from --data DIR: the same picture as in the folder itself, a file of the working
 // directory's own before it, its files guarded as inputs, and the run's search put back after.
 TEST(Subcommands, DataFilesComeFromTheWorkingDirectoryThenTheDataOption) {

@@ -15,6 +15,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <variant>
 #include <vector>
 
@@ -175,6 +177,32 @@ TEST(Startup, MissingTitlePictureGoesThroughTheTrapToTheMenu) {
   EXPECT_NE(trace.find("--- beep"), std::string::npos);
   EXPECT_EQ(sc.console().rowText(3), std::string(24, ' ') + "1- START STORM");
   EXPECT_EQ(runValues().currentYear, "89");
+}
+
+// What a save killed in an earlier run left (the temporary file of a process that has ended) is
+// removed when the program starts; a running process's file and the storm files stay.
+TEST(Startup, RemovesWhatAKilledSaveLeftBehind) {
+  TempWorkDir dir;
+  std::fflush(nullptr);
+  const pid_t ended = fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0)
+    _exit(0);
+  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+  dir.write("HUGO.STM", "old");
+  dir.write(".HUGO.STM." + std::to_string(ended) + ".0.tmp", "a killed save's");
+  dir.write(".hidden.1.0.tmp", "a running process's");
+  // No data files and no keys: the start-up fails and the keys run out at once.
+  HeadlessOptions options;
+  options.startTime = testing::testStartTime();
+  HeadlessBackend backend({}, options);
+  runProgram(backend);
+  std::vector<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".hidden.1.0.tmp", "HUGO.STM"}));
+  EXPECT_EQ(dir.read("HUGO.STM"), "old");
 }
 
 // A headless run whose process gets SIGTERM once its key script is used up.

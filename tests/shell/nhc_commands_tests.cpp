@@ -180,7 +180,7 @@ TEST(RealNhcProducts, ReadOrAreRefusedForAStatedReason) {
     if (name.rfind("tcm-", 0) == 0) {
       auto read = readAdvisories(testing::fileBytes(path));
       ASSERT_TRUE(std::holds_alternative<std::vector<Advisory>>(read))
-          << name << ": " << std::get<ProductError>(read).message;
+          << name << ": " << std::get<ReadError>(read).message;
       storms[name.substr(4, 8)].push_back(path);
       ++forecastAdvisories;
     } else if (name.rfind("tcp-", 0) == 0) {

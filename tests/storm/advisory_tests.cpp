@@ -13,7 +13,7 @@ std::string fixture(const std::string &name) {
 
 std::vector<Advisory> advisoriesOf(const std::string &text) {
   auto read = readAdvisories(text);
-  if (auto *problem = std::get_if<ProductError>(&read))
+  if (auto *problem = std::get_if<ReadError>(&read))
     ADD_FAILURE() << "line " << problem->lineNumber << ": " << problem->message;
   auto *advisories = std::get_if<std::vector<Advisory>>(&read);
   return advisories ? *advisories : std::vector<Advisory>{};
@@ -87,7 +87,7 @@ TEST(AdvisoryReader, OtherProductsAreRefusedForWhatTheyAre) {
       {"NOTHING TO SEE\n", 0, "no forecast/advisory in the file"},
       {"<html><body><p>HURRICANE</p></body></html>\n", 0, "without a <pre> block"},
   };
-  testing::expectEachRefused<ProductError>(readAdvisories, cases);
+  testing::expectEachRefused<ReadError>(readAdvisories, cases);
 }
 
 TEST(AdvisoryReader, MalformedLinesAreNamed) {
@@ -112,7 +112,7 @@ TEST(AdvisoryReader, MalformedLinesAreNamed) {
        "has no \"MINIMUM CENTRAL PRESSURE\" line"},
       {replaced("MAX SUSTAINED WINDS", "MAXIMUM WINDS"), 4, "no \"MAX SUSTAINED WINDS\""},
   };
-  testing::expectEachRefused<ProductError>(readAdvisories, cases);
+  testing::expectEachRefused<ReadError>(readAdvisories, cases);
 }
 
 } // namespace

@@ -13,7 +13,7 @@ std::string fixture(const std::string &name) {
 
 AtcfDeck deckOf(const std::string &text) {
   auto read = readAtcfDeck(text);
-  if (auto *problem = std::get_if<ProductError>(&read))
+  if (auto *problem = std::get_if<ReadError>(&read))
     ADD_FAILURE() << "line " << problem->lineNumber << ": " << problem->message;
   auto *deck = std::get_if<AtcfDeck>(&read);
   return deck ? *deck : AtcfDeck{};
@@ -75,7 +75,7 @@ TEST(AtcfDeck, MalformedRowsNameTheLine) {
       {"AL, 17, 2026092712\n", 1, "this line has 3 fields"},
       {"AL, 17, 2026092712, 00, AVNO, 12, 353N, 350W,\n", 0, "no BEST (b-deck) or OFCL"},
   };
-  testing::expectEachRefused<ProductError>(readAtcfDeck, cases);
+  testing::expectEachRefused<ReadError>(readAtcfDeck, cases);
 }
 
 } // namespace

@@ -69,10 +69,10 @@ TEST(ConeRadiiTable, ReadsCommentsHeaderAndCrLfAndRefusesBadRows) {
   };
   for (const Case &c : cases) {
     auto bad = readConeRadii(c.text);
-    ASSERT_TRUE(std::holds_alternative<ConeRadiiError>(bad)) << c.text;
-    EXPECT_EQ(std::get<ConeRadiiError>(bad).lineNumber, c.line) << c.text;
-    EXPECT_NE(std::get<ConeRadiiError>(bad).message.find(c.says), std::string::npos)
-        << std::get<ConeRadiiError>(bad).message;
+    ASSERT_TRUE(std::holds_alternative<ReadError>(bad)) << c.text;
+    EXPECT_EQ(std::get<ReadError>(bad).lineNumber, c.line) << c.text;
+    EXPECT_NE(std::get<ReadError>(bad).message.find(c.says), std::string::npos)
+        << std::get<ReadError>(bad).message;
   }
 }
 

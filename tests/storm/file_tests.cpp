@@ -1,7 +1,6 @@
 #include "storm/file.h"
 
 #include "platform/files.h"
-#include "shell/main_menu.h"
 #include "storm/storm_fixture.h"
 #include "test_support.h"
 

@@ -44,7 +44,7 @@ TEST(ForecastFile, WritesAndReadsBack) {
             "\"INLAND, \"\"OVER FRANCE\"\"\",,,,,,,,,,,,\r\n"
             "AL172026,12,2026-09-28T21:00Z,120,2026-10-03T18:00Z,,,,DISSIPATED,,,,,,,,,,,,\r\n");
   auto read = readForecastFile(text);
-  ASSERT_TRUE(std::holds_alternative<Forecast>(read)) << std::get<ForecastFileError>(read).message;
+  ASSERT_TRUE(std::holds_alternative<Forecast>(read)) << std::get<ReadError>(read).message;
   EXPECT_EQ(std::get<Forecast>(read), forecast);
   // Line ends of either kind.
   std::string unix = text;
@@ -69,7 +69,7 @@ TEST(ForecastFile, MalformedFilesNameTheLine) {
       {std::string(FORECAST_FILE_HEADER) + "\r\n", 0, "no forecast rows"},
       {"", 0, "empty"},
   };
-  testing::expectEachRefused<ForecastFileError>(readForecastFile, cases);
+  testing::expectEachRefused<ReadError>(readForecastFile, cases);
 }
 
 } // namespace

@@ -26,7 +26,7 @@ std::string fixtureArchive() {
 
 std::vector<HistoryStorm> search(const std::string &archive, const HistoryQuery &query) {
   HistoryResult result = searchArchiveText(archive, query);
-  if (auto *problem = std::get_if<Hurdat2Error>(&result)) {
+  if (auto *problem = std::get_if<ReadError>(&result)) {
     ADD_FAILURE() << "line " << problem->lineNumber << ": " << problem->message;
     return {};
   }
@@ -128,13 +128,13 @@ TEST(History, MalformedArchivesStopWithTheLine) {
       {replaced("ONEFIX,      1,", "ONEFIX,      0,"), 17, "announces 0 rows, this is one more"},
       {replaced("19901231", "19901232"), 6, "date \"19901232\""},
   };
-  testing::expectEachRefused<Hurdat2Error>(
+  testing::expectEachRefused<ReadError>(
       [](const std::string &text) { return searchArchiveText(text, nearFixturePlace()); }, cases);
 }
 
 SeasonStorms season(const std::string &archive, int year) {
   SeasonResult result = seasonOfArchiveText(archive, year);
-  if (auto *problem = std::get_if<Hurdat2Error>(&result)) {
+  if (auto *problem = std::get_if<ReadError>(&result)) {
     ADD_FAILURE() << "line " << problem->lineNumber << ": " << problem->message;
     return {};
   }
@@ -160,7 +160,7 @@ TEST(History, SeasonsByTheYearOfTheirIds) {
   EXPECT_EQ(season("", 1990).firstSeason, 0);
 
   // A malformed row of another season still stops the reading.
-  testing::expectRefused<Hurdat2Error>(
+  testing::expectRefused<ReadError>(
       seasonOfArchiveText(testing::replacedOnce(fixtureArchive(), "15.5N", "15.5X"), 1990), 15,
       "latitude \"15.5X\"");
 

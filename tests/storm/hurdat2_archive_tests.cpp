@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 // What a reading saw: each storm as "ID NAME header-line: row-lines", or the error.
 struct Reading {
   std::vector<std::string> storms;
-  std::optional<Hurdat2Error> error;
+  std::optional<ReadError> error;
 };
 
 Hurdat2Reader recordingReader(Reading &reading) {

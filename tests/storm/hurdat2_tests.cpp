@@ -19,7 +19,7 @@ std::string excerpt() {
 
 std::string importedBytes(const std::string &fileText, const std::string &id, bool knots) {
   auto found = findBestTrackStorm(fileText, id);
-  if (auto *problem = std::get_if<Hurdat2Error>(&found))
+  if (auto *problem = std::get_if<ReadError>(&found))
     return "error line " + std::to_string(problem->lineNumber) + ": " + problem->message;
   return stormFileBytes(importBestTrack(std::get<BestTrackStorm>(found), knots).observations);
 }
@@ -91,10 +91,9 @@ TEST(Hurdat2Import, MalformedFilesNameTheLine) {
       {replaced("AL992099,             SAMPLE,      4,", "AL111989,    HUGO,      4,"), 7,
        "appears twice"},
   };
-  testing::expectEachRefused<Hurdat2Error>(
+  testing::expectEachRefused<ReadError>(
       [](const std::string &text) { return findBestTrackStorm(text, "AL111989"); }, cases);
-  testing::expectRefused<Hurdat2Error>(findBestTrackStorm(good, "AL011990"), 0,
-                                       "no storm AL011990");
+  testing::expectRefused<ReadError>(findBestTrackStorm(good, "AL011990"), 0, "no storm AL011990");
   // Rows of other storms are checked for their shape only.
   EXPECT_TRUE(std::holds_alternative<BestTrackStorm>(
       findBestTrackStorm(replaced("15.0N", "15.0Q"), "AL111989")));
@@ -150,8 +149,8 @@ TEST(Hurdat2Import, MessagesShowAShortPrintableExcerpt) {
   };
   for (const Case &c : cases) {
     const auto found = findBestTrackStorm(c.text, "AL111989");
-    testing::expectRefused<Hurdat2Error>(found, c.line, c.words);
-    if (const auto *problem = std::get_if<Hurdat2Error>(&found)) {
+    testing::expectRefused<ReadError>(found, c.line, c.words);
+    if (const auto *problem = std::get_if<ReadError>(&found)) {
       EXPECT_LT(problem->message.size(), 160u) << problem->message;
       for (char byte : problem->message)
         EXPECT_TRUE(byte >= ' ' && byte <= '~') << problem->message;

@@ -1,5 +1,6 @@
 #include "storm/nhc_import.h"
 
+#include "platform/text.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ std::vector<FileAdvisory> read(const std::vector<std::pair<std::string, std::str
   std::vector<FileAdvisory> all;
   for (const auto &[name, text] : files) {
     auto advisories = readAdvisories(text);
-    if (auto *problem = std::get_if<ProductError>(&advisories))
+    if (auto *problem = std::get_if<ReadError>(&advisories))
       ADD_FAILURE() << name << ": " << problem->message;
     else
       for (Advisory &advisory : std::get<std::vector<Advisory>>(advisories))

@@ -1,5 +1,6 @@
 #include "storm/report.h"
 
+#include "platform/text.h"
 #include "storm/review.h"
 #include "test_support.h"
 

@@ -198,43 +198,31 @@ TEST(SaveFaults, AProgramKilledDuringTheSaveLeavesTheOldStormToLoad) {
   }
 }
 
-// A killed save leaves its temporary file; the next start of the program and the next save
-// remove it, and only it.
-TEST(SaveFaults, WhatAKilledSaveLeftIsRemovedAtStartAndBeforeTheNextSave) {
-  for (const char *when : {"at start", "before the next save"}) {
-    SCOPED_TRACE(when);
-    TempWorkDir dir;
-    dir.write("HUGO.STM", OLD_FILE);
-    dir.write(".hidden.1.0.tmp", "a running process's");
-    std::fflush(nullptr);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ScriptedConsole sc;
-      fillStorm(stormTrack());
-      injection = {Fault::KilledInWrite, 0, 2000};
-      sc.run(saveStorm);
-      _exit(0);
-    }
-    ASSERT_EQ(waitpid(child, nullptr, 0), child);
-    const std::string leftover = ".HUGO.STM." + std::to_string(child) + ".0.tmp";
-    ASSERT_EQ(directoryNames(dir),
-              (std::vector<std::string>{leftover, ".hidden.1.0.tmp", "HUGO.STM"}));
-    if (std::string(when) == "at start") {
-      // A run with no data files and no keys: the start-up fails and the keys run out at once.
-      HeadlessOptions options;
-      options.startTime = galeplot::testing::testStartTime();
-      HeadlessBackend backend({}, options);
-      runProgram(backend);
-      EXPECT_EQ(dir.read("HUGO.STM"), OLD_FILE);
-    } else {
-      ScriptedConsole sc;
-      fillStorm(stormTrack());
-      ASSERT_EQ(sc.run(saveStorm), "done");
-      EXPECT_NE(dir.read("HUGO.STM"), OLD_FILE);
-    }
-    EXPECT_EQ(directoryNames(dir), (std::vector<std::string>{".hidden.1.0.tmp", "HUGO.STM"}));
+// A killed save leaves its temporary file; the next save removes it, and only it. (The start of
+// the program removes it too: a test of the main menu.)
+TEST(SaveFaults, WhatAKilledSaveLeftIsRemovedBeforeTheNextSave) {
+  TempWorkDir dir;
+  dir.write("HUGO.STM", OLD_FILE);
+  dir.write(".hidden.1.0.tmp", "a running process's");
+  std::fflush(nullptr);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ScriptedConsole sc;
+    fillStorm(stormTrack());
+    injection = {Fault::KilledInWrite, 0, 2000};
+    sc.run(saveStorm);
+    _exit(0);
   }
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  const std::string leftover = ".HUGO.STM." + std::to_string(child) + ".0.tmp";
+  ASSERT_EQ(directoryNames(dir),
+            (std::vector<std::string>{leftover, ".hidden.1.0.tmp", "HUGO.STM"}));
+  ScriptedConsole sc;
+  fillStorm(stormTrack());
+  ASSERT_EQ(sc.run(saveStorm), "done");
+  EXPECT_NE(dir.read("HUGO.STM"), OLD_FILE);
+  EXPECT_EQ(directoryNames(dir), (std::vector<std::string>{".hidden.1.0.tmp", "HUGO.STM"}));
 }
 
 // A number too large for a single would be saved as "Inf", which no load reads; such a file

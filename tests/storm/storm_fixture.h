@@ -8,6 +8,18 @@
 
 namespace galeplot::testing {
 
+// A STATION.DAT line: name from column 1, mark in 36, latitude text in 47-50, longitude text
+// in 53-58.
+inline std::string stationLine(const std::string &name, char mark, const std::string &latitude,
+                               const std::string &longitude) {
+  std::string line(58, ' ');
+  line.replace(0, name.size(), name);
+  line[35] = mark;
+  line.replace(46, latitude.size(), latitude);
+  line.replace(52, longitude.size(), longitude);
+  return line;
+}
+
 // An observation with every field given, in the storm file's order.
 inline Observation observationOf(const char *date, float time, float latitude, float longitude,
                                  float windSpeed, float pressure, const char *hurricaneField = "",

@@ -3,9 +3,9 @@
 #include "platform/end_signals.h"
 #include "platform/errors.h"
 #include "platform/png.h"
+#include "platform/text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -25,8 +25,7 @@ std::optional<double> parseWaitSeconds(std::string_view text) {
     text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ')
     text.remove_suffix(1);
-  if (text.empty() ||
-      !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.'))
+  if (text.empty() || !(isDigit(text.front()) || text.front() == '.'))
     return std::nullopt;
   double seconds = 0;
   auto [end, error] =

@@ -1,0 +1,39 @@
+// What the subcommands read and write, checked and read the same way by each: an input file of
+// its kind (its bytes or the message of why not), a storm, a forecast, a cone table, and the
+// check of an output before any work.
+#pragma once
+
+#include "storm/cone.h"
+#include "storm/forecast.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace galeplot {
+
+struct StormTrack;
+
+// Reads an input file of at most `maxBytes` into `bytes`; the message to print when it cannot.
+std::optional<std::string> readInputFile(const std::string &path, std::size_t maxBytes,
+                                         std::string &bytes);
+
+// Reads a storm file named by a path into `track`, under the file's stem as its name; the
+// message to print when it cannot.
+std::optional<std::string> loadStormPath(const std::string &path, StormTrack &track);
+
+// A forecast file, or the message that says why it cannot be had ("M.FCT, line 3: ...").
+std::variant<Forecast, std::string> loadForecastPath(const std::string &path);
+// The radii table at `path`, or the built-in one without a path; else the message.
+std::variant<ConeRadii, std::string> loadConeRadiiPath(const std::optional<std::string> &path);
+
+// checkOutputPath (platform/files.h) for a run that draws a chart: its inputs, and the data
+// folders' files that drawing a chart may read (MAPS.DAT, STATION.DAT, the picture strips and
+// the outlines). Every subcommand asks checkOutputPath before its work, with every file it
+// reads.
+std::optional<std::string> checkChartOutputPath(const std::string &output,
+                                                const std::vector<std::string> &inputs);
+
+} // namespace galeplot
