@@ -1,7 +1,7 @@
 # What the package installs beside the program, as the build writes it (build/packaging/):
 # the manual page read as lintian reads it and covering every subcommand and option that
 # --help shows, the bash completion answering a table of command lines, the desktop entry, and
-# the icons at their sizes.
+# the icons at their sizes; and the README's picture, which must be what plot draws.
 set -u
 galeplot=$(realpath "${1:?usage: packaging.sh <galeplot binary> <source dir>}")
 source_dir=$(realpath "${2:?usage: packaging.sh <galeplot binary> <source dir>}")
@@ -71,5 +71,13 @@ for size in 48 64 128 256; do
     awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}')
   [ "$width x $height" = "$size x $size" ] || fail "galeplot-$size.png is $width x $height"
 done
+
+# ---- the README's picture: the example storm as plot draws it, under the storm's own name
+# (regenerate it with a copy of data/EXAMPLE.STM named HUGO.STM: galeplot plot HUGO.STM --out
+# docs/hugo-1989.png)
+cp "$source_dir/data/EXAMPLE.STM" "$work/HUGO.STM"
+(cd "$work" && "$galeplot" plot HUGO.STM --out hugo.png > /dev/null) || fail "plot of the README's storm"
+cmp -s "$work/hugo.png" "$source_dir/docs/hugo-1989.png" ||
+  fail "docs/hugo-1989.png is no longer what plot draws of the example storm"
 
 [ "$failures" = 0 ]

@@ -62,6 +62,7 @@ constexpr HelpEntry FILES[] = {
     {"RECOVER.STM", "a storm not saved when a signal or a lost window ended the program"},
     {"~/.local/share/galeplot/", "the user's data folder, with NHC's archive hurdat2-atlantic.txt"},
     {"MAPS.DAT, *.LLC, *.IMG, *.PIM", "the charts: their catalogue, outlines and pictures"},
+    {"COASTC.DAT ... COASTF.DAT", "the maps' shorelines, lakes and borders, five resolutions"},
     {"STATION.DAT", "the cities of the charts; a marked city gets its distance"},
     {"EXAMPLE.STM", "Hurricane Hugo of 1989, the storm of the chart tutorial"},
     {"CONE.DAT", "NHC's cone radii of 2023 (built in; --cone-radii reads another table)"},
@@ -103,8 +104,9 @@ std::string programDescription(const std::filesystem::path &shippedData) {
          "runs the same program without a window, fed by a key script against a virtual clock,\n"
          "and writes what the screen showed to a trace.\n"
          "\n"
-         "Data files (MAPS.DAT and its charts, STATION.DAT, EXAMPLE.STM and NHC's archive\n"
-         "hurdat2-atlantic.txt) are looked for one by one: in the working directory, then in\n"
+         "Data files (MAPS.DAT and its charts, STATION.DAT, EXAMPLE.STM, the maps' COASTx.DAT\n"
+         "and NHC's archive hurdat2-atlantic.txt) are looked for one by one: in the working "
+         "directory, then in\n"
          "--data DIR (else in $GALEPLOT_DATA), in $XDG_DATA_HOME/galeplot (by default\n"
          "~/.local/share/galeplot), and last in the data the program came with,\n"
          "  " +
