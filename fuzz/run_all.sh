@@ -41,13 +41,14 @@ seed_from_data() {
     { printf '\001'; cat "$(ls -S "$DATA"/*.LLC | tail -1)"; } >"$out/smallest-whole.LLC" ;;
   picture_strip_fuzz) cp "$(ls "$DATA"/*.IMG | head -1)" "$(ls "$DATA"/*.PIM | head -1)" "$out"/ ;;
   station_fuzz) cp "$DATA/STATION.DAT" "$out"/ ;;
+  coast_file_fuzz) cp "$DATA/COASTC.DAT" "$out"/ ;;
   *) ;;
   esac
 }
 
 max_len() {
   case $1 in
-  picture_strip_fuzz) echo 40000 ;;
+  picture_strip_fuzz | coast_file_fuzz) echo 40000 ;;
   outline_fuzz) echo 20000 ;;
   storm_file_fuzz | report_distances_fuzz) echo 12000 ;;
   station_fuzz) echo 8192 ;;

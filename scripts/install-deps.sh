@@ -19,13 +19,15 @@ set -euo pipefail
 #                                       does, desktop-file-validate checks the desktop entry
 #   gmt gmt-gshhg-low                   the coast generator's test regenerates the crude coast file
 #                                       through GMT and compares it with the shipped one
+#   libgeos-dev                         GEOS, which the tests hold the cone polygons to: valid, and
+#                                       the union GEOS itself makes of the cone's hulls
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev zlib1g-dev
   console-setup-linux
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xfonts-base xdotool imagemagick x11-apps x11-utils evilwm libx11-dev
-  gdal-bin
+  gdal-bin libgeos-dev
   gmt gmt-gshhg-low
   man-db desktop-file-utils
 )
@@ -34,14 +36,15 @@ packages=(
 #                   targets) and clang-format (the format check)
 #   --with-bench    the whole-process benchmarks in bench/: Python 3 runs the paired rounds, GNU
 #                   time reads peak memory, GMT with the high-resolution shorelines and
-#                   Ghostscript (which gmt psconvert runs) draw the comparison chart, and the
-#                   full-resolution shorelines the comparison maps of bench/maps/ may take
+#                   Ghostscript (which gmt psconvert runs) draw the comparison chart, the
+#                   full-resolution shorelines the comparison maps of bench/maps/ may take, and
+#                   shapely builds the comparison cone
 #   --with-deb      make deb: dpkg-dev (dpkg-buildflags, and dpkg-shlibdeps, with which cpack
 #                   finds the package's Depends), lintian (the package's check)
 for option in "$@"; do
   case "$option" in
   --with-clang) packages+=(clang libclang-rt-14-dev clang-format) ;;
-  --with-bench) packages+=(python3 time gmt gmt-gshhg-high gmt-gshhg-full ghostscript) ;;
+  --with-bench) packages+=(python3 time gmt gmt-gshhg-high gmt-gshhg-full ghostscript python3-shapely) ;;
   --with-deb) packages+=(dpkg-dev lintian) ;;
   *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
   esac

@@ -8,6 +8,7 @@
 #include "maps/coast_data.h"
 
 #include "maps/coast_file.h"
+#include "platform/data_folders.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 
@@ -345,11 +346,8 @@ CoastResolution coastResolutionFor(const GeoBox &extent, int widthPx, int height
 }
 
 CoastShapes readCoastShapes(const GeoBox &extent, CoastResolution resolution) {
-  const char *name = coastFilePlan(resolution).fileName;
-  std::optional<std::filesystem::path> path = findFileIgnoringCase(name);
-  if (!path)
-    throw RuntimeError(ERR_FILE_NOT_FOUND, name);
-  return readCoastShapesFile(path->string(), extent, resolution);
+  return readCoastShapesFile(requireDataFile(coastFilePlan(resolution).fileName).string(), extent,
+                             resolution);
 }
 
 CoastShapes readCoastShapesFile(const std::string &path, const GeoBox &extent,

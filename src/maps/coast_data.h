@@ -55,9 +55,10 @@ char coastResolutionLetter(CoastResolution resolution);
 // whose coverage holds the whole extent (else the finest that does; crude at worst).
 CoastResolution coastResolutionFor(const GeoBox &extent, int widthPx, int heightPx);
 
-// The shapes touching `extent` from the data folder's file of that resolution (the working
-// directory's COASTx.DAT). Raises RuntimeError naming the file: 53 when it is missing, 54 when
-// it is not a regular file or not a coast file of that resolution, 62 when it ends early.
+// The shapes touching `extent` from the file of that resolution, the first COASTx.DAT of the
+// data folders (platform/data_folders.h). Raises RuntimeError naming the file: 53 when it is
+// in no data folder (the folders named), 54 when it is not a regular file or not a coast file of
+// that resolution, 62 when it ends early.
 CoastShapes readCoastShapes(const GeoBox &extent, CoastResolution resolution);
 // The same from the file at `path`, which must hold `resolution`.
 CoastShapes readCoastShapesFile(const std::string &path, const GeoBox &extent,

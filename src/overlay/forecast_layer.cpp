@@ -1,7 +1,6 @@
-// The cone is drawn from masks of the screen: each hull of consecutive circles, projected point
-// by point, fills its rows into the mask of its days (up to hour 72, or after), and the outline
-// is every masked pixel next to one outside. However the hulls overlap or the track loops, the
-// outline is that of their union, at a cost of a few screen rows per hull.
+// The cone is drawn from masks of the screen: the polygons of days 1 to 3 and of days 1 to 5,
+// projected point by point, fill their rows into a mask each, and the outline is every masked
+// pixel next to one outside (days 4 and 5 only where they reach past days 1 to 3).
 #include "overlay/forecast_layer.h"
 
 #include "charts/catalogue.h"
@@ -21,8 +20,6 @@ namespace galeplot {
 
 namespace {
 
-constexpr double MIN_ARC_STEP_DEGREES = 2;
-constexpr double MAX_ARC_STEP_DEGREES = 30;
 constexpr double WEDGE_STEP_DEGREES = 5;
 using Pixel = PixelPoint;
 
@@ -57,44 +54,40 @@ public:
     right_ = -1;
   }
 
-  // Marks the pixels whose centres lie inside a convex ring (the hulls are convex, and so is
-  // their projection near enough).
-  void fillConvex(const std::vector<Pixel> &ring, bool days4And5) {
-    std::array<double, GRAPHICS_HEIGHT> left, right;
-    left.fill(FAR_PX);
-    right.fill(-FAR_PX);
-    int top = GRAPHICS_HEIGHT, bottom = -1;
-    for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
-      const Pixel a = ring[i], b = ring[i + 1];
-      const double lowY = std::min(a.y, b.y), highY = std::max(a.y, b.y);
-      const int firstRow = std::max(0, static_cast<int>(std::ceil(lowY)));
-      const int lastRow = std::min(GRAPHICS_HEIGHT - 1, static_cast<int>(std::floor(highY)));
-      for (int y = firstRow; y <= lastRow; ++y) {
-        const auto r = static_cast<std::size_t>(y);
-        if (highY == lowY) {
-          left[r] = std::min({left[r], a.x, b.x});
-          right[r] = std::max({right[r], a.x, b.x});
-        } else {
-          const double x = a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y);
-          left[r] = std::min(left[r], x);
-          right[r] = std::max(right[r], x);
-        }
+  // Marks the pixels whose centres lie inside the rings (even-odd: a hole's ring takes its pixels
+  // out again), row by row from the crossings of the ring edges.
+  void fillRings(const std::vector<std::vector<Pixel>> &rings, bool days4And5) {
+    double low = FAR_PX, high = -FAR_PX;
+    for (const auto &ring : rings)
+      for (const Pixel &p : ring) {
+        low = std::min(low, p.y);
+        high = std::max(high, p.y);
       }
-      top = std::min(top, firstRow);
-      bottom = std::max(bottom, lastRow);
-    }
+    const int top = std::max(0, static_cast<int>(std::ceil(low)));
+    const int bottom = std::min(GRAPHICS_HEIGHT - 1, static_cast<int>(std::floor(high)));
     std::vector<std::uint8_t> &plane = planes_[days4And5 ? 1 : 0];
+    std::vector<double> crossings;
     for (int y = top; y <= bottom; ++y) {
-      const auto r = static_cast<std::size_t>(y);
-      const int from = std::max(0, static_cast<int>(std::ceil(left[r])));
-      const int to = std::min(GRAPHICS_WIDTH - 1, static_cast<int>(std::floor(right[r])));
-      if (from > to)
-        continue;
-      std::fill_n(&plane[index(from, y)], to - from + 1, std::uint8_t{1});
-      top_ = std::min(top_, y);
-      bottom_ = std::max(bottom_, y);
-      left_ = std::min(left_, from);
-      right_ = std::max(right_, to);
+      crossings.clear();
+      for (const auto &ring : rings)
+        for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
+          const Pixel a = ring[i], b = ring[i + 1];
+          // Half-open in y, so that a vertex on the row counts once.
+          if ((a.y <= y) != (b.y <= y))
+            crossings.push_back(a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y));
+        }
+      std::sort(crossings.begin(), crossings.end());
+      for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
+        const int from = std::max(0, static_cast<int>(std::ceil(crossings[i])));
+        const int to = std::min(GRAPHICS_WIDTH - 1, static_cast<int>(std::floor(crossings[i + 1])));
+        if (from > to)
+          continue;
+        std::fill_n(&plane[index(from, y)], to - from + 1, std::uint8_t{1});
+        top_ = std::min(top_, y);
+        bottom_ = std::max(bottom_, y);
+        left_ = std::min(left_, from);
+        right_ = std::max(right_, to);
+      }
     }
   }
 
@@ -145,29 +138,25 @@ private:
   int top_ = GRAPHICS_HEIGHT, bottom_ = -1, left_ = GRAPHICS_WIDTH, right_ = -1;
 };
 
-// An arc step that keeps each chord within a quarter pixel of the circle.
-double arcStepDegrees(const ChartProjection &projection, const ConeCircle &a, const ConeCircle &b) {
-  const double latitude = std::max(std::fabs(a.centre.latitude), std::fabs(b.centre.latitude));
-  const double radiusPx = std::max(a.radiusMiles, b.radiusMiles) / double{MILES_PER_DEGREE} *
-                          projection.pixelsPerDegree / std::max(0.1, std::cos(latitude * PI / 180));
-  if (radiusPx <= 0.5)
-    return MAX_ARC_STEP_DEGREES;
-  const double step = 2 * std::acos(1 - 0.25 / radiusPx) * 180 / PI;
-  return std::clamp(step, MIN_ARC_STEP_DEGREES, MAX_ARC_STEP_DEGREES);
-}
-
-void drawCone(const ChartProjection &projection, const std::vector<ConeCircle> &circles) {
-  if (circles.size() < 2)
+void drawCone(const ChartProjection &projection, const ConeArea &cone) {
+  if (!cone.days1To3)
     return;
   // Kept from one drawing to the next: setting up two screens of mask costs more than a cone.
   static ConeMask mask;
-  std::vector<Pixel> ring;
-  for (std::size_t i = 1; i < circles.size(); ++i) {
-    ring.clear();
-    const double step = arcStepDegrees(projection, circles[i - 1], circles[i]);
-    for (const GeoPoint &point : circleHull(circles[i - 1], circles[i], step))
-      ring.push_back(project(projection, point));
-    mask.fillConvex(ring, circles[i].hour > DAYS_1_TO_3_HOURS);
+  for (const auto &[polygon, days4And5] :
+       {std::pair{&cone.days1To3, false}, std::pair{&cone.days1To5, true}}) {
+    if (!*polygon)
+      continue;
+    std::vector<std::vector<Pixel>> rings;
+    auto add = [&](const std::vector<GeoPoint> &ring) {
+      rings.emplace_back();
+      for (const GeoPoint &point : ring)
+        rings.back().push_back(project(projection, point));
+    };
+    add((*polygon)->exterior);
+    for (const std::vector<GeoPoint> &hole : (*polygon)->holes)
+      add(hole);
+    mask.fillRings(rings, days4And5);
   }
   Console &screen = console();
   mask.forEachEdge([&](int x, int y, int colour) { screen.setPixel(x, y, colour); });
@@ -282,7 +271,7 @@ void drawLetter(const ChartProjection &projection, GeoPoint position, char lette
 ForecastLayer ForecastLayer::of(const Forecast &forecast, const ConeRadii &radii) {
   ForecastLayer layer;
   layer.track = forecastTrack(forecast);
-  layer.circles = coneCircles(layer.track, radii);
+  layer.cone = coneArea(coneCircles(layer.track, radii));
   layer.forecast = forecast;
   return layer;
 }
@@ -290,7 +279,7 @@ ForecastLayer ForecastLayer::of(const Forecast &forecast, const ConeRadii &radii
 void drawForecastLayer(const ChartProjection &projection, const ForecastLayer &layer) {
   if (layer.track.empty())
     return;
-  drawCone(projection, layer.circles);
+  drawCone(projection, layer.cone);
   const ForecastPoint &current = layer.forecast.points.front();
   drawWindRadii(projection, layer.track.front().position, current.radii34Miles, WIND_34_KT_COLOUR);
   drawWindRadii(projection, layer.track.front().position, current.radii64Miles, WIND_64_KT_COLOUR);

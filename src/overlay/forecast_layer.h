@@ -30,7 +30,7 @@ inline constexpr int DASH_OFF_PX = 4;
 
 struct ForecastLayer {
   std::vector<ForecastTrackPoint> track; // from the current position
-  std::vector<ConeCircle> circles;
+  ConeArea cone;
   Forecast forecast; // the points' winds, statuses and radii
 
   static ForecastLayer of(const Forecast &forecast, const ConeRadii &radii);

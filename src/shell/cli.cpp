@@ -271,7 +271,9 @@ int plot(const Command &command) {
     auto radii = loadConeRadiiPath(command.arguments.value("--cone-radii"));
     if (auto *problem = std::get_if<std::string>(&radii))
       return command.failed(*problem);
-    request.forecast = ForecastLayer::of(std::get<Forecast>(forecast), std::get<ConeRadii>(radii));
+    request.forecast = ForecastLayer::of(
+        std::get<Forecast>(forecast), forecastSeasonRadii(std::get<ConeRadiiTable>(radii),
+                                                          std::get<Forecast>(forecast), command));
     if (request.forecast->track.empty())
       return command.failed(*path + ": the forecast has no current position (an hour 0 with a "
                                     "latitude and longitude)");

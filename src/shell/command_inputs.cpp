@@ -3,6 +3,7 @@
 #include "platform/data_folders.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "shell/command.h"
 #include "storm/file.h"
 #include "storm/track.h"
 
@@ -50,19 +51,25 @@ std::variant<Forecast, std::string> loadForecastPath(const std::string &path) {
   return std::get<Forecast>(std::move(read));
 }
 
-std::variant<ConeRadii, std::string> loadConeRadiiPath(const std::optional<std::string> &path) {
+std::variant<ConeRadiiTable, std::string>
+loadConeRadiiPath(const std::optional<std::string> &path) {
   if (!path)
-    return defaultConeRadii();
+    return builtInConeRadii();
   std::string bytes;
   if (auto problem = readInputFile(*path, CONE_RADII_MAX_BYTES, bytes))
     return *problem;
-  auto read = readConeRadii(bytes);
+  auto read = readConeRadii(bytes, *path);
   if (auto *problem = std::get_if<ReadError>(&read))
     return readErrorText(*path, *problem);
-  ConeRadii radii = std::get<ConeRadii>(std::move(read));
-  if (radii.source.empty())
-    radii.source = *path;
-  return radii;
+  return std::get<ConeRadiiTable>(std::move(read));
+}
+
+const ConeRadii &forecastSeasonRadii(const ConeRadiiTable &table, const Forecast &forecast,
+                                     const Command &command) {
+  const SeasonRadii chosen = coneRadiiForSeason(table, forecast.issued.year);
+  if (!chosen.note.empty())
+    command.note(chosen.note);
+  return *chosen.radii;
 }
 
 std::optional<std::string> checkChartOutputPath(const std::string &output,

@@ -14,6 +14,7 @@
 
 namespace galeplot {
 
+struct Command;
 struct StormTrack;
 
 // Reads an input file of at most `maxBytes` into `bytes`; the message to print when it cannot.
@@ -27,7 +28,11 @@ std::optional<std::string> loadStormPath(const std::string &path, StormTrack &tr
 // A forecast file, or the message that says why it cannot be had ("M.FCT, line 3: ...").
 std::variant<Forecast, std::string> loadForecastPath(const std::string &path);
 // The radii table at `path`, or the built-in one without a path; else the message.
-std::variant<ConeRadii, std::string> loadConeRadiiPath(const std::optional<std::string> &path);
+std::variant<ConeRadiiTable, std::string> loadConeRadiiPath(const std::optional<std::string> &path);
+// The radii of the forecast's season (the year of its issue time) from the table; when another
+// season's serve, the command notes it ("galeplot plot: no cone radii for the 2024 season: ...").
+const ConeRadii &forecastSeasonRadii(const ConeRadiiTable &table, const Forecast &forecast,
+                                     const Command &command);
 
 // checkOutputPath (platform/files.h) for a run that draws a chart: its inputs, and the data
 // folders' files that drawing a chart may read (MAPS.DAT, STATION.DAT, the picture strips and

@@ -37,12 +37,14 @@ int exportCommand(const Command &command, const ExportRequest &request) {
                             ": the forecast has no current position (an hour 0 with a latitude and "
                             "longitude)");
   }
-  auto radii = loadConeRadiiPath(request.coneRadiiPath);
-  if (auto *problem = std::get_if<std::string>(&radii))
+  auto table = loadConeRadiiPath(request.coneRadiiPath);
+  if (auto *problem = std::get_if<std::string>(&table))
     return command.failed(*problem);
+  const ConeRadiiTable &radii = std::get<ConeRadiiTable>(table);
 
-  const std::vector<GisFeature> features =
-      stormFeatures(track, forecast ? &*forecast : nullptr, std::get<ConeRadii>(radii));
+  const std::vector<GisFeature> features = stormFeatures(
+      track, forecast ? &*forecast : nullptr,
+      forecast ? forecastSeasonRadii(radii, *forecast, command) : radii.seasons.back());
   if (features.empty())
     return command.failed(request.stormPath + ": the storm has no position to export");
   const std::string name = upperCase(track.name);

@@ -1,13 +1,13 @@
 #include "storm/cone.h"
 
 #include "storm/geo.h"
+#include "storm/polygon_union.h"
 #include "storm/product_text.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
-#include <map>
+#include <initializer_list>
 #include <numbers>
 #include <set>
 
@@ -18,8 +18,10 @@ extern const std::string_view BUILT_IN_CONE_RADII;
 namespace {
 
 constexpr std::string_view RADII_HEADER = "hour,radius_nmi";
+constexpr std::string_view SEASON_RADII_HEADER = "season,hour,radius_nmi";
 constexpr int MOST_TABLE_HOURS = 240;
 constexpr double MOST_RADIUS_NAUTICAL_MILES = 2000;
+constexpr int FIRST_SEASON = 1, LAST_SEASON = 9999;
 
 template <typename Number> std::optional<Number> wholeText(std::string_view text) {
   Number value{};
@@ -45,69 +47,131 @@ GeoPoint trackPositionAt(const std::vector<ForecastTrackPoint> &track, double ho
   return track.back().position;
 }
 
-// ---- the outline traced on a grid ------------------------------------------------------------
+// ---- the polygon on the grid -----------------------------------------------------------------
 
-struct Bounds {
-  double south = std::numeric_limits<double>::max(), north = -std::numeric_limits<double>::max();
-  double west = std::numeric_limits<double>::max(), east = -std::numeric_limits<double>::max();
-  // Longitudes east positive.
-  void add(const ConeCircle &circle, double marginDegrees) {
-    const double latitudeDegrees =
-        circle.radiusMiles / (EARTH_RADIUS_MILES * std::numbers::pi / 180);
-    const double cosine = std::max(0.05, std::cos(circle.centre.latitude * std::numbers::pi / 180));
-    const double longitudeDegrees = latitudeDegrees / cosine;
-    south = std::min(south, circle.centre.latitude - latitudeDegrees - marginDegrees);
-    north = std::max(north, circle.centre.latitude + latitudeDegrees + marginDegrees);
-    west = std::min(west, -circle.centre.longitudeWest - longitudeDegrees - marginDegrees);
-    east = std::max(east, -circle.centre.longitudeWest + longitudeDegrees + marginDegrees);
-  }
-  bool holds(double latitude, double longitudeEast) const {
-    return latitude >= south && latitude <= north && longitudeEast >= west && longitudeEast <= east;
-  }
-};
-
-// The ring's point-in-polygon test on the plane of longitude east and latitude.
-bool ringHolds(const std::vector<GeoPoint> &ring, GeoPoint point) {
-  bool inside = false;
-  const double x = -point.longitudeWest, y = point.latitude;
-  for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
-    const double xi = -ring[i].longitudeWest, yi = ring[i].latitude;
-    const double xj = -ring[j].longitudeWest, yj = ring[j].latitude;
-    if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
-      inside = !inside;
-  }
-  return inside;
+GridPoint gridPointOf(GeoPoint point) {
+  return {std::llround(-point.longitudeWest / GRID_DEGREES),
+          std::llround(point.latitude / GRID_DEGREES)};
 }
 
-// The cone comes to a point at the current position, narrower there than a grid cell, so the
-// traced ring stops a few miles short of it: the point goes back in at the ring's nearest edge.
-void putBackThePoint(std::vector<GeoPoint> &ring, GeoPoint point) {
-  const double x = -point.longitudeWest, y = point.latitude;
-  std::size_t nearest = 0;
-  double nearestSquared = std::numeric_limits<double>::max();
-  for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
-    const double x1 = -ring[i].longitudeWest, y1 = ring[i].latitude;
-    const double dx = -ring[i + 1].longitudeWest - x1, dy = ring[i + 1].latitude - y1;
-    const double length = dx * dx + dy * dy;
-    const double t =
-        length > 0 ? std::clamp(((x - x1) * dx + (y - y1) * dy) / length, 0.0, 1.0) : 0;
-    const double ex = x1 + t * dx - x, ey = y1 + t * dy - y;
-    if (ex * ex + ey * ey < nearestSquared) {
-      nearestSquared = ex * ex + ey * ey;
-      nearest = i;
+GeoPoint geoPointOf(GridPoint point) {
+  return {static_cast<double>(point.y) * GRID_DEGREES,
+          static_cast<double>(-point.x) * GRID_DEGREES};
+}
+
+// A closed ring of degrees from a grid ring.
+std::vector<GeoPoint> geoRingOf(const GridRing &ring) {
+  std::vector<GeoPoint> points;
+  points.reserve(ring.size() + 1);
+  for (const GridPoint &point : ring)
+    points.push_back(geoPointOf(point));
+  points.push_back(points.front());
+  return points;
+}
+
+// A circle's points on the grid, the first `turn` of a step clockwise from north; the centre
+// alone for radius 0.
+std::vector<GridPoint> circleGridPoints(const ConeCircle &circle, double turn) {
+  if (circle.radiusMiles <= 0)
+    return {gridPointOf(circle.centre)};
+  constexpr int FEWEST_STEPS = 8;
+  const double stepDegrees =
+      CONE_CHORD_MILES < circle.radiusMiles
+          ? 2 * std::acos(1 - CONE_CHORD_MILES / circle.radiusMiles) * 180 / std::numbers::pi
+          : 360.0 / FEWEST_STEPS;
+  const int steps = std::max(FEWEST_STEPS, static_cast<int>(std::ceil(360 / stepDegrees)));
+  std::vector<GridPoint> points;
+  points.reserve(static_cast<std::size_t>(steps));
+  for (int k = 0; k < steps; ++k)
+    points.push_back(gridPointOf(
+        destinationPoint(circle.centre, (k + turn) * 360.0 / steps, circle.radiusMiles)));
+  return points;
+}
+
+// The hulls of consecutive circles up to `lastHour` and the hour each ends at.
+struct GridHulls {
+  std::vector<GridRing> rings;
+  std::vector<double> hours;
+};
+
+GridHulls gridHulls(const std::vector<ConeCircle> &circles, double lastHour, double turn) {
+  GridHulls hulls;
+  std::vector<GridPoint> previous;
+  for (std::size_t i = 0; i < circles.size() && circles[i].hour <= lastHour; ++i) {
+    std::vector<GridPoint> points = circleGridPoints(circles[i], turn);
+    if (i > 0) {
+      std::vector<GridPoint> both = previous;
+      both.insert(both.end(), points.begin(), points.end());
+      GridRing hull = convexHull(std::move(both));
+      if (hull.size() >= 3) {
+        hulls.rings.push_back(std::move(hull));
+        hulls.hours.push_back(circles[i].hour);
+      }
     }
+    previous = std::move(points);
   }
-  ring.insert(ring.begin() + static_cast<std::ptrdiff_t>(nearest) + 1, point);
+  return hulls;
+}
+
+// The union of the hulls up to `lastHour`: the polygon, or nothing when the crossings, taken to
+// the grid, leave the outline unjoined (or when there is no hull).
+std::optional<GeoPolygon> unionOfHulls(const GridHulls &hulls, double lastHour) {
+  const auto end = std::upper_bound(hulls.hours.begin(), hulls.hours.end(), lastHour);
+  const std::vector<GridRing> rings(hulls.rings.begin(),
+                                    hulls.rings.begin() + (end - hulls.hours.begin()));
+  if (rings.empty())
+    return std::nullopt;
+  const auto joined = unionOfConvexPolygons(rings);
+  // The hulls of a track overlap one after the other: their union has one outer ring.
+  if (!joined || std::count_if(joined->begin(), joined->end(),
+                               [](const GridRing &ring) { return gridTwiceArea(ring) > 0; }) != 1)
+    return std::nullopt;
+  GeoPolygon polygon;
+  for (const GridRing &ring : *joined)
+    if (gridTwiceArea(ring) > 0)
+      polygon.exterior = geoRingOf(ring);
+    else
+      polygon.holes.push_back(geoRingOf(ring));
+  return polygon;
+}
+
+// Where the crossings, taken to the grid, leave the pieces of outline unjoined (edges crossing
+// within a grid step of a third), the circles' points are turned by a fraction of a step and
+// the union is taken again: the cone changes by less than a chord's stray.
+constexpr double RETRY_TURNS[] = {0, 0.31, 0.57, 0.83};
+
+// The cones up to each of `lastHours`, from one set of hulls.
+std::vector<std::optional<GeoPolygon>> conesUpTo(const std::vector<ConeCircle> &circles,
+                                                 std::initializer_list<double> lastHours) {
+  std::vector<std::optional<GeoPolygon>> cones(lastHours.size());
+  std::size_t done = 0;
+  for (double turn : RETRY_TURNS) {
+    const GridHulls hulls = gridHulls(circles, std::max(lastHours), turn);
+    if (hulls.rings.empty())
+      break;
+    done = 0;
+    for (double lastHour : lastHours)
+      if ((cones[done] = unionOfHulls(hulls, lastHour)))
+        ++done;
+      else
+        break;
+    if (done == lastHours.size())
+      break;
+  }
+  return cones;
 }
 
 } // namespace
 
 // ---- the radii table -------------------------------------------------------------------------
 
-std::variant<ConeRadii, ReadError> readConeRadii(std::string_view text) {
-  ConeRadii radii;
+std::variant<ConeRadiiTable, ReadError> readConeRadii(std::string_view text,
+                                                      std::string_view unnamed) {
+  ConeRadiiTable table;
+  std::string name(unnamed);
+  std::optional<bool> bySeason; // set by the first row
   int lineNumber = 0;
-  bool seenComment = false;
+  bool seenComment = false, seenRow = false;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     const std::string_view line = trimmed(text.substr(0, end));
@@ -117,40 +181,83 @@ std::variant<ConeRadii, ReadError> readConeRadii(std::string_view text) {
       continue;
     if (line.front() == '#') {
       if (!seenComment)
-        radii.source = std::string(trimmed(line.substr(1)));
+        name = std::string(trimmed(line.substr(1)));
       seenComment = true;
       continue;
     }
-    if (line == RADII_HEADER && radii.rows.empty())
+    if (!seenRow && (line == RADII_HEADER || line == SEASON_RADII_HEADER)) {
+      bySeason = line == SEASON_RADII_HEADER;
+      seenRow = true;
       continue;
-    const std::size_t comma = line.find(',');
-    const auto hour = comma == std::string_view::npos
-                          ? std::nullopt
-                          : wholeText<int>(trimmed(line.substr(0, comma)));
-    const auto radius = comma == std::string_view::npos
-                            ? std::nullopt
-                            : wholeText<double>(trimmed(line.substr(comma + 1)));
-    if (!hour || !radius)
-      return ReadError{lineNumber, "wants \"hour,radius_nmi\" (two numbers), got \"" +
-                                       std::string(line) + "\""};
+    }
+    seenRow = true;
+    const std::vector<std::string_view> fields = commaFields(line);
+    if (!bySeason)
+      bySeason = fields.size() == 3;
+    const std::size_t wanted = *bySeason ? 3 : 2;
+    std::optional<int> season = 0, hour;
+    std::optional<double> radius;
+    if (fields.size() == wanted) {
+      if (*bySeason)
+        season = wholeText<int>(fields[0]);
+      hour = wholeText<int>(fields[wanted - 2]);
+      radius = wholeText<double>(fields[wanted - 1]);
+    }
+    if (!season || !hour || !radius)
+      return ReadError{lineNumber, std::string("wants \"") +
+                                       std::string(*bySeason ? SEASON_RADII_HEADER : RADII_HEADER) +
+                                       "\" (" + (*bySeason ? "three" : "two") +
+                                       " numbers), got \"" + std::string(line) + "\""};
+    if (*bySeason && (*season < FIRST_SEASON || *season > LAST_SEASON))
+      return ReadError{lineNumber, "season " + std::to_string(*season) + " is not 1 to 9999"};
     if (*hour <= 0 || *hour > MOST_TABLE_HOURS)
       return ReadError{lineNumber, "hour " + std::to_string(*hour) + " is not 1 to " +
                                        std::to_string(MOST_TABLE_HOURS)};
-    if (!radii.rows.empty() && *hour <= radii.rows.back().hour)
-      return ReadError{lineNumber, "hour " + std::to_string(*hour) + " does not come after hour " +
-                                       std::to_string(radii.rows.back().hour)};
     if (!(*radius > 0 && *radius <= MOST_RADIUS_NAUTICAL_MILES))
       return ReadError{lineNumber, "the radius is not above 0 and at most 2000 nautical miles"};
-    radii.rows.push_back({*hour, *radius});
+    if (table.seasons.empty() || table.seasons.back().season != *season) {
+      if (!table.seasons.empty() && *season < table.seasons.back().season)
+        return ReadError{lineNumber, "season " + std::to_string(*season) +
+                                         " does not come after season " +
+                                         std::to_string(table.seasons.back().season)};
+      table.seasons.push_back({{}, {}, *season});
+    }
+    std::vector<ConeRadius> &rows = table.seasons.back().rows;
+    if (!rows.empty() && *hour <= rows.back().hour)
+      return ReadError{lineNumber, "hour " + std::to_string(*hour) + " does not come after hour " +
+                                       std::to_string(rows.back().hour)};
+    rows.push_back({*hour, *radius});
   }
-  if (radii.rows.empty())
+  if (table.seasons.empty())
     return ReadError{0, "the table has no rows"};
-  return radii;
+  for (ConeRadii &radii : table.seasons)
+    radii.source = radii.season == 0 ? name
+                   : name.empty()    ? std::to_string(radii.season) + " season"
+                                     : name + ", " + std::to_string(radii.season) + " season";
+  return table;
 }
 
-const ConeRadii &defaultConeRadii() {
-  static const ConeRadii radii = std::get<ConeRadii>(readConeRadii(BUILT_IN_CONE_RADII));
-  return radii;
+const ConeRadiiTable &builtInConeRadii() {
+  static const ConeRadiiTable table = std::get<ConeRadiiTable>(readConeRadii(BUILT_IN_CONE_RADII));
+  return table;
+}
+
+const ConeRadii &defaultConeRadii() { return builtInConeRadii().seasons.back(); }
+
+SeasonRadii coneRadiiForSeason(const ConeRadiiTable &table, int season) {
+  const std::vector<ConeRadii> &seasons = table.seasons;
+  if (seasons.size() == 1 && seasons.front().season == 0)
+    return {&seasons.front(), ""};
+  auto after = std::upper_bound(seasons.begin(), seasons.end(), season,
+                                [](int s, const ConeRadii &radii) { return s < radii.season; });
+  if (after != seasons.begin() && std::prev(after)->season == season)
+    return {&*std::prev(after), ""};
+  const ConeRadii &used = after == seasons.begin() ? seasons.front() : *std::prev(after);
+  const char *which = after == seasons.end()     ? "the latest in the table"
+                      : after == seasons.begin() ? "the earliest in the table"
+                                                 : "the latest before it in the table";
+  return {&used, "no cone radii for the " + std::to_string(season) + " season: those of " +
+                     std::to_string(used.season) + ", " + which + ", are used"};
 }
 
 std::optional<double> coneRadiusNauticalMiles(const ConeRadii &radii, double hour) {
@@ -186,9 +293,7 @@ std::vector<ConeCircle> coneCircles(const std::vector<ForecastTrackPoint> &track
   if (track.size() < 2 || radii.rows.empty())
     return {};
   const int lastHour = std::min(track.back().hour, radii.rows.back().hour);
-  std::set<int> hours;
-  for (int hour = 0; hour <= lastHour; hour += CONE_STEP_HOURS)
-    hours.insert(hour);
+  std::set<int> hours{0, DAYS_1_TO_3_HOURS};
   for (const ForecastTrackPoint &point : track)
     hours.insert(point.hour);
   for (const ConeRadius &row : radii.rows)
@@ -201,177 +306,38 @@ std::vector<ConeCircle> coneCircles(const std::vector<ForecastTrackPoint> &track
   return circles;
 }
 
-// The tangent lines of two circles touch each at the same angle from the line of centres,
-// whose cosine is the difference of the radii over the distance (exact on the plane and, over
-// the few hundred miles between neighbouring circles, on the sphere to a fraction of a mile).
-std::vector<GeoPoint> circleHull(const ConeCircle &from, const ConeCircle &to, double stepDegrees) {
-  const double distance = greatCircleMiles(from.centre, to.centre);
-  if (distance <= std::fabs(from.radiusMiles - to.radiusMiles)) {
-    const ConeCircle &larger = from.radiusMiles >= to.radiusMiles ? from : to;
-    return circlePoints(larger.centre, larger.radiusMiles, stepDegrees);
-  }
-  const double tangentDegrees =
-      std::acos((from.radiusMiles - to.radiusMiles) / distance) * 180 / std::numbers::pi;
-  const double out = initialBearingDegrees(from.centre, to.centre);
-  const double ahead = initialBearingDegrees(to.centre, from.centre) + 180;
-  std::vector<GeoPoint> ring = arcPoints(from.centre, from.radiusMiles, out + tangentDegrees,
-                                         out + 360 - tangentDegrees, stepDegrees);
-  for (const GeoPoint &point : arcPoints(to.centre, to.radiusMiles, ahead - tangentDegrees,
-                                         ahead + tangentDegrees, stepDegrees))
-    ring.push_back(point);
-  ring.push_back(ring.front());
-  return ring;
-}
+// ---- the cone --------------------------------------------------------------------------------
 
-// The distance to a hull of two circles on the plane (the uneven capsule), with the point put
-// on a plane centred on the first circle: its distance and bearing from the centre kept.
-double hullSignedDistanceMiles(const ConeCircle &from, const ConeCircle &to, GeoPoint point) {
-  const double toFirst = greatCircleMiles(from.centre, point);
-  const double toSecond = greatCircleMiles(to.centre, point);
-  const double distance = greatCircleMiles(from.centre, to.centre);
-  if (distance <= std::fabs(from.radiusMiles - to.radiusMiles))
-    return std::min(toFirst - from.radiusMiles, toSecond - to.radiusMiles);
-  const double angle =
-      (initialBearingDegrees(from.centre, point) - initialBearingDegrees(from.centre, to.centre)) *
-      std::numbers::pi / 180;
-  const double along = toFirst * std::cos(angle);
-  const double across = std::fabs(toFirst * std::sin(angle));
-  const double b = (from.radiusMiles - to.radiusMiles) / distance;
-  const double a = std::sqrt(1 - b * b);
-  const double k = -b * across + a * along;
-  if (k < 0)
-    return toFirst - from.radiusMiles;
-  if (k > a * distance)
-    return toSecond - to.radiusMiles;
-  return a * across + b * along - from.radiusMiles;
-}
-
-// Marching squares on the distance to the nearest hull: every grid edge whose ends lie on either
-// side of the edge gives a point, found where the distance crosses 0 along it, and the cells
-// join those points into rings with the inside on their left. The grid's border lies outside
-// the cone, so every ring closes.
-std::optional<GeoPolygon> coneOutline(const std::vector<ConeCircle> &circles, double lastHour,
-                                      double gridDegrees) {
-  std::vector<std::pair<const ConeCircle *, const ConeCircle *>> hulls;
-  std::vector<Bounds> hullBounds;
-  Bounds all;
-  for (std::size_t i = 1; i < circles.size() && circles[i].hour <= lastHour; ++i) {
-    hulls.emplace_back(&circles[i - 1], &circles[i]);
-    Bounds bounds;
-    for (const ConeCircle *circle : {&circles[i - 1], &circles[i]}) {
-      bounds.add(*circle, 2 * gridDegrees);
-      all.add(*circle, 3 * gridDegrees);
-    }
-    hullBounds.push_back(bounds);
-  }
-  if (hulls.empty())
-    return std::nullopt;
-
-  const int rows = static_cast<int>(std::ceil((all.north - all.south) / gridDegrees)) + 1;
-  const int columns = static_cast<int>(std::ceil((all.east - all.west) / gridDegrees)) + 1;
-  auto latitudeOf = [&](int row) { return all.south + row * gridDegrees; };
-  auto longitudeEastOf = [&](int column) { return all.west + column * gridDegrees; };
-  // Far from every hull the value only has to be positive.
-  const double far = std::numeric_limits<double>::max();
-  std::vector<double> field(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns),
-                            far);
-  auto value = [&](int row, int column) -> double & {
-    return field[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
-                 static_cast<std::size_t>(column)];
-  };
-  for (int row = 1; row + 1 < rows; ++row)
-    for (int column = 1; column + 1 < columns; ++column) {
-      const double latitude = latitudeOf(row), longitudeEast = longitudeEastOf(column);
-      double &nearest = value(row, column);
-      for (std::size_t h = 0; h < hulls.size(); ++h)
-        if (hullBounds[h].holds(latitude, longitudeEast))
-          nearest = std::min(nearest, hullSignedDistanceMiles(*hulls[h].first, *hulls[h].second,
-                                                              {latitude, -longitudeEast}));
-    }
-
-  // Edges are numbered: 2 x (row x columns + column) for the edge east of a node, + 1 for the
-  // edge north of it.
-  auto crossing = [&](int row, int column, bool north) {
-    const int row2 = north ? row + 1 : row, column2 = north ? column : column + 1;
-    const double v1 = value(row, column), v2 = value(row2, column2);
-    const double t = v1 / (v1 - v2);
-    return GeoPoint{
-        latitudeOf(row) + (latitudeOf(row2) - latitudeOf(row)) * t,
-        -(longitudeEastOf(column) + (longitudeEastOf(column2) - longitudeEastOf(column)) * t)};
-  };
-  auto edgeKey = [&](int row, int column, bool north) {
-    return 2 * (static_cast<long long>(row) * columns + column) + (north ? 1 : 0);
-  };
-  std::map<long long, long long> next; // from the edge a segment leaves to the edge it reaches
-  std::map<long long, GeoPoint> points;
-  for (int row = 0; row + 1 < rows; ++row)
-    for (int column = 0; column + 1 < columns; ++column) {
-      // The cell's corners counter-clockwise from the south-west, and its edges between them.
-      const double corner[4] = {value(row, column), value(row, column + 1),
-                                value(row + 1, column + 1), value(row + 1, column)};
-      const long long edges[4] = {edgeKey(row, column, false), edgeKey(row, column + 1, true),
-                                  edgeKey(row + 1, column, false), edgeKey(row, column, true)};
-      int exits[2], entries[2], exitCount = 0, entryCount = 0;
-      for (int e = 0; e < 4; ++e) {
-        const bool inside1 = corner[e] < 0, inside2 = corner[(e + 1) % 4] < 0;
-        if (inside1 && !inside2)
-          exits[exitCount++] = e;
-        else if (!inside1 && inside2)
-          entries[entryCount++] = e;
-      }
-      if (exitCount == 0)
-        continue;
-      static constexpr int EDGE_ROW[4] = {0, 0, 1, 0}, EDGE_COLUMN[4] = {0, 1, 0, 0};
-      static constexpr bool EDGE_NORTH[4] = {false, true, false, true};
-      for (int e = 0; e < 4; ++e)
-        if ((corner[e] < 0) != (corner[(e + 1) % 4] < 0) && !points.count(edges[e]))
-          points[edges[e]] = crossing(row + EDGE_ROW[e], column + EDGE_COLUMN[e], EDGE_NORTH[e]);
-      if (exitCount == 1) {
-        next[edges[exits[0]]] = edges[entries[0]];
-        continue;
-      }
-      // A saddle: the centre decides whether the two inside corners meet across the cell.
-      const bool centreInside = (corner[0] + corner[1] + corner[2] + corner[3]) / 4 < 0;
-      for (int x = 0; x < 2; ++x) {
-        const int wanted = (exits[x] + (centreInside ? 1 : 3)) % 4;
-        next[edges[exits[x]]] = edges[wanted];
-      }
-    }
-
+std::vector<std::vector<GeoPoint>> coneHulls(const std::vector<ConeCircle> &circles,
+                                             double lastHour) {
   std::vector<std::vector<GeoPoint>> rings;
-  while (!next.empty()) {
-    std::vector<GeoPoint> ring;
-    const long long start = next.begin()->first;
-    for (long long edge = start;;) {
-      ring.push_back(points[edge]);
-      const auto it = next.find(edge);
-      const long long following = it->second;
-      next.erase(it);
-      if (following == start)
-        break;
-      edge = following;
-    }
-    ring.push_back(ring.front());
-    rings.push_back(std::move(ring));
-  }
+  for (const GridRing &hull : gridHulls(circles, lastHour, 0).rings)
+    rings.push_back(geoRingOf(hull));
+  return rings;
+}
 
-  // The swept area is connected: its outline is the largest ring; what lies apart from it can
-  // only be a sliver of the grid at the current position, where the cone is narrower than a
-  // cell. Clockwise rings inside it are holes (a track that loops round).
-  std::size_t largest = 0;
-  for (std::size_t i = 1; i < rings.size(); ++i)
-    if (ringTwiceAreaEastUp(rings[i]) > ringTwiceAreaEastUp(rings[largest]))
-      largest = i;
-  if (rings.empty() || ringTwiceAreaEastUp(rings[largest]) <= 0)
-    return std::nullopt;
-  GeoPolygon polygon;
-  polygon.exterior = rings[largest];
-  if (!ringHolds(polygon.exterior, circles.front().centre))
-    putBackThePoint(polygon.exterior, circles.front().centre);
-  for (std::size_t i = 0; i < rings.size(); ++i)
-    if (ringTwiceAreaEastUp(rings[i]) < 0 && ringHolds(polygon.exterior, rings[i].front()))
-      polygon.holes.push_back(rings[i]);
-  return polygon;
+std::optional<GeoPolygon> conePolygon(const std::vector<ConeCircle> &circles, double lastHour) {
+  return std::move(conesUpTo(circles, {lastHour}).front());
+}
+
+ConeArea coneArea(const std::vector<ConeCircle> &circles) {
+  ConeArea area;
+  if (circles.size() < 2)
+    return area;
+  const double lastHour = circles.back().hour;
+  area.lastHour = static_cast<int>(lastHour);
+  if (lastHour <= DAYS_1_TO_3_HOURS) {
+    area.days1To3 = conePolygon(circles, lastHour);
+    return area;
+  }
+  auto cones = conesUpTo(circles, {static_cast<double>(DAYS_1_TO_3_HOURS), lastHour});
+  area.days1To3 = std::move(cones[0]);
+  area.days1To5 = std::move(cones[1]);
+  return area;
+}
+
+ConeArea forecastCone(const Forecast &forecast, const ConeRadii &radii) {
+  return coneArea(coneCircles(forecastTrack(forecast), radii));
 }
 
 } // namespace galeplot

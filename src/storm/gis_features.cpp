@@ -163,27 +163,21 @@ void addForecast(const Forecast &forecast, const ConeRadii &radii,
     features.push_back(std::move(made));
   }
 
-  const std::vector<ConeCircle> circles = coneCircles(track, radii);
-  if (!circles.empty()) {
-    const double lastHour = circles.back().hour;
-    for (double until : {static_cast<double>(DAYS_1_TO_3_HOURS), lastHour}) {
-      const double hours = std::min(until, lastHour);
-      const bool fiveDays = until == lastHour && lastHour > DAYS_1_TO_3_HOURS;
-      if (until == lastHour && !fiveDays)
-        break; // the whole cone is the one of days 1 to 3
-      const auto outline = coneOutline(circles, hours);
-      if (!outline)
-        continue;
-      GisFeature made = feature(
-          "cone", forecast.stormId + (fiveDays ? " cone, days 1 to 5" : " cone, days 1 to 3"),
-          forecast.issued, GisShape::Polygon);
-      made.polygon = *outline;
-      identify(made);
-      made.properties.push_back({"days", std::string(fiveDays ? "1-5" : "1-3")});
-      made.properties.push_back({"last_hour", static_cast<int>(hours)});
-      made.properties.push_back({"radii", radii.source});
-      features.push_back(std::move(made));
-    }
+  const ConeArea cone = coneArea(coneCircles(track, radii));
+  for (const auto &[polygon, fiveDays] :
+       {std::pair{&cone.days1To3, false}, std::pair{&cone.days1To5, true}}) {
+    if (!*polygon)
+      continue;
+    GisFeature made =
+        feature("cone", forecast.stormId + (fiveDays ? " cone, days 1 to 5" : " cone, days 1 to 3"),
+                forecast.issued, GisShape::Polygon);
+    made.polygon = **polygon;
+    identify(made);
+    made.properties.push_back({"days", std::string(fiveDays ? "1-5" : "1-3")});
+    made.properties.push_back(
+        {"last_hour", fiveDays ? cone.lastHour : std::min(cone.lastHour, DAYS_1_TO_3_HOURS)});
+    made.properties.push_back({"radii", radii.source});
+    features.push_back(std::move(made));
   }
 
   for (const ForecastPoint &point : forecast.points) {

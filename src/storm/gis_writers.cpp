@@ -1,5 +1,6 @@
 #include "storm/gis_writers.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -153,9 +154,11 @@ std::string kmlStyles() {
 } // namespace
 
 std::string gisNumberText(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.5f", value);
-  std::string number = text;
+  // As printf's "%.5f" (exactly rounded), several times faster: a cone has a thousand points.
+  char text[400];
+  const auto written =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 5).ptr;
+  std::string number(text, written);
   while (number.back() == '0')
     number.pop_back();
   if (number.back() == '.')

@@ -230,7 +230,7 @@ TEST(CoastFile, RefusesADamagedFileNamingIt) {
     ADD_FAILURE() << "read a missing file";
   } catch (const RuntimeError &error) {
     EXPECT_EQ(error.number(), ERR_FILE_NOT_FOUND);
-    EXPECT_EQ(error.detail(), "COASTL.DAT");
+    EXPECT_EQ(error.detail(), "looked for COASTL.DAT in the working directory");
   }
 }
 

@@ -80,8 +80,11 @@ TEST_F(ForecastLayerTest, TheConeAlongAParallelIsTwiceTheRadiusTall) {
     EXPECT_NEAR(bottom - top, 2 * radiusPx, 1.5) << row.hour;
     // Centred on the track.
     EXPECT_NEAR((top + bottom) / 2.0, at(25, 0).y, 1) << row.hour;
-    // Days 1 to 3 in one colour, days 4 and 5 in the other.
-    const int expected = row.hour <= 72 ? CONE_DAYS_1_TO_3_COLOUR : CONE_DAYS_4_AND_5_COLOUR;
+    // Days 1 to 3 in one colour, days 4 and 5 in the other. At hour 72 the cone of days 4 and 5
+    // already reaches a fraction of a pixel past the circle: either colour.
+    if (row.hour == 72)
+      continue;
+    const int expected = row.hour < 72 ? CONE_DAYS_1_TO_3_COLOUR : CONE_DAYS_4_AND_5_COLOUR;
     EXPECT_EQ(pixel(x, top), expected) << row.hour;
     EXPECT_EQ(pixel(x, bottom), expected) << row.hour;
   }
