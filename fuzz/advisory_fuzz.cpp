@@ -20,13 +20,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   std::vector<FileAdvisory> files;
   for (const Advisory &advisory : *advisories)
     files.push_back({"fuzz", advisory});
-  auto imported = importAdvisories(files);
-  auto *result = std::get_if<NhcImport>(&imported);
-  if (!result || !result->forecast)
+  auto products = productsOfAdvisories(files);
+  auto *set = std::get_if<ProductSet>(&products);
+  if (!set)
     return 0;
-  auto reread = readForecastFile(forecastFileText(*result->forecast));
+  const MergedStorm merged = mergeProducts(*set, {}, {"FUZZ.STM", nullptr, true});
+  if (merged.refusal || !merged.latest || !merged.latest->forecast)
+    return 0;
+  const Forecast &written = *merged.latest->forecast;
+  auto reread = readForecastFile(forecastFileText(written));
   auto *forecast = std::get_if<Forecast>(&reread);
-  if (!forecast || !(*forecast == *result->forecast)) {
+  if (!forecast || !(*forecast == written)) {
     std::fprintf(stderr, "the forecast file does not read back: %s\n",
                  forecast ? "changed" : std::get<ReadError>(reread).message.c_str());
     std::abort();

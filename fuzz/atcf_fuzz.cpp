@@ -15,10 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   auto *deck = std::get_if<AtcfDeck>(&read);
   if (!deck)
     return 0;
-  auto imported = importDeck(*deck, "fuzz");
-  auto *result = std::get_if<NhcImport>(&imported);
-  if (result && result->forecast &&
-      !std::holds_alternative<Forecast>(readForecastFile(forecastFileText(*result->forecast))))
+  auto products = productsOfDeck(*deck, "fuzz");
+  auto *set = std::get_if<ProductSet>(&products);
+  if (!set)
+    return 0;
+  const MergedStorm merged = mergeProducts(*set, {}, {"FUZZ.STM", nullptr, true});
+  if (!merged.refusal && merged.latest && merged.latest->forecast &&
+      !std::holds_alternative<Forecast>(
+          readForecastFile(forecastFileText(*merged.latest->forecast))))
     std::abort();
   return 0;
 }

@@ -87,6 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const BestTrackImport imported = importBestTrack(storm, knots);
     for (const std::string &note : imported.notes)
       checkMessage(note);
+    if (imported.observations.empty())
+      continue;
+    // Every observation is one entry could have stored after the one before it.
+    for (std::size_t i = 0; i < imported.observations.size(); ++i)
+      if (entryRefusal(imported.observations[i], i ? &imported.observations[i - 1] : nullptr))
+        std::abort();
     auto track = std::make_unique<StormTrack>();
     if (parseStormFile(stormFileBytes(imported.observations), *track))
       std::abort(); // the importer wrote a storm file the program cannot read

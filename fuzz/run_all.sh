@@ -53,7 +53,7 @@ max_len() {
   storm_file_fuzz | report_distances_fuzz) echo 12000 ;;
   station_fuzz) echo 8192 ;;
   hurdat2_import_fuzz | history_fuzz) echo 8192 ;;
-  advisory_fuzz | atcf_fuzz) echo 16384 ;;
+  advisory_fuzz | atcf_fuzz | rss_feed_fuzz) echo 16384 ;;
   key_script_fuzz) echo 2048 ;;
   strokefont_fuzz) echo 512 ;;
   *) echo 4096 ;;

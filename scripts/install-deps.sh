@@ -15,6 +15,13 @@ set -euo pipefail
 #   libx11-dev                          the window tests' close button (a WM_DELETE_WINDOW sender)
 #   gdal-bin                            ogrinfo, the GIS reader the export tests read GeoJSON and
 #                                       KML back with
+#   libcurl4-openssl-dev                the downloads (follow, update-archive): libcurl's header at
+#                                       build time, its library (libcurl4) opened at run time
+#   libexpat1-dev                       the XML reader of NHC's RSS feed
+#   ca-certificates                     the certificates HTTPS downloads are checked against
+#   python3 openssl                     the download tests' web server on 127.0.0.1
+#                                       (tests/support/feed_server.py) and its untrusted
+#                                       certificate
 #   man-db desktop-file-utils           the packaging tests: man reads the manual page as lintian
 #                                       does, desktop-file-validate checks the desktop entry
 #   gmt gmt-gshhg-low                   the coast generator's test regenerates the crude coast file
@@ -28,6 +35,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xfonts-base xdotool imagemagick x11-apps x11-utils evilwm libx11-dev
   gdal-bin libgeos-dev
+  libcurl4-openssl-dev libexpat1-dev ca-certificates python3 openssl
   gmt gmt-gshhg-low
   man-db desktop-file-utils
 )

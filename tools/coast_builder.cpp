@@ -293,12 +293,12 @@ std::vector<Piece> closeAlongFrame(std::vector<Piece> chains, const GeoBox &regi
 
 // ---- onto the grid -----------------------------------------------------------------------
 
-std::vector<GridPoint> onGrid(const std::vector<Point> &points, int units) {
-  std::vector<GridPoint> grid;
+std::vector<CoastGridPoint> onGrid(const std::vector<Point> &points, int units) {
+  std::vector<CoastGridPoint> grid;
   grid.reserve(points.size());
   for (const Point &p : points) {
-    GridPoint g{static_cast<std::int32_t>(std::llround(p.x * units)),
-                static_cast<std::int32_t>(std::llround(p.y * units))};
+    CoastGridPoint g{static_cast<std::int32_t>(std::llround(p.x * units)),
+                     static_cast<std::int32_t>(std::llround(p.y * units))};
     if (grid.empty() || !(grid.back() == g))
       grid.push_back(g);
   }
@@ -318,7 +318,7 @@ int buildFile(CoastResolution resolution, const std::filesystem::path &work,
   std::vector<CoastFileShape> shapes;
   std::size_t kindShapes[COAST_SHAPE_KIND_LAST + 1] = {};
   std::size_t kindPoints[COAST_SHAPE_KIND_LAST + 1] = {};
-  auto add = [&](CoastShapeKind kind, std::vector<GridPoint> points) {
+  auto add = [&](CoastShapeKind kind, std::vector<CoastGridPoint> points) {
     auto k = static_cast<std::size_t>(kind);
     ++kindShapes[k];
     kindPoints[k] += points.size();
@@ -327,7 +327,7 @@ int buildFile(CoastResolution resolution, const std::filesystem::path &work,
 
   for (const Piece &ring :
        closeAlongFrame(joinPieces(readPieces(work / (letter + ".shore")), false), plan.coverage)) {
-    std::vector<GridPoint> points = onGrid(ring.points, plan.unitsPerDegree);
+    std::vector<CoastGridPoint> points = onGrid(ring.points, plan.unitsPerDegree);
     while (points.size() > 1 && points.back() == points.front())
       points.pop_back();
     // A ring the grid shrinks to a line or a point is smaller than the grid can show.
@@ -341,7 +341,7 @@ int buildFile(CoastResolution resolution, const std::filesystem::path &work,
   for (Borders borders : {Borders{".national", CoastShapeKind::NationalBorder},
                           Borders{".states", CoastShapeKind::StateBorder}}) {
     for (const Piece &line : joinPieces(readPieces(work / (letter + borders.suffix)), true)) {
-      std::vector<GridPoint> points = onGrid(line.points, plan.unitsPerDegree);
+      std::vector<CoastGridPoint> points = onGrid(line.points, plan.unitsPerDegree);
       if (points.size() >= 2)
         add(borders.kind, std::move(points));
     }

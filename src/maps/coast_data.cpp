@@ -108,7 +108,7 @@ public:
   // The point `x`, `y` and the `count` - 1 points whose steps follow in `steps`, on the grid
   // (`out` is replaced); gives their box.
   GridRange decodePoints(Cursor &steps, std::int64_t x, std::int64_t y, std::uint64_t count,
-                         std::vector<GridPoint> &out) const {
+                         std::vector<CoastGridPoint> &out) const {
     // Every step takes at least two bytes, so a count past them is damage, not a reason to
     // reserve memory.
     if (count == 0 || count - 1 > steps.remaining() / 2)
@@ -130,8 +130,8 @@ public:
     }
     return range;
   }
-  void appendGeo(const std::vector<GridPoint> &points, std::vector<GeoPoint> &out) const {
-    for (GridPoint p : points)
+  void appendGeo(const std::vector<CoastGridPoint> &points, std::vector<GeoPoint> &out) const {
+    for (CoastGridPoint p : points)
       out.push_back({p.y / unitsPerDegree_, -p.x / unitsPerDegree_});
   }
 
@@ -166,7 +166,7 @@ void closeRing(std::vector<GeoPoint> &ring) {
 // The shapes of one cell whose south-west corner is `originX`, `originY`.
 void decodeCell(Cursor cell, std::int64_t originX, std::int64_t originY, const GridRange &query,
                 const ShapeDecoder &decoder, const std::string &path, CoastShapes &out) {
-  std::vector<GridPoint> grid;
+  std::vector<CoastGridPoint> grid;
   std::vector<GeoPoint> points;
   while (!cell.atEnd()) {
     std::uint64_t tag = cell.nextUnsigned();

@@ -29,7 +29,7 @@ struct GridBox {
   std::int32_t east = std::numeric_limits<std::int32_t>::min();
   std::int32_t south = std::numeric_limits<std::int32_t>::max();
   std::int32_t north = std::numeric_limits<std::int32_t>::min();
-  void add(GridPoint p) {
+  void add(CoastGridPoint p) {
     west = std::min(west, p.x);
     east = std::max(east, p.x);
     south = std::min(south, p.y);
@@ -57,8 +57,8 @@ std::int32_t gridValue(double degrees, int unitsPerDegree) {
 }
 
 // One shape's record, its points relative to the cell's south-west corner `origin`.
-void appendShape(std::string &out, const CoastFileShape &shape, GridPoint origin) {
-  const std::vector<GridPoint> &points = shape.points;
+void appendShape(std::string &out, const CoastFileShape &shape, CoastGridPoint origin) {
+  const std::vector<CoastGridPoint> &points = shape.points;
   std::size_t count = points.size();
   std::size_t chunks = (count + COAST_CHUNK_POINTS - 1) / COAST_CHUNK_POINTS;
   appendUnsigned(out, static_cast<std::uint64_t>(shape.kind) | (chunks << 3));
@@ -76,7 +76,7 @@ void appendShape(std::string &out, const CoastFileShape &shape, GridPoint origin
     return;
   }
   GridBox whole;
-  for (GridPoint p : points)
+  for (CoastGridPoint p : points)
     whole.add(p);
   std::string body;
   for (std::size_t from = 0; from < count; from += COAST_CHUNK_POINTS) {
@@ -90,7 +90,7 @@ void appendShape(std::string &out, const CoastFileShape &shape, GridPoint origin
       box.add(points[end]);
     else if (isRingKind(shape.kind))
       box.add(points[0]);
-    GridPoint first = points[from];
+    CoastGridPoint first = points[from];
     std::string deltas;
     appendDeltas(deltas, from, end);
     appendSigned(body, std::int64_t{first.x} - origin.x);
@@ -133,8 +133,8 @@ void appendSigned(std::string &out, std::int64_t value) {
 std::string encodeCoastFile(const CoastFilePlan &plan, const std::vector<CoastFileShape> &shapes) {
   const int units = plan.unitsPerDegree;
   const std::int32_t cellUnits = plan.cellDegrees * units;
-  const GridPoint corner{gridValue(plan.coverage.west, units),
-                         gridValue(plan.coverage.south, units)};
+  const CoastGridPoint corner{gridValue(plan.coverage.west, units),
+                              gridValue(plan.coverage.south, units)};
   const int columns =
       static_cast<int>((plan.coverage.east - plan.coverage.west) / plan.cellDegrees);
   const int rows = static_cast<int>((plan.coverage.north - plan.coverage.south) / plan.cellDegrees);
@@ -146,7 +146,7 @@ std::string encodeCoastFile(const CoastFilePlan &plan, const std::vector<CoastFi
   for (std::size_t i = 0; i < shapes.size(); ++i) {
     assert(shapes[i].points.size() >= 2);
     GridBox box;
-    for (GridPoint p : shapes[i].points)
+    for (CoastGridPoint p : shapes[i].points)
       box.add(p);
     auto cellOf = [&](std::int64_t low, std::int64_t high, std::int32_t start, int limit) {
       std::int64_t cell = ((low + high) / 2 - start) / cellUnits;
@@ -163,7 +163,7 @@ std::string encodeCoastFile(const CoastFilePlan &plan, const std::vector<CoastFi
   for (std::size_t cell = 0; cell < members.size(); ++cell) {
     int column = static_cast<int>(cell) % columns;
     int row = static_cast<int>(cell) / columns;
-    GridPoint origin{corner.x + column * cellUnits, corner.y + row * cellUnits};
+    CoastGridPoint origin{corner.x + column * cellUnits, corner.y + row * cellUnits};
     for (std::size_t i : members[cell])
       appendShape(body, shapes[i], origin);
     bool empty = members[cell].empty();

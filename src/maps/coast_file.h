@@ -16,10 +16,10 @@
 namespace galeplot {
 
 // A point on a resolution's grid: longitude east and latitude, in 1 / unitsPerDegree degrees.
-struct GridPoint {
+struct CoastGridPoint {
   std::int32_t x = 0;
   std::int32_t y = 0;
-  bool operator==(const GridPoint &) const = default;
+  bool operator==(const CoastGridPoint &) const = default;
 };
 
 // What a shape is: GSHHG's shoreline levels 1 to 4, then WDBII's two border levels.
@@ -37,7 +37,7 @@ constexpr bool isRingKind(CoastShapeKind kind) { return kind <= CoastShapeKind::
 
 struct CoastFileShape {
   CoastShapeKind kind = CoastShapeKind::Land;
-  std::vector<GridPoint> points; // a ring without its closing point; a polyline whole
+  std::vector<CoastGridPoint> points; // a ring without its closing point; a polyline whole
 };
 
 // One resolution's file: its name, GSHHG letter and tolerance, the region it covers, its grid

@@ -105,7 +105,23 @@ pid_t temporaryFileWriter(std::string_view name) {
       std::stol(std::string(name.substr(pidDot + 1, counterDot - pidDot - 1))));
 }
 
+std::size_t flushes = 0;
+
 } // namespace
+
+int flushToDisk(int descriptor) {
+  ++flushes;
+  return retryingInterrupted([&] { return ::fsync(descriptor); });
+}
+
+void flushFolderToDisk(const fs::path &folder) {
+  FileDescriptor descriptor(retryingInterrupted(
+      [&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+  if (descriptor.get() >= 0)
+    flushToDisk(descriptor.get());
+}
+
+std::size_t diskFlushCount() { return flushes; }
 
 // ---- descriptors and reading -----------------------------------------------------------------
 
@@ -125,9 +141,10 @@ FileDescriptor &FileDescriptor::operator=(FileDescriptor &&other) noexcept {
 }
 
 int FileDescriptor::close() {
-  int result = ::close(fd_);
+  // Interrupted, the descriptor is closed all the same (and may not be closed again).
+  const int result = ::close(fd_);
   fd_ = -1;
-  return result;
+  return result != 0 && errno == EINTR ? 0 : result;
 }
 
 FileDescriptor openDataFile(const std::string &path, struct stat *opened) {
@@ -138,7 +155,8 @@ FileDescriptor openDataFile(const std::string &path, struct stat *opened) {
     raiseFromErrno(path);
   if (!S_ISREG(info.st_mode))
     refuseNonRegular(path, ERR_BAD_FILE_MODE);
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  FileDescriptor file(retryingInterrupted(
+      [&] { return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); }));
   if (file.get() < 0)
     raiseFromErrno(path);
   if (::fstat(file.get(), &info) != 0)
@@ -166,9 +184,8 @@ std::string readFileBytes(const std::string &path, std::size_t maxBytes) {
   while (got <= maxBytes) {
     if (got == contents.size())
       contents.resize(std::min(2 * contents.size(), maxBytes + 1));
-    const ssize_t count = ::read(file.get(), contents.data() + got, contents.size() - got);
-    if (count < 0 && errno == EINTR)
-      continue;
+    const ssize_t count = retryingInterrupted(
+        [&] { return ::read(file.get(), contents.data() + got, contents.size() - got); });
     if (count < 0)
       raiseFromErrno(path);
     if (count == 0) {
@@ -182,9 +199,9 @@ std::string readFileBytes(const std::string &path, std::size_t maxBytes) {
 
 // ---- writing ---------------------------------------------------------------------------------
 
-AtomicFile::AtomicFile(const std::string &path, Overwrite overwrite)
+AtomicFile::AtomicFile(const std::string &path, Overwrite overwrite, Durability durability)
     : target_(overwrite == Overwrite::ThroughLink ? followLinks(path) : fs::path(path)),
-      overwrite_(overwrite) {
+      overwrite_(overwrite), durability_(durability) {
   const std::string base = target_.filename().string();
   if (base.empty() || base == "." || base == "..")
     throw RuntimeError(ERR_BAD_FILE_NAME, path);
@@ -212,8 +229,9 @@ AtomicFile::AtomicFile(const std::string &path, Overwrite overwrite)
     const std::size_t room = nameLimit > used ? nameLimit - used : 1;
     temporary_ = folder / ("." + namePrefix(base, room) + suffix);
     // O_EXCL creates a new file and never follows a link already at the name.
-    file_ = FileDescriptor(
-        ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    file_ = FileDescriptor(retryingInterrupted([&] {
+      return ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    }));
     if (file_.get() < 0 && (errno != EEXIST || attempt + 1 >= MAX_TEMPORARY_ATTEMPTS)) {
       temporary_.clear();
       raiseFromErrno(path);
@@ -253,9 +271,8 @@ void AtomicFile::write(std::string_view bytes) {
     throw RuntimeError(ERR_BAD_FILE_NAME_OR_NUMBER, target_.string() + " is closed");
   std::size_t written = 0;
   while (written < bytes.size()) {
-    ssize_t put = ::write(file_.get(), bytes.data() + written, bytes.size() - written);
-    if (put < 0 && errno == EINTR)
-      continue;
+    const ssize_t put = retryingInterrupted(
+        [&] { return ::write(file_.get(), bytes.data() + written, bytes.size() - written); });
     if (put < 0)
       fail();
     written += static_cast<std::size_t>(put);
@@ -265,7 +282,7 @@ void AtomicFile::write(std::string_view bytes) {
 void AtomicFile::commit() {
   if (temporary_.empty() || committed_)
     throw RuntimeError(ERR_BAD_FILE_NAME_OR_NUMBER, target_.string() + " is closed");
-  if (::fsync(file_.get()) != 0)
+  if (durability_ == Durability::Flushed && flushToDisk(file_.get()) != 0)
     fail();
   if (file_.close() != 0)
     fail();
@@ -292,13 +309,25 @@ void AtomicFile::commit() {
   }
   committed_ = true;
   // Make the rename itself durable; a folder that cannot be synced changes nothing above.
-  FileDescriptor folder(::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.get() >= 0)
-    ::fsync(folder.get());
+  if (durability_ == Durability::Flushed)
+    flushFolderToDisk(folderOf(target_));
 }
 
-void writeFileReplacing(const std::string &path, std::string_view bytes, Overwrite overwrite) {
-  AtomicFile file(path, overwrite);
+void AtomicFile::stageAs(const fs::path &staged) {
+  if (temporary_.empty() || committed_)
+    throw RuntimeError(ERR_BAD_FILE_NAME_OR_NUMBER, target_.string() + " is closed");
+  if (flushToDisk(file_.get()) != 0)
+    fail();
+  if (file_.close() != 0)
+    fail();
+  if (::rename(temporary_.c_str(), staged.c_str()) != 0)
+    fail();
+  committed_ = true;
+}
+
+void writeFileReplacing(const std::string &path, std::string_view bytes, Overwrite overwrite,
+                        Durability durability) {
+  AtomicFile file(path, overwrite, durability);
   file.write(bytes);
   file.commit();
 }
@@ -378,6 +407,13 @@ std::vector<std::string> namesThatMayBe(const std::string &path, const fs::path 
     names.push_back(folder == "." ? std::string(name) : (folder / name).string());
   }
   return names;
+}
+
+bool sameFile(const std::string &a, const std::string &b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 // ---- finding ---------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 //        writeFileReplacing("HUGO.STM", text, Overwrite::ThroughLink);
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -34,6 +35,16 @@ constexpr std::size_t NHC_PRODUCT_MAX_BYTES = 16 * MIB;     // advisories, 2 to 
 constexpr std::size_t ATCF_DECK_MAX_BYTES = 64 * MIB;       // b-decks 20-35 KB, a-decks MBs
 constexpr std::size_t FORECAST_FILE_MAX_BYTES = 1 * MIB;    // a .FCT: one forecast's lines
 constexpr std::size_t CONE_RADII_MAX_BYTES = 1 * MIB;       // CONE.DAT, about 300 bytes
+
+// Runs a system call again for as long as a signal interrupts it (EINTR), so that an
+// interruption is never taken for a failure; gives the last result.
+template <typename Call> auto retryingInterrupted(Call call) {
+  for (;;) {
+    const auto result = call();
+    if (result != -1 || errno != EINTR)
+      return result;
+  }
+}
 
 // An open descriptor, closed when the value goes.
 class FileDescriptor {
@@ -73,6 +84,11 @@ enum class Overwrite {
   Never,
 };
 
+// Whether a written file is flushed to disk before it is put in place. Storm files, forecast
+// files and imports are; pictures and GIS files, which are made again from their inputs, are
+// not: they still appear whole or not at all, but a power cut may lose the newest.
+enum class Durability { Flushed, Unflushed };
+
 // A file written in pieces that appears at its name whole or not at all: the bytes go to a
 // temporary file created afresh in the target's folder (never through a link), and commit()
 // flushes it to disk and renames it into place. Without a commit (a failed write, an
@@ -80,12 +96,16 @@ enum class Overwrite {
 // Every step raises the error of its failure (disk full 61, permission 70, ...).
 class AtomicFile {
 public:
-  AtomicFile(const std::string &path, Overwrite overwrite);
+  AtomicFile(const std::string &path, Overwrite overwrite,
+             Durability durability = Durability::Flushed);
   ~AtomicFile();
   AtomicFile(const AtomicFile &) = delete;
   AtomicFile &operator=(const AtomicFile &) = delete;
   void write(std::string_view bytes);
   void commit();
+  // Flushes the bytes to disk and renames them to `staged` instead of the target, which stays as
+  // it is: a step of a change of several files at once (file_group.h).
+  void stageAs(const std::filesystem::path &staged);
   // Where the bytes will appear: the path given, or the file a followed link names.
   const std::filesystem::path &target() const { return target_; }
 
@@ -95,13 +115,20 @@ private:
   std::filesystem::path target_;
   std::filesystem::path temporary_;
   Overwrite overwrite_;
+  Durability durability_;
   FileDescriptor file_;
   bool committed_ = false;
 };
 
 // Writes the whole file through an AtomicFile.
 void writeFileReplacing(const std::string &path, std::string_view bytes,
-                        Overwrite overwrite = Overwrite::RegularFile);
+                        Overwrite overwrite = Overwrite::RegularFile,
+                        Durability durability = Durability::Flushed);
+// fsync of a descriptor (its result), and of a folder, counted.
+int flushToDisk(int descriptor);
+void flushFolderToDisk(const std::filesystem::path &folder);
+// How many times this process has flushed a file or a folder to disk, for tests and benchmarks.
+std::size_t diskFlushCount();
 // Writes `bytes` as a new file at `path` in the same way, but never over a file: false, and
 // nothing written, when a file of that name exists.
 bool writeNewFile(const std::string &path, std::string_view bytes);
@@ -125,6 +152,8 @@ std::optional<std::string> checkOutputPath(const std::string &output,
 std::vector<std::string> namesThatMayBe(const std::string &path,
                                         const std::filesystem::path &folder,
                                         std::span<const std::string_view> extensions);
+// Whether two paths name one existing file (the same device and inode).
+bool sameFile(const std::string &a, const std::string &b);
 
 // ---- finding ---------------------------------------------------------------------------------
 // The regular file of that name in `folder` (the working directory when not given): the name

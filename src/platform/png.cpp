@@ -372,8 +372,10 @@ void writeScreenPng(const std::string &path, const Console &console) {
   const std::vector<std::uint8_t> bytes = encodeScreenPng(console);
   if (bytes.empty())
     throw RuntimeError(ERR_OUT_OF_MEMORY, "PNG encoding failed");
+  // A picture is made again from its inputs: written whole, but not flushed to disk.
   writeFileReplacing(path,
-                     std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
+                     std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()),
+                     Overwrite::RegularFile, Durability::Unflushed);
 }
 
 RgbImage decodePng(const std::vector<std::uint8_t> &bytes) {

@@ -10,6 +10,15 @@ std::optional<std::string> ParsedArguments::value(std::string_view name) const {
   return it == options.end() ? std::nullopt : std::optional<std::string>(it->second);
 }
 
+std::vector<std::string> ParsedArguments::values(std::string_view name) const {
+  std::vector<std::string> found;
+  for (const std::string &entry : repeated)
+    if (entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 &&
+        entry[name.size()] == ' ')
+      found.push_back(entry.substr(name.size() + 1));
+  return found;
+}
+
 std::optional<int> wholeNumberOption(std::string_view text, std::size_t mostDigits) {
   if (text.empty() || text.size() > mostDigits ||
       text.find_first_not_of("0123456789") != std::string_view::npos)
@@ -35,12 +44,14 @@ std::optional<std::string> parseArguments(std::span<const OptionSpec> specs,
     });
     if (spec == specs.end())
       return unknown + word;
-    if (into.has(word))
+    if (into.has(word) && !spec->repeatable)
       return word + " is given twice";
     if (spec->takesValue && i + 1 == words.size())
       return word + " needs a value";
     into.options[word] = spec->takesValue ? words[++i] : std::string();
     into.given.push_back(word);
+    if (spec->repeatable)
+      into.repeated.push_back(word + " " + into.options[word]);
   }
   return std::nullopt;
 }

@@ -14,6 +14,7 @@ namespace galeplot {
 struct OptionSpec {
   std::string_view name; // "--out"
   bool takesValue;
+  bool repeatable = false; // may be given more than once ("--storm A --storm B")
 };
 
 // Each option given, by name, with its value; a flag holds "".
@@ -22,10 +23,14 @@ using SubcommandOptions = std::map<std::string, std::string, std::less<>>;
 struct ParsedArguments {
   std::vector<std::string> positional;
   SubcommandOptions options;
-  std::vector<std::string> given; // option names in the order given
+  std::vector<std::string> given;    // option names in the order given
+  std::vector<std::string> repeated; // the values of repeatable options, "NAME VALUE" each
 
   bool has(std::string_view name) const { return options.find(name) != options.end(); }
+  // The value (the last one, of a repeatable option).
   std::optional<std::string> value(std::string_view name) const;
+  // Every value of a repeatable option, in the order given.
+  std::vector<std::string> values(std::string_view name) const;
 };
 
 struct ArgumentRules {

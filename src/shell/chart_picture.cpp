@@ -6,6 +6,7 @@
 #include "platform/backends/null_backend.h"
 #include "platform/console.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/png.h"
 
 namespace galeplot {
@@ -31,6 +32,9 @@ std::variant<int, std::string> writeChartPicture(const ChartPicture &picture) {
     return failureText("drawing the chart", error);
   }
   try {
+    // What pictures killed there earlier left behind goes.
+    const std::filesystem::path folder = std::filesystem::path(picture.outPath).parent_path();
+    removeStaleTemporaryFiles(folder.empty() ? "." : folder);
     writeScreenPng(picture.outPath, screen);
   } catch (const RuntimeError &error) {
     return failureText(picture.outPath, error);

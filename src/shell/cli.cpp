@@ -12,8 +12,10 @@
 #include "charts/viewer.h"
 #include "overlay/forecast_layer.h"
 #include "platform/data_folders.h"
+#include "platform/end_signals.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/http.h"
 #include "platform/number_text.h"
 #include "platform/text.h"
 #include "shell/arguments.h"
@@ -21,9 +23,11 @@
 #include "shell/command.h"
 #include "shell/command_inputs.h"
 #include "shell/export_command.h"
+#include "shell/follow.h"
 #include "shell/history_chart_commands.h"
 #include "shell/history_command.h"
 #include "shell/nhc_commands.h"
+#include "shell/update_archive.h"
 #include "storm/file.h"
 #include "storm/geo.h"
 #include "storm/hurdat2.h"
@@ -103,6 +107,12 @@ int importHurdat2(const Command &command) {
   const std::string outPath = command.arguments.value("--out").value_or(upperCase(id) + ".STM");
   if (outPath.empty())
     return command.usage("--out needs a file name");
+  // The storm file named after the ID is a storm's name: 1 to 8 characters a storm file can
+  // have, in the working directory.
+  if (!command.arguments.value("--out") && (!isValidStormName(upperCase(id)) || id.size() > 8))
+    return command.failed("the ID " + quotedExcerpt(id) +
+                          " is no storm's name (1 to 8 characters, without /, \\ or control "
+                          "characters): name the storm file with --out");
   if (auto problem = checkOutputPath(outPath, {filePath}))
     return command.failed(*problem);
 
@@ -116,6 +126,8 @@ int importHurdat2(const Command &command) {
   const BestTrackImport imported = importBestTrack(storm, command.arguments.has("--knots"));
   for (const std::string &note : imported.notes)
     command.note(note);
+  if (imported.observations.empty())
+    return command.failed(storm.id + ": no row of the storm is one entry takes; nothing written");
   // Before a storm file is written, what saves killed there earlier left behind goes.
   const std::filesystem::path outFolder = std::filesystem::path(outPath).parent_path();
   removeStaleTemporaryFiles(outFolder.empty() ? "." : outFolder);
@@ -264,16 +276,19 @@ int plot(const Command &command) {
   request.outPath = *command.arguments.value("--out");
   if (command.arguments.has("--cone-radii") && !command.arguments.has("--forecast"))
     return command.usage("--cone-radii draws the cone of a --forecast");
+  if (command.arguments.has("--any-forecast") && !command.arguments.has("--forecast"))
+    return command.usage("--any-forecast draws a --forecast");
+  std::optional<Forecast> forecast;
   if (auto path = command.arguments.value("--forecast")) {
-    auto forecast = loadForecastPath(*path);
-    if (auto *problem = std::get_if<std::string>(&forecast))
+    auto loaded = loadForecastPath(*path);
+    if (auto *problem = std::get_if<std::string>(&loaded))
       return command.failed(*problem);
+    forecast = std::get<Forecast>(std::move(loaded));
     auto radii = loadConeRadiiPath(command.arguments.value("--cone-radii"));
     if (auto *problem = std::get_if<std::string>(&radii))
       return command.failed(*problem);
     request.forecast = ForecastLayer::of(
-        std::get<Forecast>(forecast), forecastSeasonRadii(std::get<ConeRadiiTable>(radii),
-                                                          std::get<Forecast>(forecast), command));
+        *forecast, forecastSeasonRadii(std::get<ConeRadiiTable>(radii), *forecast, command));
     if (request.forecast->track.empty())
       return command.failed(*path + ": the forecast has no current position (an hour 0 with a "
                                     "latitude and longitude)");
@@ -288,6 +303,10 @@ int plot(const Command &command) {
   StormTrack track;
   if (auto problem = loadStormPath(command.positional(0), track))
     return command.failed(*problem);
+  if (forecast)
+    if (auto problem = forecastNotOfStorm(*command.arguments.value("--forecast"), *forecast, track,
+                                          command.arguments.has("--any-forecast")))
+      return command.failed(*problem);
   const ChartOptions options{request.notes, request.scale, request.skip, request.distances};
 
   ChartPicture picture;
@@ -417,6 +436,26 @@ std::vector<OptionSpec> historyOptions(std::initializer_list<OptionSpec> more) {
   return options;
 }
 
+// ---- update-archive, follow ----------------------------------------------------------------
+
+int updateArchive(const Command &command) {
+  const auto url = command.arguments.value("--url");
+  if (url && !isHttpUrl(*url))
+    return command.usage("--url wants an http:// or https:// address, not " + *url);
+  return updateArchiveCommand(url, command.out, command.err);
+}
+
+int follow(const Command &command) {
+  const ParsedArguments &arguments = command.arguments;
+  if (arguments.has("--status"))
+    return arguments.given.size() == 1 ? followStatusCommand(command.out, command.err)
+                                       : command.usage("--status is given alone");
+  auto settings = followSettings(arguments);
+  if (auto *problem = std::get_if<std::string>(&settings))
+    return command.usage(*problem);
+  return followCommand(std::get<FollowSettings>(settings), command.out, command.err);
+}
+
 // The subcommands: how each is called, as its --help shows it, and what runs it.
 const std::vector<Subcommand> &subcommands() {
   static const std::vector<Subcommand> table = {
@@ -467,7 +506,8 @@ const std::vector<Subcommand> &subcommands() {
        plot,
        "galeplot plot STORM.STM [--chart N | --auto] [--notes on|off] [--skip on|off]\n"
        "                     [--scale 3..7] [--distances on|off] [--names] [--data DIR]\n"
-       "                     [--forecast NAME.FCT [--cone-radii FILE]] --out FILE.png",
+       "                     [--forecast NAME.FCT [--cone-radii FILE] [--any-forecast]]\n"
+       "                     --out FILE.png",
        "Draws the storm on a chart exactly as the chart display shows it (background, name,\n"
        "track, notes, city markers, distances and the prompt line) and writes the screen as a\n"
        "640 x 480 PNG in the chart palette. The chart is chart N of MAPS.DAT (1, the entire\n"
@@ -487,7 +527,9 @@ const std::vector<Subcommand> &subcommands() {
        "lettered D (depression, under 39 mph), S (storm), H (hurricane), M (major, from 111\n"
        "mph) or L (post-tropical or remnant low). The cone's radii are NHC's Atlantic table of\n"
        "2023 unless --cone-radii names another. --auto then takes the most detailed chart that\n"
-       "holds the current position and the forecast points up to 72 hours, else the usual one.\n",
+       "holds the current position and the forecast points up to 72 hours, else the usual one.\n"
+       "The forecast must be the storm's: its hour 0 the storm's latest observation (the same\n"
+       "time, within 0.1 degree); --any-forecast draws another all the same.\n",
        {{"--chart", true},
         {"--auto", false},
         {"--notes", true},
@@ -497,12 +539,13 @@ const std::vector<Subcommand> &subcommands() {
         {"--names", false},
         {"--forecast", true},
         {"--cone-radii", true},
+        {"--any-forecast", false},
         {"--data", true},
         {"--out", true}},
        1},
       {"export",
        exportStorm,
-       "galeplot export STORM.STM [--forecast NAME.FCT] [--cone-radii FILE]\n"
+       "galeplot export STORM.STM [--forecast NAME.FCT [--cone-radii FILE] [--any-forecast]]\n"
        "                       --format geojson|kml --out FILE",
        "Writes the storm for GIS tools, as GeoJSON (RFC 7946: longitude east and latitude,\n"
        "WGS 84) or KML 2.2: the track as a line; each observation as a point with its time\n"
@@ -512,8 +555,13 @@ const std::vector<Subcommand> &subcommands() {
        "H, M or L), the cone of uncertainty for days 1 to 3 and days 1 to 5, and the wind\n"
        "radii of every forecast point as quarter-circle wedges. The cone's radii are NHC's\n"
        "Atlantic table of 2023 unless --cone-radii names another (lines \"hour,radius_nmi\").\n"
-       "Every feature's \"layer\" property says what it is; KML puts each layer in a folder.\n",
-       {{"--forecast", true}, {"--cone-radii", true}, {"--format", true}, {"--out", true}},
+       "Every feature's \"layer\" property says what it is; KML puts each layer in a folder.\n"
+       "The forecast must be the storm's, as for plot; --any-forecast exports another.\n",
+       {{"--forecast", true},
+        {"--cone-radii", true},
+        {"--any-forecast", false},
+        {"--format", true},
+        {"--out", true}},
        1},
       {"report",
        report,
@@ -594,6 +642,49 @@ const std::vector<Subcommand> &subcommands() {
        false,
        "",
        true},
+      {"update-archive",
+       updateArchive,
+       "galeplot update-archive [--url URL]",
+       "Downloads NHC's HURDAT2 Atlantic archive, the newest hurdat2-1851-YYYY-MMDDYY.txt that\n"
+       "NHC's data page (https://www.nhc.noaa.gov/data/hurdat/) names, or the one at URL (the\n"
+       "archive itself or a page that names it), reads every row of it as history does, and\n"
+       "only then installs it in the user's data folder as hurdat2-atlantic.txt\n"
+       "($XDG_DATA_HOME/galeplot, else ~/.local/share/galeplot), atomically, where history,\n"
+       "plot-history and season find it. A download that fails, is cut short or does not read\n"
+       "whole, or an archive that ends at an earlier season than the installed one, leaves the\n"
+       "installed archive as it was.\n",
+       {{"--url", true}},
+       0},
+      {"follow",
+       follow,
+       "galeplot follow [--feed URL] [--every MINUTES] [--once] [--storm ID]...\n"
+       "                       [--plot ARGS] [--map ARGS] [--export ARGS] [--verbose]\n"
+       "                       | --status",
+       "Follows NHC's Atlantic feed (https://www.nhc.noaa.gov/index-at.xml, or the RSS feed at\n"
+       "--feed URL): each storm's forecast/advisory in it that its storm file does not hold yet\n"
+       "is added to NAME.STM and NAME.FCT in the working directory with the rules of\n"
+       "import-advisory --append (a storm seen for the first time gets a new pair, named as\n"
+       "import-advisory names it), and says so: \"ZETA20: advisory 15 added, 25.1N 91.8W, 86\n"
+       "mph\". A storm's last advisory is said and its files kept. --storm ID (NHC's identifier,\n"
+       "AL282020; repeatable) follows only those storms. --plot, --map and --export draw each\n"
+       "changed storm again, with plot's or export's options ARGS (one argument, words split at\n"
+       "blanks; the storm, its forecast and --out are follow's): NAME.png, NAME-map.png,\n"
+       "NAME.geojson or NAME.kml. --once polls once; otherwise it polls every MINUTES (15 when\n"
+       "not given; at least 5 against NHC's host) until SIGINT or SIGTERM, which end it between\n"
+       "polls. An unchanged feed costs a 304; a failed download or a body that is not RSS\n"
+       "changes no file. --verbose says what each poll found. What follow keeps between polls\n"
+       "is in FOLLOW.STATE; --status lists the storms followed with their latest advisory and\n"
+       "when the feed last changed.\n",
+       {{"--feed", true},
+        {"--every", true},
+        {"--once", false},
+        {"--storm", true, true},
+        {"--plot", true},
+        {"--map", true},
+        {"--export", true},
+        {"--verbose", false},
+        {"--status", false}},
+       0},
   };
   return table;
 }
@@ -634,6 +725,17 @@ std::vector<SubcommandHelp> subcommandHelps() {
   return helps;
 }
 
+std::optional<std::string> subcommandWordsProblem(const std::vector<std::string> &words) {
+  const auto &table = subcommands();
+  const auto found = std::find_if(table.begin(), table.end(), [&](const Subcommand &row) {
+    return !words.empty() && row.name == words[0];
+  });
+  if (found == table.end())
+    return "no subcommand " + (words.empty() ? std::string() : words[0]);
+  ParsedArguments arguments;
+  return parseSubcommandArguments(*found, words, arguments);
+}
+
 int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std::ostream &err) {
   if (words.empty())
     return NOT_A_SUBCOMMAND;
@@ -662,6 +764,9 @@ int runSubcommand(int argc, char **argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
   const int status = runSubcommand(words, std::cout, std::cerr);
   std::cout.flush();
+  // A follow ended by a signal ends the process by it, as the program does.
+  if (!words.empty() && words[0] == "follow" && status > EXIT_BY_SIGNAL)
+    endBySignal(status - EXIT_BY_SIGNAL);
   return status;
 }
 

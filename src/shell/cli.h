@@ -10,6 +10,7 @@
 #include "shell/command.h"
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@
 namespace galeplot {
 
 constexpr int NOT_A_SUBCOMMAND = -1;
+constexpr int EXIT_BY_SIGNAL = 128; // plus the number of the signal that ended a run
 // The subcommands' lines for "galeplot --help" and the usage message of a wrong command line,
 // made from the subcommands' table.
 const std::string &subcommandsUsage();
@@ -30,6 +32,10 @@ struct SubcommandHelp {
   std::vector<OptionSpec> options;
 };
 std::vector<SubcommandHelp> subcommandHelps();
+
+// What is wrong with the words of a subcommand's command line (words[0] its name), as its run
+// would say before any work; nothing when they are right.
+std::optional<std::string> subcommandWordsProblem(const std::vector<std::string> &words);
 
 // Runs the subcommand named by words[0] (the words after the program's name), writing to `out`
 // and `err`; its exit status, or NOT_A_SUBCOMMAND when words[0] names none.

@@ -2,9 +2,11 @@
 
 #include "platform/data_folders.h"
 #include "platform/errors.h"
+#include "platform/file_group.h"
 #include "platform/files.h"
 #include "shell/command.h"
 #include "storm/file.h"
+#include "storm/storm_pair.h"
 #include "storm/track.h"
 
 #include <filesystem>
@@ -30,6 +32,12 @@ std::optional<std::string> readInputFile(const std::string &path, std::size_t ma
 }
 
 std::optional<std::string> loadStormPath(const std::string &path, StormTrack &track) {
+  // A storm and forecast change that a killed import left part-way is finished first.
+  try {
+    finishInterruptedChange(path);
+  } catch (const RuntimeError &error) {
+    return failureText(path, error);
+  }
   std::string bytes;
   if (auto problem = readInputFile(path, STORM_FILE_MAX_BYTES, bytes))
     return problem;
@@ -49,6 +57,16 @@ std::variant<Forecast, std::string> loadForecastPath(const std::string &path) {
   if (auto *problem = std::get_if<ReadError>(&read))
     return readErrorText(path, *problem);
   return std::get<Forecast>(std::move(read));
+}
+
+std::optional<std::string> forecastNotOfStorm(const std::string &path, const Forecast &forecast,
+                                              const StormTrack &storm, bool anyForecast) {
+  if (anyForecast)
+    return std::nullopt;
+  if (auto why = forecastMismatch(forecast, storm))
+    return path + ": " + *why + ": it is not the storm's forecast (--any-forecast takes it all " +
+           "the same)";
+  return std::nullopt;
 }
 
 std::variant<ConeRadiiTable, std::string>

@@ -27,6 +27,10 @@ std::optional<std::string> loadStormPath(const std::string &path, StormTrack &tr
 
 // A forecast file, or the message that says why it cannot be had ("M.FCT, line 3: ...").
 std::variant<Forecast, std::string> loadForecastPath(const std::string &path);
+// Why the forecast at `path` may not go with the storm: it is not the storm's (its hour 0 is not
+// the storm's latest observation, storm/storm_pair.h), unless `anyForecast`. Nothing when it may.
+std::optional<std::string> forecastNotOfStorm(const std::string &path, const Forecast &forecast,
+                                              const StormTrack &storm, bool anyForecast);
 // The radii table at `path`, or the built-in one without a path; else the message.
 std::variant<ConeRadiiTable, std::string> loadConeRadiiPath(const std::optional<std::string> &path);
 // The radii of the forecast's season (the year of its issue time) from the table; when another

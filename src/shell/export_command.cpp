@@ -36,6 +36,9 @@ int exportCommand(const Command &command, const ExportRequest &request) {
       return command.failed(*request.forecastPath +
                             ": the forecast has no current position (an hour 0 with a latitude and "
                             "longitude)");
+    if (auto problem =
+            forecastNotOfStorm(*request.forecastPath, *forecast, track, request.anyForecast))
+      return command.failed(*problem);
   }
   auto table = loadConeRadiiPath(request.coneRadiiPath);
   if (auto *problem = std::get_if<std::string>(&table))
@@ -51,7 +54,11 @@ int exportCommand(const Command &command, const ExportRequest &request) {
   const std::string text =
       request.format == GisFormat::GeoJson ? geoJsonText(features, name) : kmlText(features, name);
   try {
-    writeFileReplacing(request.outPath, text);
+    // What exports killed there earlier left behind goes; the file is made again from its
+    // inputs, so it is written whole but not flushed to disk.
+    const std::filesystem::path folder = std::filesystem::path(request.outPath).parent_path();
+    removeStaleTemporaryFiles(folder.empty() ? "." : folder);
+    writeFileReplacing(request.outPath, text, Overwrite::RegularFile, Durability::Unflushed);
   } catch (const RuntimeError &error) {
     return command.failed(failureText(request.outPath, error));
   }
@@ -88,7 +95,10 @@ int exportStorm(const Command &command) {
     return command.usage("--out FILE is wanted");
   if (command.arguments.has("--cone-radii") && !command.arguments.has("--forecast"))
     return command.usage("--cone-radii draws the cone of a --forecast");
+  if (command.arguments.has("--any-forecast") && !command.arguments.has("--forecast"))
+    return command.usage("--any-forecast exports a --forecast");
   request.outPath = *command.arguments.value("--out");
+  request.anyForecast = command.arguments.has("--any-forecast");
   request.forecastPath = command.arguments.value("--forecast");
   request.coneRadiiPath = command.arguments.value("--cone-radii");
   return exportCommand(command, request);

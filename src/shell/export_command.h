@@ -16,6 +16,7 @@ struct ExportRequest {
   std::optional<std::string> coneRadiiPath;
   GisFormat format = GisFormat::GeoJson;
   std::string outPath;
+  bool anyForecast = false; // a forecast that is not the storm's is exported all the same
 };
 
 // Writes the file through the atomic replace and says what it holds; the exit status.

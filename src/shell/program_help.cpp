@@ -60,6 +60,7 @@ constexpr HelpEntry FILES[] = {
     {"NAME.STM", "a storm, saved, loaded and listed in the working directory"},
     {"NAME.FCT", "the latest forecast of a storm imported from NHC's products"},
     {"RECOVER.STM", "a storm not saved when a signal or a lost window ended the program"},
+    {"FOLLOW.STATE", "what galeplot follow keeps between polls, beside the storm files"},
     {"~/.local/share/galeplot/", "the user's data folder, with NHC's archive hurdat2-atlantic.txt"},
     {"MAPS.DAT, *.LLC, *.IMG, *.PIM", "the charts: their catalogue, outlines and pictures"},
     {"COASTC.DAT ... COASTF.DAT", "the maps' shorelines, lakes and borders, five resolutions"},

@@ -191,9 +191,13 @@ std::string notAForecastAdvisory(const Heading &found, std::string_view line) {
 constexpr std::array<std::string_view, 12> MONTHS = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                                      "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
-// "2100 UTC TUE OCT 09 2018".
+// "2100 UTC TUE OCT 09 2018", or as NHC wrote it until 2005, "0900Z SUN AUG 28 2005".
 std::optional<UtcTime> issueTime(std::string_view line) {
-  const std::vector<std::string_view> w = words(line);
+  std::vector<std::string_view> w = words(line);
+  if (w.size() == 5 && w[0].size() == 5 && w[0].back() == 'Z') {
+    w.insert(w.begin() + 1, "UTC");
+    w[0].remove_suffix(1);
+  }
   if (w.size() != 6 || w[1] != "UTC" || w[0].size() != 4)
     return std::nullopt;
   const auto hhmm = wholeNumber(w[0]);
@@ -397,7 +401,8 @@ std::variant<Advisory, ReadError> readProduct(const std::vector<TextLine> &lines
   const auto issued = issueLine ? issueTime(issueLine->text) : std::nullopt;
   if (!issued)
     return error(issueLine ? issueLine->number : advisory.headerLine,
-                 "the issue line is not a time such as \"2100 UTC TUE OCT 09 2018\"");
+                 "the issue line is not a time such as \"2100 UTC TUE OCT 09 2018\" (or, as older "
+                 "products have it, \"2100Z TUE OCT 09 2018\")");
   advisory.issued = *issued;
 
   bool haveCentre = false;

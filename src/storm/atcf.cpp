@@ -29,6 +29,9 @@ enum Field : std::size_t {
   STORM_NAME = 27,
 };
 constexpr std::size_t POSITION_FIELDS = LONGITUDE + 1;
+// A storm's rows follow one another every 6 hours, with a gap of days where it faded and came
+// back; rows farther apart than this are of two storms.
+constexpr int MOST_DAYS_BETWEEN_ROWS = 20;
 
 // What the level of development (TY) says where it is no tropical or subtropical cyclone, in
 // the words of the forecast/advisory where it has them.
@@ -187,6 +190,10 @@ std::variant<AtcfDeck, ReadError> readAtcfDeck(std::string_view text) {
     if (fields.size() <= TECHNIQUE)
       return fail("an ATCF row begins BASIN, CY, YYYYMMDDHH, TECHNUM/MIN, TECH; this line has " +
                   std::to_string(fields.size()) + " fields");
+    // The basin and number name the storm file when the rows name no storm.
+    if (!isStormId(std::string(fields[BASIN]) + std::string(fields[CYCLONE]) + "0000"))
+      return fail("a row begins with the basin and the storm's number, such as \"AL, 14,\", not " +
+                  quoted(std::string(fields[BASIN]) + ", " + std::string(fields[CYCLONE])));
     const std::string key = std::string(fields[BASIN]) + std::string(fields[CYCLONE]);
     if (basinAndNumber.empty())
       basinAndNumber = key;
@@ -208,7 +215,23 @@ std::variant<AtcfDeck, ReadError> readAtcfDeck(std::string_view text) {
     return ReadError{0, "no BEST (b-deck) or OFCL (a-deck) rows in the file"};
   deck.kind = best.empty() ? AtcfDeck::Kind::OfficialForecast : AtcfDeck::Kind::BestTrack;
   const std::vector<Row> &rows = best.empty() ? official : best;
-  deck.stormId = basinAndNumber + std::to_string(rows.front().time.year);
+  // One storm: its season is that of its first time, and its times follow without a gap of weeks.
+  std::vector<const Row *> byTime;
+  for (const Row &row : rows)
+    byTime.push_back(&row);
+  std::stable_sort(byTime.begin(), byTime.end(),
+                   [](const Row *a, const Row *b) { return a->time < b->time; });
+  for (std::size_t i = 1; i < byTime.size(); ++i) {
+    const long long minutes =
+        minutesSinceEpoch(byTime[i]->time) - minutesSinceEpoch(byTime[i - 1]->time);
+    if (minutes > static_cast<long long>(MOST_DAYS_BETWEEN_ROWS) * MINUTES_PER_DAY) {
+      lineNumber = byTime[i]->lineNumber;
+      return fail("the time " + isoTimeText(byTime[i]->time) + " is " +
+                  std::to_string(minutes / MINUTES_PER_DAY) + " days after the deck's time " +
+                  isoTimeText(byTime[i - 1]->time) + " before it: a deck's rows are of one storm");
+    }
+  }
+  deck.stormId = basinAndNumber + std::to_string(byTime.front()->time.year);
   for (const Row &row : rows)
     if (!row.name.empty())
       deck.stormName = row.name;
@@ -249,6 +272,18 @@ std::variant<AtcfDeck, ReadError> readAtcfDeck(std::string_view text) {
   std::sort(deck.cycles.begin(), deck.cycles.end(),
             [](const AtcfCycle &a, const AtcfCycle &b) { return a.time < b.time; });
   return deck;
+}
+
+bool looksLikeAtcfDeck(std::string_view text) {
+  for (const std::string_view rawLine : textLinesOf(text)) {
+    const std::string_view line = trimmed(rawLine);
+    if (line.empty())
+      continue;
+    const std::vector<std::string_view> fields = commaFields(line);
+    return fields.size() > TECHNIQUE && fields[BASIN].size() == 2 &&
+           fields[DATE_TIME].size() == 10 && allDigits(fields[DATE_TIME]);
+  }
+  return false;
 }
 
 Forecast forecastOfCycle(const AtcfDeck &deck, const AtcfCycle &cycle) {

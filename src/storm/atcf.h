@@ -43,6 +43,10 @@ struct AtcfDeck {
 // other aids are passed over; a deck of more than one storm is refused.
 std::variant<AtcfDeck, ReadError> readAtcfDeck(std::string_view text);
 
+// Whether a text begins as an ATCF deck does ("AL, 14, 2018100812, ..."), to tell it from a
+// forecast/advisory.
+bool looksLikeAtcfDeck(std::string_view text);
+
 // The forecast file of an OFCL cycle; it has no advisory number.
 Forecast forecastOfCycle(const AtcfDeck &deck, const AtcfCycle &cycle);
 

@@ -7,6 +7,7 @@
 #include "storm/observation_rules.h"
 #include "storm/track.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -19,14 +20,24 @@ namespace galeplot {
 std::variant<BestTrackStorm, ReadError> findBestTrackStorm(std::string_view fileText,
                                                            std::string_view id);
 
-// A wind field "RRRDDrrrdd" from the radii of one wind speed: the northern quadrant (NE or NW)
-// with the larger radius (NE on a tie) and the opposite one, in statute miles, rounded and capped.
-// Empty when either radius is missing or both are 0.
+// The two quadrants a wind field keeps: north-east and south-west, or north-west and south-east.
+enum class FieldAxis { NorthEast, NorthWest };
+// The axis of the quadrant with the largest radius (a northern one on a tie, NE before NW);
+// nothing when a radius is missing or all are 0.
+std::optional<FieldAxis> largestRadiusAxis(const QuadrantRadii &radiiNm);
+
+// A wind field "RRRDDrrrdd" from the radii of one wind speed on one axis, written northern
+// quadrant first as entry takes a field ("000NW092SE" for winds only to the south-east), in
+// statute miles, rounded and capped. Empty when either radius is missing or both are 0.
+std::string windFieldFromRadii(const QuadrantRadii &radiiNm, int capMiles, FieldAxis axis);
+// The same on the axis of the largest radius.
 std::string windFieldFromRadii(const QuadrantRadii &radiiNm, int capMiles);
 
 // The two wind fields of an observation whose wind is `windMph`: the hurricane field from the
 // 64-knot radii, only for a wind of 74 miles per hour or more as entry asks, and the storm field
-// from the 34-knot radii.
+// from the 34-knot radii, each on the axis of its largest radius; where entry would then find
+// the storm field inside the hurricane field, the storm field is written on the hurricane
+// field's axis.
 void setWindFieldsFromRadii(Observation &observation, int windMph, const QuadrantRadii &radii64Nm,
                             const QuadrantRadii &radii34Nm);
 

@@ -357,9 +357,8 @@ std::optional<ReadError> readHurdat2File(const std::string &path, Hurdat2Reader 
   std::vector<char> buffer(READ_PIECE_BYTES);
   std::optional<ReadError> problem;
   for (;;) {
-    const ssize_t got = ::read(file.get(), buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR)
-      continue;
+    const ssize_t got =
+        retryingInterrupted([&] { return ::read(file.get(), buffer.data(), buffer.size()); });
     if (got < 0)
       raiseFromErrno(path);
     if (got == 0) {

@@ -1,14 +1,21 @@
 // From NHC's products to what the program keeps: the storm file's observations, held to every
-// check observation entry makes, and the latest forecast for the forecast file.
+// check observation entry makes, and the forecast of the latest product for the forecast file.
 //
-// Pure: the readers' values in, the observations, the forecast and what the user should know
-// out, or the first refusal with its file, line and the words of entry's check.
+// Pure, in two steps. The readers' values become a ProductSet: one observation per time, of one
+// storm, each with the product it came from. mergeProducts then lays that set onto the
+// observations a storm file holds (none for a new storm) by the rules of --append: a time the
+// storm holds with the same values is already held, with other values it is a correction that
+// replaces the observation, a later time is added; each with what it says to the user.
+//
+// Usage: auto set = productsOfAdvisories(read);       // or productsOfDeck(deck, "bal142018.dat")
+//        MergedStorm merged = mergeProducts(std::get<ProductSet>(set), held, context);
 #pragma once
 
 #include "storm/advisory.h"
 #include "storm/atcf.h"
 #include "storm/forecast.h"
 #include "storm/track.h"
+#include "storm/utc_time.h"
 
 #include <optional>
 #include <string>
@@ -23,12 +30,26 @@ struct FileAdvisory {
   Advisory advisory;
 };
 
-struct NhcImport {
-  std::string stormId;                   // "AL142018"
-  std::string fileStem;                  // the storm file's name without ".STM": "MICHAE18"
-  std::vector<Observation> observations; // in time order, at most 150
-  std::optional<Forecast> forecast; // of the latest advisory or OFCL cycle; none for a best track
-  std::vector<std::string> notes;   // what the user should know: advisories replaced, ...
+// One observation a product brings.
+struct ProductObservation {
+  std::string source;    // the file (or address) the product came from
+  std::string what;      // "advisory 14", "best-track time 2018-10-10T12:00Z", ...
+  std::string stormName; // as the product names the storm: "MICHAEL"; "" when it does not
+  UtcTime time;
+  Observation observation;
+  int line = 0;           // where the position stands in the source
+  int windLine = 0;       // where the wind and the radii stand (the position's line when the same)
+  int pressureLine = 0;   // where the pressure stands
+  int advisoryNumber = 0; // a forecast/advisory's number; 0 for an ATCF row
+  bool corrected = false;
+  std::optional<Forecast> forecast; // the forecast issued with it, when there is one
+};
+
+struct ProductSet {
+  std::string stormId;  // "AL142018"
+  std::string fileStem; // the storm file's name without ".STM", named after the latest product
+  std::vector<ProductObservation> observations; // in time order, one per time
+  std::vector<std::string> notes;               // what the user should know: products replaced, ...
 };
 
 // A storm file's name: the letters of the storm's name cut to 6, and the year's last two
@@ -36,17 +57,61 @@ struct NhcImport {
 std::string stormFileStem(std::string_view stormName, int year, std::string_view stormId);
 
 // The advisories of one storm, given in any order, sorted by time. Of two with the same time the
-// later advisory (the higher number, else the corrected one, else the one given last) is kept.
-// With `after` (the last observation of a storm file being added to) each must come after it,
-// and `room` observations at most are taken; without it a storm of more than 150 keeps its last
-// 150. Refusals read "FILE, line N: advisory 13: WIND SPEED (20 - 250): 17 is out of range".
-std::variant<NhcImport, std::string> importAdvisories(std::vector<FileAdvisory> advisories,
-                                                      const Observation *after = nullptr,
-                                                      int room = MAX_OBSERVATIONS);
+// later advisory (the higher number, else the corrected one, else the one given last) is kept,
+// and a note says so. Advisories of two storms are refused ("one storm at a time").
+std::variant<ProductSet, std::string> productsOfAdvisories(std::vector<FileAdvisory> advisories);
 
-// A b-deck's best track as observations (times whose wind entry could not take, below 20 miles
-// per hour, left out and said so), or an a-deck's OFCL cycles: the hour-0 fix of each as an
-// observation and the latest as the forecast.
-std::variant<NhcImport, std::string> importDeck(const AtcfDeck &deck, std::string_view file);
+// A b-deck's best-track times (those with a wind below entry's 20 miles per hour left out, and a
+// note saying so), or an a-deck's OFCL cycles, each cycle's hour 0 an observation with the
+// cycle's forecast.
+std::variant<ProductSet, std::string> productsOfDeck(const AtcfDeck &deck, std::string_view file);
+
+// Several sets of one storm as one, by the rule of productsOfAdvisories for a time given twice.
+std::variant<ProductSet, std::string> combinedProducts(std::vector<ProductSet> sets);
+
+enum class ProductOutcomeKind { Added, AlreadyHeld, Corrected, Refused };
+
+// What became of one product's observation, or of a product that was refused.
+struct ProductOutcome {
+  std::string source;
+  std::string what;
+  ProductOutcomeKind kind = ProductOutcomeKind::Refused;
+  std::string message; // "advisory 14 is already in MICHAE18.STM", or why it was refused
+};
+
+// What mergeProducts is given besides the products.
+struct MergeContext {
+  std::string stormFile;                  // the storm file's name, for messages: "MICHAE18.STM"
+  const Forecast *heldForecast = nullptr; // the forecast file beside it, when one reads
+  // True: the products make a new storm of their own (a storm of more than 150 keeps its last
+  // 150); false: they are laid onto the held observations and must find room among 150.
+  bool fresh = false;
+};
+
+struct MergedStorm {
+  std::vector<Observation> observations; // the storm as it is to be
+  std::vector<ProductOutcome> outcomes;  // in time order, a refusal last
+  std::optional<std::string> refusal;    // why nothing may be written, when something is refused
+  // The product whose observation is now the storm's latest, when one is; its forecast is the
+  // pair's.
+  std::optional<ProductObservation> latest;
+  std::vector<std::string> notes;
+};
+
+// The products laid onto the storm file's observations `held` (empty for a new storm) by the
+// rules of --append: each must be a time the storm holds (already held, or a correction) or come
+// after its last observation, and every observation the storm is left with keeps to entry's
+// checks against its neighbours. An advisory older than the one the forecast file holds for the
+// same time is refused; an ATCF time before the storm's last observation that the storm does not
+// hold is left out (a best track starts before the advisories do), and a note says so.
+MergedStorm mergeProducts(const ProductSet &products, const std::vector<Observation> &held,
+                          const MergeContext &context);
+
+// Why products may not be added to a storm: another storm than the one its forecast file names,
+// or without a forecast file another season than its latest observation's, or a first position
+// no storm could reach from its latest one in the time between. Nothing when they may.
+std::optional<std::string> productsNotOfStorm(const ProductSet &products,
+                                              const std::vector<Observation> &held,
+                                              const MergeContext &context);
 
 } // namespace galeplot

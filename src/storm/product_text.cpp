@@ -50,8 +50,8 @@ std::string csvCell(std::string_view text) {
 }
 
 std::string shortestText(float value) {
-  char text[32]; // the longest float is 15 characters
-  const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  char text[64]; // the longest float in fixed decimals: a sign, 39 digits and a point
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
   return std::string(text, ec == std::errc() ? end : text);
 }
 

@@ -21,7 +21,8 @@ std::string quoted(std::string_view text);
 // A cell as CSV writes it: quoted, its quotes doubled, when it holds a comma, a quote or a line
 // end.
 std::string csvCell(std::string_view text);
-// The shortest text that reads back as the same single-precision value: 34.6f gives "34.6".
+// The shortest text in fixed decimals (never an exponent) that reads back as the same
+// single-precision value: 34.6f gives "34.6", 0.0004f "0.0004".
 std::string shortestText(float value);
 
 } // namespace galeplot

@@ -31,8 +31,8 @@ const CoastFilePlan FIXTURE_PLAN{CoastResolution::Low, 'l',           5, "COASTL
                                  {0, 10, 0, 10},       FIXTURE_UNITS, 2};
 
 // A circle of `count` points round (x, y) degrees, counter-clockwise or clockwise, on the grid.
-std::vector<GridPoint> circle(double x, double y, double radius, int count, bool clockwise) {
-  std::vector<GridPoint> points;
+std::vector<CoastGridPoint> circle(double x, double y, double radius, int count, bool clockwise) {
+  std::vector<CoastGridPoint> points;
   for (int i = 0; i < count; ++i) {
     double angle = 2 * std::numbers::pi * i / count * (clockwise ? -1 : 1);
     points.push_back(
@@ -46,7 +46,7 @@ std::vector<GridPoint> circle(double x, double y, double radius, int count, bool
 // a small island in the south-east, a long national border along latitude 9 and a short state
 // border.
 std::vector<CoastFileShape> fixtureShapes() {
-  std::vector<GridPoint> border;
+  std::vector<CoastGridPoint> border;
   for (int i = 0; i <= 300; ++i)
     border.push_back({500 + 30 * i, 9000 + (i % 2) * 10});
   return {
@@ -61,13 +61,13 @@ std::vector<CoastFileShape> fixtureShapes() {
 
 using Rings = std::vector<std::vector<GeoPoint>>;
 
-GeoPoint geo(GridPoint p) {
+GeoPoint geo(CoastGridPoint p) {
   return {static_cast<double>(p.y) / FIXTURE_UNITS, -static_cast<double>(p.x) / FIXTURE_UNITS};
 }
 
-std::vector<GeoPoint> asGeo(const std::vector<GridPoint> &points, bool ring) {
+std::vector<GeoPoint> asGeo(const std::vector<CoastGridPoint> &points, bool ring) {
   std::vector<GeoPoint> out;
-  for (GridPoint p : points)
+  for (CoastGridPoint p : points)
     out.push_back(geo(p));
   if (ring)
     out.push_back(out.front());

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -49,6 +50,43 @@ pid_t endedProcess() {
     _exit(0);
   waitpid(child, nullptr, 0);
   return child;
+}
+
+// A signal handled without SA_RESTART interrupts a call that waits (EINTR): the call is made
+// again rather than reported as a failure.
+TEST(Files, AnInterruptedCallIsMadeAgain) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  struct sigaction quiet {};
+  struct sigaction previous {};
+  quiet.sa_handler = [](int) {};
+  ASSERT_EQ(::sigaction(SIGALRM, &quiet, &previous), 0);
+  const itimerval every{{0, 2000}, {0, 2000}};
+  ASSERT_EQ(::setitimer(ITIMER_REAL, &every, nullptr), 0);
+  std::thread writer([&] {
+    sigset_t alarm;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, SIGALRM);
+    pthread_sigmask(SIG_BLOCK, &alarm, nullptr); // the signals go to the reading thread
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(::write(ends[1], "x", 1), 1);
+  });
+  char byte = 0;
+  int interrupted = 0;
+  const ssize_t got = retryingInterrupted([&] {
+    const ssize_t result = ::read(ends[0], &byte, 1);
+    interrupted += result < 0 && errno == EINTR;
+    return result;
+  });
+  const itimerval stop{};
+  ::setitimer(ITIMER_REAL, &stop, nullptr);
+  ::sigaction(SIGALRM, &previous, nullptr);
+  writer.join();
+  ::close(ends[0]);
+  ::close(ends[1]);
+  EXPECT_EQ(got, 1);
+  EXPECT_EQ(byte, 'x');
+  EXPECT_GT(interrupted, 0) << "no signal interrupted the read";
 }
 
 TEST(Files, FindsTheExactNameFirstThenTheFirstByNameIgnoringCase) {

@@ -323,6 +323,8 @@ TEST(Subcommands, EveryListedSubcommandRunsItsOwnHandler) {
       {{"history", "empty.txt", "--near", "1,1", "--format", "x"}, 2, "--format wants text"},
       {{"plot-history", "empty.txt", "--near", "1,1"}, 2, "--out FILE.png is wanted"},
       {{"season", "empty.txt", "19"}, 2, "YEAR wants a season of four digits"},
+      {{"update-archive", "--url", "ftp://x/a.txt"}, 2, "--url wants an http:// or https://"},
+      {{"follow", "--every", "1"}, 2, "--every wants minutes from 5 to 1440"},
   };
   std::vector<std::string> listed, tried;
   std::istringstream usage(subcommandsUsage());

@@ -2,6 +2,7 @@
 // features, and a JSON parser checks every polygon ring as RFC 7946 asks.
 #include "shell/export_command.h"
 
+#include "platform/files.h"
 #include "shell/cli.h"
 #include "storm/forecast_fixture.h"
 #include "test_support.h"
@@ -12,6 +13,8 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace galeplot {
 namespace {
@@ -366,6 +369,10 @@ TEST_F(ExportTest, BadInputsAreClearMessagesAndWriteNothing) {
   noCurrent.points.erase(noCurrent.points.begin());
   dir.write("LATE.FCT", forecastFileText(noCurrent));
   dir.write("R.TXT", "12,26\n6,30\n");
+  // Another storm's forecast: its hour 0 is 0.2 degrees off the storm's latest observation.
+  Forecast other = fixtureForecast();
+  other.points[0].latitude = 27.2f;
+  dir.write("OTHER.FCT", forecastFileText(other));
   fs::create_directory("sub");
   struct Case {
     std::vector<std::string> words;
@@ -382,6 +389,11 @@ TEST_F(ExportTest, BadInputsAreClearMessagesAndWriteNothing) {
       {{"TEST.STM", "--format", "xml"}, 2, "--format wants geojson or kml, not xml"},
       {{"TEST.STM", "--cone-radii", ""}, 2, "--cone-radii needs a file name"},
       {{"TEST.STM", "--cone-radii", "R.TXT"}, 2, "--cone-radii draws the cone of a --forecast"},
+      {{"TEST.STM", "--forecast", "OTHER.FCT"},
+       1,
+       "OTHER.FCT: the forecast of advisory 9 (AL992018) starts at 101018 0600, 27.2N 86W; "
+       "TEST's latest observation is 101018 0600, 27N 86W: it is not the storm's forecast"},
+      {{"TEST.STM", "--any-forecast"}, 2, "--any-forecast exports a --forecast"},
   };
   for (const Case &c : cases) {
     std::vector<std::string> words = {"export"};
@@ -408,6 +420,11 @@ TEST_F(ExportTest, BadInputsAreClearMessagesAndWriteNothing) {
   }
   EXPECT_EQ(dir.read("TEST.STM"), STORM_FILE);
   EXPECT_EQ(run({"export", "TEST.STM", "--out", "x.kml"}).status, 2);
+  // Asked for, another storm's forecast is exported all the same.
+  EXPECT_EQ(run({"export", "TEST.STM", "--forecast", "OTHER.FCT", "--any-forecast", "--format",
+                 "kml", "--out", "any.kml"})
+                .status,
+            0);
 }
 
 // A real forecast/advisory (Michael, advisory 17) imported and exported: GDAL reads both files
@@ -434,6 +451,45 @@ TEST(ExportOfRealProducts, MichaelsAdvisory17ReadsBackInGdal) {
   for (const OgrFeature &feature : ogrFeatures(ogrinfo((dir.path() / "m.kml").string())))
     ++kmlCounts[feature.layer];
   EXPECT_EQ(kmlCounts, counts);
+}
+
+// A process number that no process has now: a child's, once it has ended.
+pid_t endedProcess() {
+  const pid_t child = fork();
+  if (child == 0)
+    _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+// Pictures and GIS files are made again from their inputs: written whole but not flushed to
+// disk, where the storm and forecast files an import writes are; and what a killed run of each
+// left behind goes when the next one writes there.
+TEST_F(ExportTest, RebuiltFilesAreNotFlushedAndKilledRunsLeaveNothingBehind) {
+  dir.copyShippedData();
+  const std::string dead = std::to_string(endedProcess());
+  for (const char *stray : {".t.json.", ".p.png.", ".A.STM."})
+    dir.write(stray + dead + ".0.tmp", "cut short");
+  struct Case {
+    std::vector<std::string> words;
+    bool flushed;
+  } cases[] = {
+      {{"export", "TEST.STM", "--format", "geojson", "--out", "t.json"}, false},
+      {{"plot", "TEST.STM", "--out", "p.png"}, false},
+      {{"import-advisory", (testing::sourceDir() / "tests/fixtures/nhc/zebulon-12.txt").string(),
+        "--out", "A.STM"},
+       true},
+  };
+  for (const Case &c : cases) {
+    const std::size_t before = diskFlushCount();
+    const Outcome done = run(c.words);
+    ASSERT_EQ(done.status, 0) << c.words[0] << ": " << done.err;
+    EXPECT_EQ(diskFlushCount() > before, c.flushed) << c.words[0];
+  }
+  for (const auto &entry : fs::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+  }
 }
 
 } // namespace

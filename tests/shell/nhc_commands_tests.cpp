@@ -1,6 +1,8 @@
 #include "shell/nhc_commands.h"
+#include "storm/storm_pair.h"
 
 #include "shell/cli.h"
+#include "shell/command_inputs.h"
 #include "storm/advisory.h"
 #include "storm/atcf.h"
 #include "storm/file.h"
@@ -9,9 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace galeplot {
 namespace {
@@ -25,11 +32,16 @@ std::string fixturePath(const std::string &name) {
   return (testing::sourceDir() / "tests/fixtures/nhc" / name).string();
 }
 
+// The folder's files and their bytes; a pair's empty lock file (".NAME.STM.lock"), which stays
+// once made, is left out.
 std::map<std::string, std::string> directoryFiles() {
   std::map<std::string, std::string> files;
-  for (const auto &entry : fs::directory_iterator("."))
-    files[entry.path().filename().string()] =
-        entry.is_regular_file() ? testing::fileBytes(entry.path()) : "(folder)";
+  for (const auto &entry : fs::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(".") && name.ends_with(".lock") && fs::file_size(entry.path()) == 0)
+      continue;
+    files[name] = entry.is_regular_file() ? testing::fileBytes(entry.path()) : "(folder)";
+  }
   return files;
 }
 
@@ -64,7 +76,16 @@ TEST(ImportAdvisory, WritesTheStormAndForecastFiles) {
   EXPECT_EQ(track.count, 2);
 }
 
-TEST(ImportAdvisory, AppendsAfterTheLastObservationOnly) {
+// The identity of a file's contents on disk: a file rewritten, even with the same bytes, is a
+// new one.
+ino_t inodeOf(const std::string &path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+// Polling NHC: an advisory the storm holds is said to be held and nothing is rewritten; a
+// correction replaces its observation; only a time after the last one is added.
+TEST(ImportAdvisory, AppendsHoldsAndCorrects) {
   testing::TempWorkDir dir;
   ASSERT_EQ(run({"import-advisory", fixturePath("zebulon-11.html"), "--out", "z.stm"}).status, 0);
   EXPECT_TRUE(fs::exists("z.fct"));
@@ -79,14 +100,44 @@ TEST(ImportAdvisory, AppendsAfterTheLastObservationOnly) {
   EXPECT_NE(dir.read("z.fct").find(",13,2026-09-29T00:00Z,"), std::string::npos);
 
   const auto before = directoryFiles();
-  Outcome again =
-      run({"import-advisory", "--append", "--out", "z.stm", fixturePath("zebulon-12.txt")});
-  EXPECT_EQ(again.status, EXIT_FAILED);
-  EXPECT_NE(again.err.find("zebulon-12.txt, line 10: advisory 12: DATE (MODA): 092826 is before "
+  const ino_t storm = inodeOf("z.stm"), forecast = inodeOf("z.fct");
+  for (const auto &[held, said] : {std::pair{"zebulon-12.txt", "advisory 12"},
+                                   std::pair{"zebulon-13-special.txt", "special advisory 13"}}) {
+    Outcome again = run({"import-advisory", "--append", "--out", "z.stm", fixturePath(held)});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, std::string(said) + " is already in z.stm\n");
+  }
+  EXPECT_EQ(directoryFiles(), before);
+  EXPECT_EQ(inodeOf("z.stm"), storm);
+  EXPECT_EQ(inodeOf("z.fct"), forecast);
+
+  dir.write("13c.txt",
+            testing::replacedOnce(
+                testing::replacedOnce(testing::fileBytes(fixturePath("zebulon-13-special.txt")),
+                                      "NUMBER  13", "NUMBER  13...CORRECTED"),
+                "WINDS  85 KT", "WINDS  90 KT"));
+  Outcome corrected = run({"import-advisory", "--append", "--out", "z.stm", "13c.txt"});
+  ASSERT_EQ(corrected.status, 0) << corrected.err;
+  EXPECT_NE(corrected.out.find("special advisory 13 (corrected) corrects the observation of "
+                               "092926 0000 in z.stm\nforecast of advisory 13"),
+            std::string::npos)
+      << corrected.out;
+  ASSERT_FALSE(parseStormFile(dir.read("z.stm"), track));
+  EXPECT_EQ(track.count, 3);
+  EXPECT_EQ(track.latest().windSpeed, 104.0f); // 90 knots
+  EXPECT_NE(dir.read("z.fct").find(",0,2026-09-29T00:00Z,34.8,36.3,104,"), std::string::npos);
+
+  // An advisory it does not hold, before its last observation: refused, nothing changes.
+  dir.write("12early.txt", testing::replacedOnce(testing::fileBytes(fixturePath("zebulon-12.txt")),
+                                                 "36.9W AT 28/2100Z", "36.9W AT 28/1800Z"));
+  const auto now = directoryFiles();
+  Outcome early = run({"import-advisory", "--append", "--out", "z.stm", "12early.txt"});
+  EXPECT_EQ(early.status, EXIT_FAILED);
+  EXPECT_NE(early.err.find("12early.txt, line 10: advisory 12: DATE (MODA): 092826 is before "
                            "the previous observation's 092926 (the storm file's last observation)"),
             std::string::npos)
-      << again.err;
-  EXPECT_EQ(directoryFiles(), before);
+      << early.err;
+  EXPECT_EQ(directoryFiles(), now);
   Outcome nothing = run({"import-advisory", "--append", fixturePath("zebulon-12.txt")});
   EXPECT_NE(nothing.err.find("ZEBULO26.STM: no such storm file to add to"), std::string::npos);
 }
@@ -101,6 +152,12 @@ TEST(ImportAdvisory, FailuresLeaveTheFilesAsTheyWere) {
   fs::copy_file(fixturePath("zebulon-12.txt"), "p.fct");
   fs::copy_file(fixturePath("bal172026.dat"), "deck.dat");
   fs::create_directory("Z.FCT");
+  // Hugo 1989, once without a forecast file and once with its own.
+  fs::copy_file(testing::sourceDir() / "data/EXAMPLE.STM", "HUGO.STM");
+  fs::copy_file(testing::sourceDir() / "data/EXAMPLE.STM", "HUGO2.STM");
+  dir.write("HUGO2.FCT", std::string(FORECAST_FILE_HEADER) +
+                             "\r\nAL111989,40,1989-09-22T03:00Z,0,1989-09-22T04:00Z,32.8,79.8,138,"
+                             ",,,,,,,,,,,,\r\n");
   const auto before = directoryFiles();
   struct Case {
     std::vector<std::string> words;
@@ -120,6 +177,19 @@ TEST(ImportAdvisory, FailuresLeaveTheFilesAsTheyWere) {
       {{"import-advisory", "p.fct", "--out", "p.stm"}, EXIT_FAILED, "p.fct is also this"},
       {{"import-advisory", "z12.txt", "--out", "Z.STM"}, EXIT_FAILED, "Z.FCT is a folder"},
       {{"import-atcf", "deck.dat", "--out", "deck.dat"}, EXIT_FAILED, "deck.dat is also this"},
+      // Nor is one output the other: the storm file may not take the forecast file's name.
+      {{"import-advisory", "z12.txt", "--out", "ZEBULO26.FCT"},
+       EXIT_FAILED,
+       "ZEBULO26.FCT would be both the storm file and its forecast file"},
+      {{"import-atcf", "deck.dat", "--out", "d.fct"}, EXIT_FAILED, "d.fct would be both"},
+      // Another storm's advisory is not added to a storm.
+      {{"import-advisory", "z12.txt", "--append", "--out", "HUGO.STM"},
+       EXIT_FAILED,
+       "z12.txt: advisory 12 is of storm AL172026, of another season than HUGO.STM's last "
+       "observation (092289 0400)"},
+      {{"import-advisory", "z12.txt", "--append", "--out", "HUGO2.STM"},
+       EXIT_FAILED,
+       "and the forecast beside HUGO2.STM is of storm AL111989: --append takes only"},
   };
   for (const Case &c : cases) {
     Outcome outcome = run(c.words);
@@ -142,6 +212,91 @@ TEST(ImportAdvisory, FailuresLeaveTheFilesAsTheyWere) {
   EXPECT_EQ(dir.read("Z.STM"), "read-only storm");
 }
 
+// The pair as a reader finds it: the storm file loads, and the forecast file beside it, when
+// there is one, is the forecast of the storm's latest observation.
+void expectOnePair(const std::string &stormPath, const std::string &when) {
+  StormTrack track;
+  ASSERT_FALSE(loadStormPath(stormPath, track)) << when;
+  const std::string forecastPath = forecastPathFor(stormPath);
+  if (!fs::exists(forecastPath))
+    return;
+  auto forecast = readForecastFile(testing::fileBytes(forecastPath));
+  ASSERT_TRUE(std::holds_alternative<Forecast>(forecast)) << when;
+  const auto why = forecastMismatch(std::get<Forecast>(forecast), track);
+  EXPECT_FALSE(why) << when << ": " << *why;
+}
+
+// Runs the words in a child process once a byte can be read from `start`.
+pid_t runInChild(const std::vector<std::string> &words, int start) {
+  const pid_t child = fork();
+  if (child == 0) {
+    char go = 0;
+    const bool started = ::read(start, &go, 1) == 1;
+    _exit(started ? run(words).status : 99);
+  }
+  return child;
+}
+
+int exitStatus(pid_t child) {
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Two runs adding to one storm at the same moment: the second waits for the first, and neither
+// addition is lost whichever goes first.
+TEST(ImportAdvisory, TwoRunsAtOnceLoseNoAddition) {
+  testing::TempWorkDir dir;
+  for (int round = 0; round < 12; ++round) {
+    ASSERT_EQ(run({"import-advisory", fixturePath("zebulon-11.html"), "--out", "z.stm"}).status, 0);
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    const pid_t both =
+        runInChild({"import-advisory", "--append", "--out", "z.stm", fixturePath("zebulon-12.txt"),
+                    fixturePath("zebulon-13-special.txt")},
+                   start[0]);
+    const pid_t one = runInChild(
+        {"import-advisory", "--append", "--out", "z.stm", fixturePath("zebulon-12.txt")}, start[0]);
+    ASSERT_EQ(::write(start[1], "go", 2), 2);
+    ::close(start[0]);
+    ::close(start[1]);
+    EXPECT_EQ(exitStatus(both), 0) << "round " << round;
+    EXPECT_EQ(exitStatus(one), 0) << "round " << round;
+    StormTrack track;
+    ASSERT_FALSE(parseStormFile(dir.read("z.stm"), track));
+    EXPECT_EQ(track.count, 3) << "round " << round;
+    expectOnePair("z.stm", "round " + std::to_string(round));
+  }
+}
+
+// An import killed at any moment leaves the old pair or the new one, and the next run or reader
+// finds the storm and its forecast together; no temporary file stays.
+TEST(ImportAdvisory, AKilledImportLeavesTheOldPairOrTheNew) {
+  testing::TempWorkDir dir;
+  std::mt19937 random(4);
+  for (int round = 0; round < 40; ++round) {
+    ASSERT_EQ(run({"import-advisory", fixturePath("zebulon-11.html"), "--out", "z.stm"}).status, 0);
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    const pid_t child =
+        runInChild({"import-advisory", "--append", "--out", "z.stm", fixturePath("zebulon-12.txt"),
+                    fixturePath("zebulon-13-special.txt")},
+                   start[0]);
+    ASSERT_EQ(::write(start[1], "g", 1), 1);
+    ::close(start[0]);
+    ::close(start[1]);
+    ::usleep(std::uniform_int_distribution<unsigned>(0, 6000)(random));
+    ::kill(child, SIGKILL);
+    exitStatus(child);
+    expectOnePair("z.stm", "round " + std::to_string(round));
+  }
+  ASSERT_EQ(run({"import-advisory", fixturePath("zebulon-11.html"), "--out", "z.stm"}).status, 0);
+  for (const auto &entry : fs::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(!name.starts_with(".") || name == ".z.stm.lock") << name;
+  }
+}
+
 TEST(ImportAtcf, BestTrackAndOfficialForecast) {
   testing::TempWorkDir dir;
   Outcome best = run({"import-atcf", fixturePath("bal172026.dat")});
@@ -153,7 +308,7 @@ TEST(ImportAtcf, BestTrackAndOfficialForecast) {
             "\"092826\",1200,34.2,37.5,69,990,\"\",\"092NE092SW\"\r\n"
             "\"092926\",0,34.9,36,86,975,\"029NW017SE\",\"150NW115SE\"\r\n"
             "\"092926\",630,35.5,35,98,968,\"029NE000SW\",\"150NW115SE\"\r\n"
-            "\"092926\",1200,36.1,33.8,75,985,\"\",\"173NE104SW\"\r\n");
+            "\"092926\",1200,36.1,33.8,75,985,\"\",\"000NW207SE\"\r\n");
   EXPECT_FALSE(fs::exists("ZEBULO26.FCT")); // a best track has no forecast
 
   Outcome official = run({"import-atcf", fixturePath("aal172026.dat"), "--out", "OFCL.STM"});
@@ -165,54 +320,69 @@ TEST(ImportAtcf, BestTrackAndOfficialForecast) {
   EXPECT_EQ(std::get<Forecast>(forecast).points.size(), 4u);
 }
 
-// NHC's own texts, read from beside the repository: every forecast/advisory reads, each storm's
-// set imports, the public advisory is refused for what it is, every b-deck imports.
-TEST(RealNhcProducts, ReadOrAreRefusedForAStatedReason) {
+// NHC's own texts, read from beside the repository: every forecast/advisory (text or archive
+// page, of any year) reads and each storm's set imports, at once and one advisory at a time as a
+// poll brings them; the public advisory is refused for what it is; every b-deck and OFCL cycle
+// imports.
+TEST(RealNhcProducts, EveryOneImports) {
   const auto folder = testing::realNhcProducts();
   if (!folder)
     GTEST_SKIP() << "../shared/data/real/nhc is not there";
   testing::TempWorkDir dir;
-  std::map<std::string, std::vector<std::string>> storms; // by storm
-  int forecastAdvisories = 0;
-  for (const auto &entry : fs::directory_iterator(*folder)) {
+  std::map<std::string, std::map<UtcTime, std::string>> storms; // a file of each time, by storm
+  for (const auto &entry : fs::recursive_directory_iterator(*folder)) {
     const std::string name = entry.path().filename().string();
     const std::string path = entry.path().string();
-    if (name.rfind("tcm-", 0) == 0) {
+    // A feed's cycles are numbered; its unnumbered names were the snapshot's links to the
+    // latest cycle, kept as text naming it.
+    if (entry.path().parent_path().parent_path().filename() == "feeds" &&
+        (name.empty() || name[0] < '0' || name[0] > '9'))
+      continue;
+    if (name.starts_with("tcm-") || name.find(".fstadv.") != std::string::npos) {
       auto read = readAdvisories(testing::fileBytes(path));
       ASSERT_TRUE(std::holds_alternative<std::vector<Advisory>>(read))
-          << name << ": " << std::get<ReadError>(read).message;
-      storms[name.substr(4, 8)].push_back(path);
-      ++forecastAdvisories;
-    } else if (name.rfind("tcp-", 0) == 0) {
+          << name << ", line " << std::get<ReadError>(read).lineNumber << ": "
+          << std::get<ReadError>(read).message;
+      for (const Advisory &advisory : std::get<std::vector<Advisory>>(read))
+        storms[advisory.stormId][advisory.centre.time] = path;
+    } else if (name.starts_with("tcp-")) {
       Outcome refused = run({"import-advisory", path});
       EXPECT_EQ(refused.status, EXIT_FAILED);
       EXPECT_NE(refused.err.find("a public advisory"), std::string::npos) << refused.err;
-    } else if (name.rfind("bdeck-", 0) == 0) {
-      Outcome best = run({"import-atcf", path, "--out", name + ".STM"});
-      EXPECT_EQ(best.status, 0) << name << ": " << best.err;
+    } else if (name.ends_with(".dat") || name.ends_with(".fst")) {
+      Outcome deck = run({"import-atcf", path, "--out", name + ".STM"});
+      EXPECT_EQ(deck.status, 0) << path << ": " << deck.err;
+      EXPECT_EQ(fs::exists(name + ".FCT"), name.ends_with(".fst")) << path;
     }
   }
-  EXPECT_EQ(forecastAdvisories, 18);
   for (const auto &[storm, files] : storms) {
-    std::vector<std::string> words = {"import-advisory"};
-    words.insert(words.end(), files.begin(), files.end());
-    words.insert(words.end(), {"--out", storm + ".STM"});
+    std::vector<std::string> words = {"import-advisory", "--out", storm + ".STM"};
+    for (const auto &[time, file] : files)
+      words.push_back(file);
     Outcome imported = run(words);
     EXPECT_EQ(imported.status, 0) << storm << ": " << imported.err;
     StormTrack track;
     EXPECT_FALSE(parseStormFile(dir.read(storm + ".STM"), track)) << storm;
     EXPECT_EQ(track.count, static_cast<int>(files.size())) << storm;
+    // The same advisories one at a time, each run adding the next; then the last one again.
+    const std::string polled = storm + "-POLLED.STM";
+    for (const auto &[time, file] : files) {
+      const bool first = time == files.begin()->first;
+      std::vector<std::string> poll = {"import-advisory", file, "--out", polled};
+      if (!first)
+        poll.push_back("--append");
+      Outcome added = run(poll);
+      ASSERT_EQ(added.status, 0) << storm << " " << file << ": " << added.err;
+    }
+    EXPECT_EQ(dir.read(polled), dir.read(storm + ".STM")) << storm;
+    EXPECT_EQ(dir.read(forecastPathFor(polled)), dir.read(storm + ".FCT")) << storm;
+    Outcome again = run({"import-advisory", files.rbegin()->second, "--out", polled, "--append"});
+    EXPECT_NE(again.out.find(" is already in " + polled), std::string::npos) << again.out;
   }
   // The README's worked example.
   ASSERT_EQ(run({"import-advisory", (*folder / "tcm-al142018-013.txt").string()}).status, 0);
   EXPECT_EQ(dir.read("MICHAE18.STM"),
             "\"100918\",2100,26,86.4,121,957,\"046NE023SW\",\"173NE081SW\"\r\n");
-}
-
-TEST(ImportAdvisory, ForecastFileBesideTheStormFile) {
-  EXPECT_EQ(forecastPathFor("MICHAE18.STM"), "MICHAE18.FCT");
-  EXPECT_EQ(forecastPathFor("x/michael.stm"), "x/michael.fct");
-  EXPECT_EQ(forecastPathFor("storm"), "storm.FCT");
 }
 
 } // namespace

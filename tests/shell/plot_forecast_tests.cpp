@@ -97,6 +97,10 @@ TEST_F(PlotForecastTest, AutoTakesTheChartThatHoldsThreeDays) {
 TEST_F(PlotForecastTest, BadForecastInputsDrawNothing) {
   dir.write("BAD.FCT", "storm,advisory\r\n");
   dir.write("R.TXT", "12,-1\n");
+  // Issued a day before the storm's latest observation, at the same place.
+  Forecast early = carolinaForecast();
+  early.points[0].valid.day = 21;
+  dir.write("EARLY.FCT", forecastFileText(early));
   struct Case {
     std::vector<std::string> options;
     int status;
@@ -106,6 +110,12 @@ TEST_F(PlotForecastTest, BadForecastInputsDrawNothing) {
       {{"--forecast", "BAD.FCT"}, 1, "BAD.FCT, line 1: "},
       {{"--forecast", "HUGO.FCT", "--cone-radii", "R.TXT"}, 1, "R.TXT, line 1: the radius"},
       {{"--cone-radii", "R.TXT"}, 2, "--cone-radii draws the cone of a --forecast"},
+      {{"--forecast", "EARLY.FCT"},
+       1,
+       "EARLY.FCT: the forecast of the OFCL cycle of 1989-09-22T04:00Z (AL111989) starts at 092189 "
+       "0400, 32.8N 79.8W; "
+       "EXAMPLE's latest observation is 092289 0400, 32.8N 79.8W: it is not the storm's"},
+      {{"--any-forecast"}, 2, "--any-forecast draws a --forecast"},
   };
   for (const Case &c : cases) {
     std::vector<std::string> words = {"plot", "EXAMPLE.STM", "--out", "none.png"};
@@ -115,6 +125,9 @@ TEST_F(PlotForecastTest, BadForecastInputsDrawNothing) {
     EXPECT_NE(failed.err.find(c.says), std::string::npos) << failed.err;
     EXPECT_FALSE(fs::exists("none.png"));
   }
+  const Outcome anyway =
+      run({"plot", "EXAMPLE.STM", "--forecast", "EARLY.FCT", "--any-forecast", "--out", "any.png"});
+  EXPECT_EQ(anyway.status, 0) << anyway.err;
 }
 
 } // namespace

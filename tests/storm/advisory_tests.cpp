@@ -54,6 +54,13 @@ TEST(AdvisoryReader, ReadsTheProductsLayout) {
   EXPECT_FALSE(a.forecast[4].fix.latitude);
   EXPECT_EQ(a.forecast[4].fix.status, "DISSIPATED");
 
+  // The issue line as older products have it gives the same advisory.
+  const auto older = advisoriesOf(testing::replacedOnce(
+      fixture("zebulon-12.txt"), "2100 UTC MON SEP 28 2026", "2100Z MON SEP 28 2026"));
+  ASSERT_EQ(older.size(), 1u);
+  EXPECT_EQ(forecastOfAdvisory(older[0]), forecastOfAdvisory(a));
+  EXPECT_EQ(older[0].centre.pressureMb, 979);
+
   // A special advisory between two regular ones numbers its points from the same synoptic time.
   const auto special = advisoriesOf(fixture("zebulon-13-special.txt"));
   ASSERT_EQ(special.size(), 1u);

@@ -71,6 +71,13 @@ TEST(AtcfDeck, MalformedRowsNameTheLine) {
       {replaced("342N,  375W,  60,  990, TS,  50", "342N,  375W,  65,  990, TS,  50"), 5,
        "differs from line 4"},
       {replaced("AL, 17, 2026092712", "AL, 18, 2026092712"), 2, "storm AL18 in a deck of"},
+      // The basin and number may name the storm file: two letters and a number, nothing else.
+      {replaced("AL, 17, 2026092700", "../ESC, 17, 2026092700"), 1, "such as \"AL, 14,\""},
+      {replaced("AL, 17, 2026092700", "AL, /x, 2026092700"), 1, "not \"AL, /x\""},
+      // A row of the next season is another storm's.
+      {good + "AL, 17, 2027100100,   , BEST,   0, 400N,  300W,  40, 1000, TS,   0,    ,    0,"
+              "    0,    0,    0, 1012,  150,  40,   0,   0,   L,   0,    ,   0,   0,     NESTOR\n",
+       13, "2027-10-01T00:00Z is 366 days after the deck's time 2026-09-29T12:00Z"},
       {"AL, 17, 2026092712,   , BEST,   0, 322N,\n", 1, "at least 8 fields"},
       {"AL, 17, 2026092712\n", 1, "this line has 3 fields"},
       {"AL, 17, 2026092712, 00, AVNO, 12, 353N, 350W,\n", 0, "no BEST (b-deck) or OFCL"},

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "storm/geo.h"
+
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -43,13 +47,55 @@ TEST(Hurdat2Import, ExcerptGivesTheExpectedStormFiles) {
   const std::string file = excerpt();
   EXPECT_EQ(importedBytes(file, "AL111989", false), HUGO_MPH);
   EXPECT_EQ(importedBytes(file, "al992099", false), SAMPLE_MPH);
-  // Knots are written as the file gives them; the hurricane field still goes by miles per hour
-  // (65 knots is 75 mph).
+  // Knots are written as the file gives them, and held to entry's rules as entry holds them: a
+  // hurricane field only from 74 (65 knots, a hurricane, gets none).
   EXPECT_EQ(importedBytes(file, "AL992099", true),
             "\"090199\",0,15,45,45,0,\"\",\"069NE000SW\"\r\n"
-            "\"090199\",600,15.5,46.2,65,987,\"029NW017SE\",\"138NW092SE\"\r\n"
+            "\"090199\",600,15.5,46.2,65,987,\"\",\"138NW092SE\"\r\n"
             "\"090199\",1200,16.1,47.5,130,925,\"400NE058SW\",\"500NE230SW\"\r\n"
             "\"090199\",1445,16.4,48.1,125,930,\"046NE023SW\",\"230NE115SW\"\r\n");
+}
+
+// The best track holds what entry would refuse: each such row is named, and left out or given
+// without the value entry refuses.
+TEST(Hurdat2Import, RowsEntryRefusesAreNamedAndLeftOutOrChanged) {
+  const std::string good = excerpt();
+  const auto replaced = testing::replacingIn(good);
+  struct Case {
+    std::string text;
+    const char *note;
+    const char *row; // the row written for 1200 UTC, or "" when it is left out
+  } cases[] = {
+      {replaced("16.1N,  47.5W", "16.1N,   1.5E"),
+       "line 10: LONGITUDE (0-110.0): -1.5 is out of range, the row left out", ""},
+      {replaced("47.5W, 130,", "47.5W, -99,"),
+       "line 10: the row has no wind, left out (entry needs one)", ""},
+      {replaced("47.5W, 130,", "47.5W,  15,"),
+       "line 10: WIND SPEED (20 - 250): 17 is out of range, the row left out", ""},
+      {replaced("130,  925,", "130, 1025,"),
+       "line 10: CENTRAL PRESSURE (MB (850 -1020)): 1025 is out of range, written as 0 (not given)",
+       "\"090199\",1200,16.1,47.5,150,0,\"400NE058SW\",\"500NE230SW\""},
+      // 34-knot radii inside the 64-knot ones.
+      {replaced("450,  300,  200,  400", " 50,  300,  200,   40"),
+       "line 10: HURRICANE RADIUS - STORM RADIUS INCONSISTANT: storm field 058NE230SW is inside "
+       "hurricane field 400NE058SW, the storm field left out",
+       "\"090199\",1200,16.1,47.5,150,925,\"400NE058SW\",\"\""},
+  };
+  for (const Case &c : cases) {
+    auto found = findBestTrackStorm(c.text, "AL992099");
+    ASSERT_TRUE(std::holds_alternative<BestTrackStorm>(found)) << c.note;
+    const BestTrackImport imported = importBestTrack(std::get<BestTrackStorm>(found), false);
+    EXPECT_EQ(imported.notes, std::vector<std::string>{c.note});
+    const std::string bytes = stormFileBytes(imported.observations);
+    EXPECT_EQ(bytes.find(",1200,") == std::string::npos, std::string(c.row).empty()) << bytes;
+    if (*c.row) {
+      EXPECT_NE(bytes.find(c.row), std::string::npos) << bytes;
+    }
+    for (std::size_t i = 0; i < imported.observations.size(); ++i)
+      EXPECT_FALSE(
+          entryRefusal(imported.observations[i], i ? &imported.observations[i - 1] : nullptr))
+          << c.note;
+  }
 }
 
 TEST(Hurdat2Import, WindFieldFromTheRadii) {
@@ -64,11 +110,30 @@ TEST(Hurdat2Import, WindFieldFromTheRadii) {
       {{360, 60, 50, 70}, 400, "400NE058SW"},
       {{0, 0, 0, 0}, 400, ""},
       {{-999, -999, -999, -999}, 400, ""},
-      {{50, 40, -999, 20}, 400, ""},       // the opposite radius is missing
-      {{0, 30, 25, 0}, 400, "000NE029SW"}, // winds only to the south
+      {{50, 40, -999, 20}, 400, ""}, // the opposite radius is missing
+      // Winds only to the south: the largest radius and its opposite, northern quadrant first.
+      {{0, 30, 25, 0}, 400, "000NW035SE"},
+      {{0, 80, 0, 0}, 400, "000NW092SE"}, // Sandy 2012, advisory 31
+      {{0, 0, 50, 0}, 400, "000NE058SW"},
+      {{30, 30, 20, 30}, 400, "035NE023SW"}, // a tie with a southern quadrant keeps NE
   };
   for (const Case &c : cases)
     EXPECT_EQ(windFieldFromRadii(c.radii, c.cap), c.field) << c.radii[0] << "," << c.radii[3];
+
+  // Each field on its own axis, unless entry, comparing first radius with first and opposite with
+  // opposite, would find the storm field inside the hurricane field: then the storm field takes
+  // the hurricane field's axis, each quadrant against itself (Zeta 2020, 26 October 06 UTC).
+  Observation zeta;
+  setWindFieldsFromRadii(zeta, 81, {20, 0, 0, 0}, {60, 100, 40, 0});
+  EXPECT_EQ(zeta.hurricaneField, "023NE000SW");
+  EXPECT_EQ(zeta.stormField, "069NE046SW");
+  setWindFieldsFromRadii(zeta, 63, {20, 0, 0, 0}, {60, 100, 40, 0});
+  EXPECT_EQ(zeta.hurricaneField, "");
+  EXPECT_EQ(zeta.stormField, "000NW115SE");
+  Observation sandy; // advisory 31
+  setWindFieldsFromRadii(sandy, 75, {0, 80, 0, 0}, {420, 360, 200, 140});
+  EXPECT_EQ(sandy.hurricaneField, "000NW092SE");
+  EXPECT_EQ(sandy.stormField, "483NE230SW");
 }
 
 TEST(Hurdat2Import, MalformedFilesNameTheLine) {
@@ -178,6 +243,47 @@ TEST(Hurdat2Import, LongStormKeepsItsLast150Rows) {
   EXPECT_FLOAT_EQ(imported.observations.back().latitude, 25.9f);
   ASSERT_EQ(imported.notes.size(), 1u);
   EXPECT_NE(imported.notes[0].find("last 150"), std::string::npos);
+}
+
+// What the import makes of a storm: observations entry could have stored, one after the other,
+// and a hurricane field wherever a row kept at hurricane strength gives 64-knot radii.
+void expectImportedAsEntryWouldTakeIt(const BestTrackStorm &storm) {
+  const std::vector<Observation> kept = importBestTrack(storm, false).observations;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    const auto refusal = entryRefusal(kept[i], i ? &kept[i - 1] : nullptr);
+    EXPECT_FALSE(refusal) << storm.id << " " << refusal->words;
+  }
+  for (const BestTrackRow &row : storm.rows) {
+    const QuadrantRadii &r = row.radii64;
+    const bool given = std::all_of(r.begin(), r.end(), [](int x) { return x >= 0; }) &&
+                       std::any_of(r.begin(), r.end(), [](int x) { return x > 0; });
+    if (!given || wholeMphFromKnots(row.windKnots) < 74)
+      continue;
+    const std::string date = row.date.substr(4, 4) + row.date.substr(2, 2);
+    for (const Observation &o : kept) {
+      if (o.date == date && o.time == static_cast<float>(row.time)) {
+        EXPECT_FALSE(o.hurricaneField.empty()) << storm.id << " line " << row.lineNumber;
+      }
+    }
+  }
+}
+
+// NHC's whole archive, every storm of it.
+TEST(Hurdat2Import, TheRealArchiveImportsAsEntryWouldTakeIt) {
+  const auto path =
+      testing::sourceDir() / "../shared/data/real/hurdat2/hurdat2-1851-2024-040425.txt";
+  if (!std::filesystem::exists(path))
+    GTEST_SKIP() << path << " is not there";
+  int storms = 0;
+  Hurdat2Reader reader([](const BestTrackStorm &) { return true; },
+                       [&](BestTrackStorm &storm) {
+                         ++storms;
+                         expectImportedAsEntryWouldTakeIt(storm);
+                         return true;
+                       });
+  const auto error = reader.readWhole(testing::fileBytes(path));
+  ASSERT_FALSE(error) << error->message;
+  EXPECT_GT(storms, 1900) << "the archive was not read to its end";
 }
 
 } // namespace

@@ -1,0 +1,111 @@
+// Files changed together: one run at a time, and a kill leaves them all old or all new.
+#include "platform/file_group.h"
+
+#include "platform/errors.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace galeplot {
+namespace {
+
+namespace fs = std::filesystem;
+
+using namespace std::chrono_literals;
+
+std::vector<std::string> stagedAndRecords(const fs::path &folder) {
+  std::vector<std::string> names;
+  for (const auto &entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with(".staged") || name.ends_with(".change"))
+      names.push_back(name);
+  }
+  return names;
+}
+
+TEST(FileGroup, ASecondRunWaitsForTheFirst) {
+  testing::TempWorkDir dir;
+  std::optional<FileGroup> first(std::in_place, std::vector<std::string>{"A.STM", "A.FCT"});
+  try {
+    FileGroup second({"A.STM", "A.FCT"}, 20ms);
+    ADD_FAILURE() << "the second run took the lock the first holds";
+  } catch (const RuntimeError &error) {
+    EXPECT_EQ(error.number(), ERR_FILE_ALREADY_OPEN);
+    EXPECT_NE(error.detail().find("A.STM is being changed by another run"), std::string::npos)
+        << error.detail();
+  }
+  first.reset();
+  FileGroup third({"A.STM", "A.FCT"}, 20ms);
+  third.commit({{"A.STM", "storm"}, {"A.FCT", "forecast"}});
+  EXPECT_EQ(dir.read("A.STM"), "storm");
+  EXPECT_EQ(dir.read("A.FCT"), "forecast");
+  third.commit({{"A.FCT", std::nullopt}});
+  EXPECT_FALSE(fs::exists("A.FCT"));
+  EXPECT_TRUE(stagedAndRecords(".").empty());
+}
+
+TEST(FileGroup, AFailureBeforeTheRecordLeavesEveryFileAsItWas) {
+  testing::TempWorkDir dir;
+  dir.write("A.STM", "old storm");
+  dir.write("A.FCT", "old forecast");
+  fs::permissions("A.FCT", fs::perms(0444));
+  FileGroup pair({"A.STM", "A.FCT"});
+  try {
+    pair.commit({{"A.STM", "new storm"}, {"A.FCT", "new forecast"}});
+    ADD_FAILURE() << "a read-only file was replaced";
+  } catch (const RuntimeError &error) {
+    EXPECT_EQ(error.number(), ERR_PATH_ACCESS);
+  }
+  EXPECT_EQ(dir.read("A.STM"), "old storm");
+  EXPECT_EQ(dir.read("A.FCT"), "old forecast");
+  EXPECT_TRUE(stagedAndRecords(".").empty());
+}
+
+// A writer killed at random moments of its changes: whoever comes next, a writer taking the lock
+// or a reader, finds both files of the same change.
+TEST(FileGroup, AKillLeavesTheOldFilesOrTheNew) {
+  testing::TempWorkDir dir;
+  {
+    FileGroup pair({"A.STM", "A.FCT"});
+    pair.commit({{"A.STM", "0"}, {"A.FCT", "0"}});
+  }
+  std::mt19937 random(22);
+  int generation = 0;
+  int finished = 0;
+  for (int round = 0; round < 120; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int next = generation + 1;; ++next) {
+        FileGroup pair({"A.STM", "A.FCT"});
+        pair.commit({{"A.STM", std::to_string(next)}, {"A.FCT", std::to_string(next)}});
+      }
+    }
+    ::usleep(std::uniform_int_distribution<unsigned>(0, 4000)(random));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    if (round % 2 == 0) {
+      FileGroup pair({"A.STM", "A.FCT"});
+      finished += pair.finishedInterruptedChange();
+    } else {
+      finished += finishInterruptedChange("A.STM");
+    }
+    const std::string storm = dir.read("A.STM");
+    ASSERT_EQ(storm, dir.read("A.FCT")) << "round " << round;
+    generation = std::stoi(storm);
+    if (round % 2 == 0) { // a writer also removes what a killed one staged
+      EXPECT_TRUE(stagedAndRecords(".").empty()) << "round " << round;
+    }
+  }
+  EXPECT_GT(generation, 0) << "the writer never got a change through between the kills";
+  RecordProperty("interrupted changes carried out", finished);
+}
+
+} // namespace
+} // namespace galeplot
