@@ -69,7 +69,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "distances to marked cities. A menu-driven program on an 80-column text\n"
   "screen and a 640 x 480 chart screen, in a window or headless from a key\n"
   "script, with subcommands for scripts: PNG charts, GeoJSON and KML for GIS,\n"
-  "and the storms of NHC's HURDAT2 archive near a place or in a season.")
+  "the active storms followed through NHC's feed, and the storms of NHC's\n"
+  "HURDAT2 archive near a place or in a season.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
