@@ -26,7 +26,7 @@ void makeStorm() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  Console &screen = fuzz::fuzzConsole();
+  Screen &screen = fuzz::fuzzScreen();
   fuzz::enterFuzzWorkDir();
   static const bool once = [] {
     fuzz::writeFile("STATION.DAT",
@@ -37,21 +37,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   }();
   (void)once;
   fuzz::writeFile("MAPS.DAT", fuzz::asText(data, size));
-  fuzz::expectingRuntimeErrors([] { loadChartCatalogue(); });
-  const ChartCatalogue &catalogue = chartCatalogue();
+  ChartRecords records;
+  const ChartCatalogue &catalogue = records.catalogue;
+  fuzz::expectingRuntimeErrors([&] { loadChartCatalogue(records.catalogue); });
   if (catalogue.count < 0 || catalogue.count > MAX_CHARTS)
     std::abort();
   screen.selectGraphicsScreen();
   for (int number = 0; number <= catalogue.count + 1; ++number)
     fuzz::expectingRuntimeErrors([&] {
-      const ChartProjection projection = projectionOfChart(number);
+      const ChartProjection projection = projectionOfChart(catalogue, number);
       const ChartEntry &entry = catalogue.chart(number);
       (void)projection.project(entry.centreLatitude, entry.centreLongitude);
       const ChartOptions options;
       TrackPlotter plotter;
-      plotter.plotTrack(stormTrack(), projection, entry.scale, options);
-      drawCityMarkers(projection, options, &stormTrack().latest());
-      letterCityNames(projection);
+      plotter.plotTrack(screen, stormTrack(), projection, entry.scale, options,
+                        records.skipNextNote);
+      drawCityMarkers(screen, projection, options, &stormTrack().latest());
+      letterCityNames(screen, projection);
     });
   return 0;
 }

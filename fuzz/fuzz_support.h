@@ -1,11 +1,10 @@
-// What every fuzz target shares: a console on the headless backend with no keys, a private
-// working directory for readers that open their files by name, and a catch for the run-time
-// errors that are the readers' proper answer to a bad file.
+// What every fuzz target shares: a screen to draw on, a private working directory for readers
+// that open their files by name, and a catch for the run-time errors that are the readers'
+// proper answer to a bad file.
 #pragma once
 
-#include "platform/backends/headless.h"
-#include "platform/console.h"
 #include "platform/errors.h"
+#include "platform/screen.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,12 +17,9 @@
 
 namespace galeplot::fuzz {
 
-// One console for the whole run; readers reach it through console().
-inline Console &fuzzConsole() {
-  static HeadlessBackend backend(
-      {}, HeadlessOptions{.startTime = 620654400, .keepTraceInMemory = false});
-  static Console screen(backend);
-  static ConsoleScope scope(screen);
+// One screen for the whole run, handed to whatever draws.
+inline Screen &fuzzScreen() {
+  static Screen screen;
   return screen;
 }
 

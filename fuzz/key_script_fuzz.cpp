@@ -2,6 +2,9 @@
 // run presses them, each wait written to the trace with its time, until the script is used up.
 #include "fuzz_support.h"
 
+#include "platform/backends/headless.h"
+#include "platform/console.h"
+
 #include <variant>
 
 using namespace galeplot;

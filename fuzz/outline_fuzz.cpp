@@ -9,18 +9,18 @@
 using namespace galeplot;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  Console &screen = fuzz::fuzzConsole();
+  Screen &screen = fuzz::fuzzScreen();
   fuzz::enterFuzzWorkDir();
   if (size == 0)
     return 0;
   static constexpr float WIDTHS[] = {60, 20, 15, 7.5f, 2, 0.25f};
   const float width = WIDTHS[data[0] % std::size(WIDTHS)];
-  ChartCatalogue &catalogue = chartCatalogue();
-  catalogue = ChartCatalogue{};
+  ChartCatalogue catalogue;
   catalogue.count = 2;
   catalogue.entries[1] = ChartEntry{640 / width, 0, 31, 88, 24, 79, 27.5f, 83.5f, width, "FUZZ"};
   fuzz::writeFile("FUZZ.LLC", fuzz::asText(data + 1, size - 1));
   screen.selectGraphicsScreen();
-  fuzz::expectingRuntimeErrors([] { drawOutline(projectionOfChart(2)); });
+  fuzz::expectingRuntimeErrors(
+      [&] { drawOutline(screen, catalogue.chart(2), projectionOfChart(catalogue, 2)); });
   return 0;
 }

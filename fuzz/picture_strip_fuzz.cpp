@@ -32,7 +32,7 @@ std::string emptyStrip() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  Console &screen = fuzz::fuzzConsole();
+  Screen &screen = fuzz::fuzzScreen();
   fuzz::enterFuzzWorkDir();
   static const bool written = [] {
     fuzz::writeFile("FUZZB.IMG", emptyStrip());
@@ -41,14 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   }();
   (void)written;
 
-  ChartCatalogue &catalogue = chartCatalogue();
-  catalogue = ChartCatalogue{};
+  ChartCatalogue catalogue;
   catalogue.count = 2;
   catalogue.entries[1] = ChartEntry{32, 0, 31, 88, 24, 79, 27.5f, 83.5f, 20, "FUZZ"};
   fuzz::writeFile("FUZZA.IMG", fuzz::asText(data, size));
   fuzz::writeFile("FUZZC.IMG", fuzz::asText(data, size));
   screen.selectGraphicsScreen();
-  fuzz::expectingRuntimeErrors([] { drawPictureStrips(2); });
+  fuzz::expectingRuntimeErrors([&] { drawPictureStrips(screen, catalogue, 2); });
 
   if (size >= 4) {
     const int x = static_cast<std::int8_t>(data[0]) * 8 + data[1] % 8;

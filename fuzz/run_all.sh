@@ -42,6 +42,7 @@ seed_from_data() {
   picture_strip_fuzz) cp "$(ls "$DATA"/*.IMG | head -1)" "$(ls "$DATA"/*.PIM | head -1)" "$out"/ ;;
   station_fuzz) cp "$DATA/STATION.DAT" "$out"/ ;;
   coast_file_fuzz) cp "$DATA/COASTC.DAT" "$out"/ ;;
+  cone_fuzz) cp "$DATA/CONE.DAT" "$out"/ ;;
   *) ;;
   esac
 }

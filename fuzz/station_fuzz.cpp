@@ -11,7 +11,7 @@
 using namespace galeplot;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  Console &screen = fuzz::fuzzConsole();
+  Screen &screen = fuzz::fuzzScreen();
   fuzz::enterFuzzWorkDir();
   std::string_view text = fuzz::asText(data, size);
   for (std::string_view rest = text; !rest.empty();) {
@@ -28,17 +28,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   track.name = "FUZZ";
   track.count = 1;
   track.slot(1) = Observation{"090189", 1200, 27.5f, 83.5f, 100, 960, "", ""};
-  ChartCatalogue &catalogue = chartCatalogue();
-  catalogue = ChartCatalogue{};
+  ChartCatalogue catalogue;
   catalogue.count = 2;
   catalogue.entries[0] = ChartEntry{10.67f, 0, 50, 100, 0.5f, 40, 25.25f, 70, 60, "WATLAN"};
   catalogue.entries[1] = ChartEntry{32, 0, 31, 88, 24, 79, 27.5f, 83.5f, 9, "FUZZ"};
   for (int chart : {1, 2}) {
-    const ChartProjection projection = projectionOfChart(chart);
+    const ChartProjection projection = projectionOfChart(catalogue, chart);
     screen.selectGraphicsScreen();
     fuzz::expectingRuntimeErrors([&] {
-      drawCityMarkers(projection, ChartOptions{}, &track.latest());
-      letterCityNames(projection);
+      drawCityMarkers(screen, projection, ChartOptions{}, &track.latest());
+      letterCityNames(screen, projection);
     });
   }
   return 0;

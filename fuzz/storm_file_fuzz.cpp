@@ -19,18 +19,18 @@ using namespace galeplot;
 namespace {
 
 // Chart 1 and a detailed chart, as the shipped catalogue has them.
-void setCharts() {
-  ChartCatalogue &catalogue = chartCatalogue();
-  catalogue = ChartCatalogue{};
+ChartCatalogue fuzzCharts() {
+  ChartCatalogue catalogue;
   catalogue.count = 2;
   catalogue.entries[0] = ChartEntry{10.67f, 0, 50, 100, 0.5f, 40, 25.25f, 70, 60, "WATLAN"};
   catalogue.entries[1] = ChartEntry{128, 0, 20, 68, 15.875f, 63, 17.9375f, 65.5f, 5, "PRVI"};
+  return catalogue;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  static Console &screen = fuzz::fuzzConsole();
+  static Screen &screen = fuzz::fuzzScreen();
   static const bool cities = [] {
     fuzz::enterFuzzWorkDir();
     fuzz::writeFile("STATION.DAT",
@@ -75,18 +75,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     (void)reportRow(track->slot(i), motionBetween(*track, i));
 
   track->name = "FUZZ";
-  setCharts();
+  static const ChartCatalogue catalogue = fuzzCharts();
   const ChartOptions options;
+  bool skipNextNote = false;
   for (int chart : {1, 2}) {
-    const ChartProjection projection = projectionOfChart(chart);
+    const ChartProjection projection = projectionOfChart(catalogue, chart);
     screen.selectGraphicsScreen();
     fuzz::expectingRuntimeErrors([&] {
       TrackPlotter plotter;
-      plotter.plotTrack(*track, projection, chartCatalogue().chart(chart).scale, options);
+      plotter.plotTrack(screen, *track, projection, catalogue.chart(chart).scale, options,
+                        skipNextNote);
     });
     // Distances run from the latest position to every marked city.
     fuzz::expectingRuntimeErrors([&] {
-      drawCityMarkers(projection, options, track->count > 0 ? &track->latest() : nullptr);
+      drawCityMarkers(screen, projection, options, track->count > 0 ? &track->latest() : nullptr);
     });
   }
   return 0;

@@ -23,7 +23,9 @@ ScriptedConsole::ScriptedConsole(const std::string &script, HeadlessOptions opti
 
 ScriptedConsole::~ScriptedConsole() = default;
 
-std::string ScriptedConsole::run(const std::function<void()> &body) {
+std::string ScriptedConsole::run(const std::function<void()> &body) { return outcomeOf(body); }
+
+std::string outcomeOf(const std::function<void()> &body) {
   try {
     body();
     return "done";

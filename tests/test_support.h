@@ -29,6 +29,10 @@ void resetRecordsBetweenTests();
 // The lines of a trace, without their line ends.
 std::vector<std::string> traceLines(const std::string &trace);
 
+// How a piece of the program ended: "done" when it returned, "keys" when a key script ran out,
+// "end" when the program ended, or "error N" for a run-time error.
+std::string outcomeOf(const std::function<void()> &body);
+
 class ScriptedConsole {
 public:
   explicit ScriptedConsole(const std::string &script = {}, HeadlessOptions options = {});

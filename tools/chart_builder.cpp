@@ -20,10 +20,9 @@
 
 #include "charts/background.h"
 #include "charts/catalogue.h"
-#include "platform/backends/null_backend.h"
-#include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/png.h"
+#include "platform/screen.h"
 
 #include <algorithm>
 #include <array>
@@ -102,12 +101,12 @@ ChartEntry entryFor(const ChartPlan &plan) {
   return entry;
 }
 
-void installCatalogue() {
-  ChartCatalogue &catalogue = chartCatalogue();
-  catalogue = ChartCatalogue{};
+ChartCatalogue planCatalogue() {
+  ChartCatalogue catalogue;
   catalogue.count = CHART_COUNT;
   for (int i = 0; i < CHART_COUNT; ++i)
     catalogue.entries[static_cast<std::size_t>(i)] = entryFor(CHART_PLAN[i]);
+  return catalogue;
 }
 
 std::string regionText(double west, double east, double south, double north) {
@@ -364,7 +363,7 @@ struct Box {
 };
 
 // Pixels of drawn lines in and around a box.
-int linePixelsNear(const Console &c, const Box &b) {
+int linePixelsNear(const Graphics &c, const Box &b) {
   int count = 0;
   for (int y = b.y0 - 1; y <= b.y1 + 1; ++y)
     for (int x = b.x0 - 1; x <= b.x1 + 1; ++x)
@@ -373,7 +372,7 @@ int linePixelsNear(const Console &c, const Box &b) {
 }
 
 // Of the places offered for a label, the first clear of the drawn lines, else the least crowded.
-Box placeLabel(const Console &c, const std::vector<Box> &taken, const std::string &text,
+Box placeLabel(const Graphics &c, const std::vector<Box> &taken, const std::string &text,
                std::initializer_list<std::pair<int, int>> places) {
   Box best{};
   int bestCount = -1;
@@ -399,7 +398,7 @@ Box placeLabel(const Console &c, const std::vector<Box> &taken, const std::strin
 
 // Dashed meridians and parallels at the plan's spacing with their labels along the top and left
 // edges, each label beside its line where the drawn coasts leave room; dashes keep clear of them.
-void addGraticule(const ChartPlan &plan, const ChartProjection &p, const Console &lines,
+void addGraticule(const ChartPlan &plan, const ChartProjection &p, const Graphics &lines,
                   std::vector<Record> &dashes, std::vector<Record> &labels,
                   std::vector<Box> &boxes) {
   std::vector<int> meridians, parallels;
@@ -459,15 +458,12 @@ void addGraticule(const ChartPlan &plan, const ChartProjection &p, const Console
 
 // ---- drawing with the program's graphics layer ----------------------------------------------
 
-// The tool only draws: no keys, no clock, no sound.
-struct Screen {
-  NullBackend backend;
-  Console console{backend};
-  ConsoleScope scope{console};
-  Screen() { console.selectGraphicsScreen(); }
+// The tool only draws: a graphics screen nobody watches.
+struct GraphicsScreen : Screen {
+  GraphicsScreen() { selectGraphicsScreen(); }
 };
 
-void draw(Console &c, const Record &r) {
+void draw(Graphics &c, const Record &r) {
   switch (r.code) {
   case 4:
     c.floodFill(r.x2, r.y2, 11, 10);
@@ -497,7 +493,7 @@ struct FillResult {
 constexpr std::uint8_t SCRATCH_LAND = 1;
 
 // Floods every area the lines enclose, one at a time, and keeps a seed for each water area.
-FillResult findWaterSeeds(Console &c, const std::vector<std::uint8_t> &mask) {
+FillResult findWaterSeeds(Graphics &c, const std::vector<std::uint8_t> &mask) {
   FillResult result;
   std::vector<std::uint8_t> before(c.pixels(), c.pixels() + 640 * 480);
   std::vector<int> changed;
@@ -543,7 +539,7 @@ FillResult findWaterSeeds(Console &c, const std::vector<std::uint8_t> &mask) {
 
 // Compares the filled chart with GMT's mask: over all pixels that are not lines, and how many
 // disagree further than two pixels from any line.
-void reportAgreement(int n, const Console &c, const std::vector<std::uint8_t> &mask,
+void reportAgreement(int n, const Graphics &c, const std::vector<std::uint8_t> &mask,
                      const FillResult &fills) {
   const std::uint8_t *px = c.pixels();
   std::vector<std::uint8_t> nearLine(640 * 480, 0);
@@ -620,9 +616,8 @@ struct ChartDrawing {
 };
 
 ChartDrawing buildChart(int n, const std::filesystem::path &work, bool report) {
-  installCatalogue();
   const ChartPlan &plan = CHART_PLAN[n - 1];
-  const ChartProjection projection = projectionOfChart(n);
+  const ChartProjection projection = projectionOfChart(planCatalogue(), n);
   Outline outline;
   std::string base = std::to_string(n);
   addPolylines(readSegments(work / (base + ".shore")), projection, true, outline);
@@ -631,27 +626,26 @@ ChartDrawing buildChart(int n, const std::filesystem::path &work, bool report) {
     addPolylines(readSegments(work / (base + ".states")), projection, false, outline);
   std::vector<std::uint8_t> mask = readMask(work / (base + ".mask"));
 
-  Screen scratch;
+  GraphicsScreen scratch;
   for (const Record &r : outline.lines)
-    draw(scratch.console, r);
+    draw(scratch, r);
   // A dot beside a drawn line adds nothing.
   std::erase_if(outline.dots, [&](const Record &dot) {
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx)
-        if (scratch.console.pixel(static_cast<int>(dot.x2) + dx, static_cast<int>(dot.y2) + dy) ==
-            10)
+        if (scratch.pixel(static_cast<int>(dot.x2) + dx, static_cast<int>(dot.y2) + dy) == 10)
           return true;
     return false;
   });
-  FillResult fills = findWaterSeeds(scratch.console, mask);
+  FillResult fills = findWaterSeeds(scratch, mask);
   if (report)
-    reportAgreement(n, scratch.console, mask, fills);
+    reportAgreement(n, scratch, mask, fills);
 
   ChartDrawing drawing;
   drawing.lines = std::move(outline.lines);
   drawing.seeds = std::move(fills.seeds);
   std::vector<Box> labelBoxes;
-  addGraticule(plan, projection, scratch.console, drawing.dashes, drawing.labels, labelBoxes);
+  addGraticule(plan, projection, scratch, drawing.dashes, drawing.labels, labelBoxes);
   // Dots under a label would blot it.
   std::erase_if(outline.dots, [&](const Record &dot) {
     return std::any_of(labelBoxes.begin(), labelBoxes.end(), [&](const Box &b) {
@@ -676,15 +670,14 @@ int buildChartFiles(int n, const std::filesystem::path &work, const std::filesys
     file << llc;
   }
   // The strips are the program's own replay of the outline just written.
-  Screen screen;
+  GraphicsScreen screen;
   std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(out);
-  picturesPresent() = false;
-  screen.console.selectGraphicsScreen();
-  drawOutline(projectionOfChart(n));
+  const ChartCatalogue catalogue = planCatalogue();
+  drawOutline(screen, catalogue.chart(n), projectionOfChart(catalogue, n));
   std::filesystem::current_path(previous);
   const char *suffix = n == 1 ? ".PIM" : ".IMG";
-  writeStrips(screen.console.pixels(), out, plan.stem,
+  writeStrips(screen.pixels(), out, plan.stem,
               {std::string("A") + suffix, std::string("B") + suffix, std::string("C") + suffix,
                std::string("D") + suffix});
   std::printf("chart %2d %-8s %zu line records, %zu fills, %zu graticule dashes, %zu island dots, "
@@ -699,19 +692,18 @@ int buildChartFiles(int n, const std::filesystem::path &work, const std::filesys
 // dark-red logo stand out.
 int buildIntro(const std::filesystem::path &work, const std::filesystem::path &out) {
   ChartDrawing drawing = buildChart(1, work, false);
-  Screen screen;
-  Console &c = screen.console;
+  GraphicsScreen c;
   for (const auto *part : {&drawing.lines, &drawing.seeds})
     for (const Record &r : *part)
       draw(c, r);
   std::vector<std::uint8_t> pixels(c.pixels(), c.pixels() + 640 * 480);
   for (std::uint8_t &p : pixels)
     p = p == 11 ? 14 : p == 10 ? 12 : 15; // water white, coasts dark green, land pale green
-  Screen overlay;
+  GraphicsScreen overlay;
   for (const Record &r : drawing.dashes)
-    draw(overlay.console, r); // the graticule, in light grey
+    draw(overlay, r); // the graticule, in light grey
   for (int i = 0; i < 640 * 480; ++i)
-    if (overlay.console.pixels()[i] == 10 && pixels[static_cast<std::size_t>(i)] != 12)
+    if (overlay.pixels()[i] == 10 && pixels[static_cast<std::size_t>(i)] != 12)
       pixels[static_cast<std::size_t>(i)] = 13;
   writeStrips(pixels.data(), out, "INTRO", {"1.PIM", "2.PIM", "3.PIM", "4.PIM"});
   return 0;
@@ -722,15 +714,16 @@ int renderChart(const std::filesystem::path &data, int n, const std::string &png
   Screen screen;
   std::filesystem::path target = std::filesystem::absolute(png);
   std::filesystem::current_path(data);
-  loadChartCatalogue();
-  probePictureFiles();
+  ChartRecords records;
+  loadChartCatalogue(records.catalogue);
+  probePictureFiles(records);
   if (forceOutline)
-    picturesPresent() = false;
+    records.picturesPresent = false;
   if (n == TITLE_PICTURE)
-    drawTitlePicture();
+    drawTitlePicture(screen);
   else
-    drawChartBackground(projectionOfChart(n));
-  writeScreenPng(target.string(), screen.console);
+    drawChartBackground(screen, records, n, projectionOfChart(records.catalogue, n));
+  writeScreenPng(target.string(), screen);
   return 0;
 }
 

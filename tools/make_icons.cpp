@@ -4,12 +4,12 @@
 //
 //   make_icons <data folder> <output folder>     writes galeplot-48.png ... galeplot-256.png
 #include "charts/background.h"
-#include "platform/backends/null_backend.h"
-#include "platform/console.h"
+#include "charts/catalogue.h"
 #include "platform/data_folders.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/png.h"
+#include "platform/screen.h"
 
 #include <filesystem>
 #include <iostream>
@@ -28,13 +28,11 @@ constexpr int LOGO_Y = 240;
 constexpr double LOGO_SIZE_AT_SCALE_1 = 128;
 
 std::vector<std::uint8_t> iconPng(int size) {
-  NullBackend backend;
-  Console screen(backend);
-  ConsoleScope scope(screen);
-  setUpGraphics(TITLE_PICTURE);
-  drawPictureStrips(TITLE_PICTURE);
-  setChartPalette();
-  drawStormLogo(LOGO_X, LOGO_Y, size / LOGO_SIZE_AT_SCALE_1);
+  Screen screen;
+  setUpGraphics(screen, TITLE_PICTURE, false);
+  drawPictureStrips(screen, ChartCatalogue{}, TITLE_PICTURE);
+  setChartPalette(screen);
+  drawStormLogo(screen, LOGO_X, LOGO_Y, size / LOGO_SIZE_AT_SCALE_1);
   std::vector<std::uint8_t> square(static_cast<std::size_t>(size * size));
   const int left = LOGO_X - size / 2;
   const int top = LOGO_Y - size / 2;

@@ -2,8 +2,7 @@
 #include "charts/background.h"
 #include "charts/catalogue.h"
 #include "charts/scene.h"
-#include "platform/backends/null_backend.h"
-#include "platform/console.h"
+#include "platform/screen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,40 +12,40 @@
 namespace galeplot {
 namespace {
 
-// The shipped data directory as the working directory, a console on the headless backend and
-// the catalogue read once.
+// The shipped data directory as the working directory, a screen to draw on and the catalogue
+// read once.
 struct ChartBench {
-  NullBackend backend;
-  Console screen{backend};
-  ConsoleScope scope{screen};
+  Screen screen;
+  ChartRecords records;
   ChartBench() {
-    resetChartRecords();
     std::filesystem::current_path(std::filesystem::path(GALEPLOT_SOURCE_DIR) / "data");
-    loadChartCatalogue();
+    loadChartCatalogue(records.catalogue);
   }
 };
 
 void drawFromPictures(benchmark::State &state) {
   ChartBench bench;
-  picturesPresent() = true;
-  const ChartProjection projection = projectionOfChart(static_cast<int>(state.range(0)));
+  bench.records.picturesPresent = true;
+  const int chart = static_cast<int>(state.range(0));
+  const ChartProjection projection = projectionOfChart(bench.records.catalogue, chart);
   for (auto _ : state) {
-    drawChartBackground(projection);
+    drawChartBackground(bench.screen, bench.records, chart, projection);
     benchmark::DoNotOptimize(bench.screen.pixels());
   }
-  state.SetLabel(chartCatalogue().chart(static_cast<int>(state.range(0))).fileStem);
+  state.SetLabel(bench.records.catalogue.chart(chart).fileStem);
 }
 
 void drawFromOutline(benchmark::State &state) {
   ChartBench bench;
-  picturesPresent() = false;
-  const ChartProjection projection = projectionOfChart(static_cast<int>(state.range(0)));
+  const int chart = static_cast<int>(state.range(0));
+  const ChartEntry &entry = bench.records.catalogue.chart(chart);
+  const ChartProjection projection = projectionOfChart(bench.records.catalogue, chart);
   for (auto _ : state) {
     bench.screen.selectGraphicsScreen();
-    drawOutline(projection);
+    drawOutline(bench.screen, entry, projection);
     benchmark::DoNotOptimize(bench.screen.pixels());
   }
-  state.SetLabel(chartCatalogue().chart(static_cast<int>(state.range(0))).fileStem);
+  state.SetLabel(entry.fileStem);
 }
 
 BENCHMARK(drawFromPictures)->DenseRange(1, 14)->Unit(benchmark::kMicrosecond);

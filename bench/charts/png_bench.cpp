@@ -8,9 +8,8 @@
 #include "charts/background.h"
 #include "charts/catalogue.h"
 #include "charts/scene.h"
-#include "platform/backends/null_backend.h"
-#include "platform/console.h"
 #include "platform/png.h"
+#include "platform/screen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,7 +25,7 @@ struct Picture {
   std::array<Rgb8, 16> palette;
 };
 
-std::array<Rgb8, 16> paletteOf(const Console &screen) {
+std::array<Rgb8, 16> paletteOf(const Screen &screen) {
   std::array<Rgb8, 16> palette{};
   for (int attribute = 0; attribute < 16; ++attribute) {
     const auto levels = screen.paletteLevels(attribute);
@@ -43,21 +42,19 @@ const std::vector<Picture> &shippedPictures() {
     std::vector<Picture> drawn;
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(std::filesystem::path(GALEPLOT_SOURCE_DIR) / "data");
-    NullBackend backend;
-    Console screen(backend);
-    ConsoleScope scope(screen);
-    resetChartRecords();
-    probePictureFiles();
-    loadChartCatalogue();
+    Screen screen;
+    ChartRecords records;
+    probePictureFiles(records);
+    loadChartCatalogue(records.catalogue);
     auto keep = [&] {
       drawn.push_back({std::vector<std::uint8_t>(
                            screen.pixels(), screen.pixels() + GRAPHICS_WIDTH * GRAPHICS_HEIGHT),
                        paletteOf(screen)});
     };
-    drawTitlePicture();
+    drawTitlePicture(screen);
     keep();
-    for (int chart = 1; chart <= chartCatalogue().count; ++chart) {
-      drawChartBackground(projectionOfChart(chart));
+    for (int chart = 1; chart <= records.catalogue.count; ++chart) {
+      drawChartBackground(screen, records, chart, projectionOfChart(records.catalogue, chart));
       keep();
     }
     std::filesystem::current_path(previous);

@@ -5,8 +5,7 @@
 // chart the cone covers from edge to edge).
 #include "charts/catalogue.h"
 #include "overlay/forecast_layer.h"
-#include "platform/backends/null_backend.h"
-#include "platform/console.h"
+#include "platform/screen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,19 +43,17 @@ std::string forecastText() {
 void BM_ForecastLayer(benchmark::State &state) {
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(std::filesystem::path(GALEPLOT_SOURCE_DIR) / "data");
-  loadChartCatalogue();
+  ChartCatalogue catalogue;
+  loadChartCatalogue(catalogue);
   std::filesystem::current_path(previous);
-  NullBackend backend;
-  Console console(backend);
-  ConsoleScope scope(console);
-  console.selectGraphicsScreen();
-  ChartProjection projection;
-  projection.setChart(static_cast<int>(state.range(0)));
+  Screen screen;
+  screen.selectGraphicsScreen();
+  const ChartProjection projection = projectionOfChart(catalogue, static_cast<int>(state.range(0)));
   const std::string text = forecastText();
   for (auto _ : state) {
     const Forecast forecast = std::get<Forecast>(readForecastFile(text));
-    drawForecastLayer(projection, ForecastLayer::of(forecast, defaultConeRadii()));
-    benchmark::DoNotOptimize(console.pixels());
+    drawForecastLayer(screen, projection, ForecastLayer::of(forecast, defaultConeRadii()));
+    benchmark::DoNotOptimize(screen.pixels());
   }
 }
 BENCHMARK(BM_ForecastLayer)->Arg(1)->Arg(11)->Unit(benchmark::kMicrosecond);

@@ -7,8 +7,7 @@
 #include "../real_archive.h"
 #include "charts/catalogue.h"
 #include "overlay/history_layer.h"
-#include "platform/backends/null_backend.h"
-#include "platform/console.h"
+#include "platform/screen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,11 +16,13 @@
 namespace galeplot {
 namespace {
 
-void loadShippedCatalogue() {
+ChartCatalogue shippedCatalogue() {
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(std::filesystem::path(GALEPLOT_SOURCE_DIR) / "data");
-  loadChartCatalogue();
+  ChartCatalogue catalogue;
+  loadChartCatalogue(catalogue);
   std::filesystem::current_path(previous);
+  return catalogue;
 }
 
 void BM_SeasonOfArchive(benchmark::State &state) {
@@ -42,15 +43,12 @@ void BM_SeasonLayer(benchmark::State &state) {
     return;
   }
   const auto storms = std::get<SeasonStorms>(seasonOfArchiveText(realArchive(), 2005)).storms;
-  loadShippedCatalogue();
-  NullBackend backend;
-  Console console(backend);
-  ConsoleScope scope(console);
-  console.selectGraphicsScreen();
-  const ChartProjection projection = projectionOfChart(1);
+  Screen screen;
+  screen.selectGraphicsScreen();
+  const ChartProjection projection = projectionOfChart(shippedCatalogue(), 1);
   for (auto _ : state) {
-    drawSeason(projection, storms);
-    benchmark::DoNotOptimize(console.pixels());
+    drawSeason(screen, projection, storms);
+    benchmark::DoNotOptimize(screen.pixels());
   }
 }
 BENCHMARK(BM_SeasonLayer)->Unit(benchmark::kMillisecond);
@@ -64,16 +62,15 @@ void BM_PlaceHistoryLayer(benchmark::State &state) {
   query.latitude = 34.2f;
   query.longitude = 77.94f;
   const auto storms = std::get<std::vector<HistoryStorm>>(searchArchiveText(realArchive(), query));
-  loadShippedCatalogue();
-  NullBackend backend;
-  Console console(backend);
-  ConsoleScope scope(console);
-  console.selectGraphicsScreen();
+  const ChartCatalogue catalogue = shippedCatalogue();
+  Screen screen;
+  screen.selectGraphicsScreen();
   const HistoryPlace place{query.latitude, query.longitude, query.withinMiles};
-  const ChartProjection projection = projectionOfChart(chooseChartForPlace(place));
+  const ChartProjection projection =
+      projectionOfChart(catalogue, chooseChartForPlace(catalogue, place));
   for (auto _ : state) {
-    drawPlaceHistory(projection, storms, place);
-    benchmark::DoNotOptimize(console.pixels());
+    drawPlaceHistory(screen, projection, storms, place);
+    benchmark::DoNotOptimize(screen.pixels());
   }
 }
 BENCHMARK(BM_PlaceHistoryLayer)->Unit(benchmark::kMillisecond);

@@ -5,9 +5,8 @@
 #include "charts/catalogue.h"
 #include "charts/scene.h"
 #include "charts/viewer.h"
-#include "platform/backends/null_backend.h"
-#include "platform/console.h"
 #include "platform/errors.h"
+#include "platform/screen.h"
 #include "storm/track.h"
 
 #include <benchmark/benchmark.h>
@@ -33,11 +32,10 @@ public:
          std::filesystem::directory_iterator(std::filesystem::path(GALEPLOT_SOURCE_DIR) / "data"))
       std::filesystem::copy(file.path(), dir_ / file.path().filename());
     std::filesystem::current_path(dir_);
-    resetChartRecords();
-    loadChartCatalogue();
+    loadChartCatalogue(records.catalogue);
     chart = mostDetailedChart();
     if (chart != 0)
-      makeStorm(chartCatalogue().chart(chart));
+      makeStorm(records.catalogue.chart(chart));
   }
   ~PlotScene() {
     std::error_code ignored;
@@ -45,15 +43,16 @@ public:
     std::filesystem::remove_all(dir_, ignored);
   }
 
+  ChartRecords records;
   int chart = 0;
   StormTrack track;
 
 private:
-  static int mostDetailedChart() {
+  int mostDetailedChart() const {
+    const ChartCatalogue &catalogue = records.catalogue;
     int best = 0;
-    for (int number = 2; number <= chartCatalogue().count; ++number)
-      if (best == 0 ||
-          chartCatalogue().chart(number).widthDegrees < chartCatalogue().chart(best).widthDegrees)
+    for (int number = 2; number <= catalogue.count; ++number)
+      if (best == 0 || catalogue.chart(number).widthDegrees < catalogue.chart(best).widthDegrees)
         best = number;
     return best;
   }
@@ -81,21 +80,20 @@ private:
 };
 
 void drawPlot(benchmark::State &state, bool fromPictures) {
-  NullBackend backend;
-  Console console(backend);
-  ConsoleScope scope(console);
+  Screen screen;
   PlotScene scene;
   if (scene.chart == 0) {
     state.SkipWithError("no detailed chart in data/MAPS.DAT");
     return;
   }
-  picturesPresent() = fromPictures;
+  scene.records.picturesPresent = fromPictures;
   const ChartOptions options; // notes on at scale 4, distances on
   try {
     for (auto _ : state) {
-      drawChartScene({scene.chart, &scene.track, options});
-      printViewingPrompt(scene.chart, options.notes);
-      benchmark::DoNotOptimize(console.pixels());
+      drawChartScene(
+          screen, scene.records,
+          {scene.chart, &scene.track, options, {}, viewingPromptText(scene.chart, options.notes)});
+      benchmark::DoNotOptimize(screen.pixels());
     }
   } catch (const RuntimeError &error) {
     state.SkipWithError(("error " + std::to_string(error.number()) + " " + error.detail()).c_str());

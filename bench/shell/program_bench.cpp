@@ -89,11 +89,10 @@ BENCHMARK(BM_ProgramStartupToFirstMenu)->Unit(benchmark::kMillisecond);
 void BM_ProgramWholeTutorial(benchmark::State &state) { runWithKeys(state, TUTORIAL_KEYS); }
 BENCHMARK(BM_ProgramWholeTutorial)->Unit(benchmark::kMillisecond);
 
-int mostDetailedChart() {
+int mostDetailedChart(const ChartCatalogue &catalogue) {
   int best = 0;
-  for (int number = 2; number <= chartCatalogue().count; ++number)
-    if (best == 0 ||
-        chartCatalogue().chart(number).widthDegrees < chartCatalogue().chart(best).widthDegrees)
+  for (int number = 2; number <= catalogue.count; ++number)
+    if (best == 0 || catalogue.chart(number).widthDegrees < catalogue.chart(best).widthDegrees)
       best = number;
   return best;
 }
@@ -103,16 +102,14 @@ int mostDetailedChart() {
 void BM_ProgramPlotRequest(benchmark::State &state) {
   ShippedDataDir dir;
   const std::vector<ScriptItem> items = script("X");
-  HeadlessBackend setupBackend({}, benchOptions());
-  Console setupConsole(setupBackend);
-  ConsoleScope setupScope(setupConsole);
   resetProgramState();
-  probePictureFiles();
-  loadChartCatalogue();
+  ChartRecords &records = chartRecords();
+  probePictureFiles(records);
+  loadChartCatalogue(records.catalogue);
   readStormFile("EXAMPLE");
-  const int chart = state.range(0) == 0 ? 1 : mostDetailedChart();
+  const int chart = state.range(0) == 0 ? 1 : mostDetailedChart(records.catalogue);
   if (state.range(0) == 2)
-    picturesPresent() = false;
+    records.picturesPresent = false;
   state.SetLabel("chart " + std::to_string(chart) +
                  (state.range(0) == 2 ? " outline" : " pictures"));
   try {
@@ -120,7 +117,7 @@ void BM_ProgramPlotRequest(benchmark::State &state) {
       HeadlessBackend backend(items, benchOptions());
       Console screen(backend);
       ConsoleScope scope(screen);
-      viewChart(stormTrack(), chart, menuSettings().chart);
+      viewChart(records, stormTrack(), chart, menuSettings().chart);
       benchmark::DoNotOptimize(screen.pixels());
     }
   } catch (const RuntimeError &error) {

@@ -3,11 +3,11 @@
 #include "charts/background.h"
 
 #include "charts/catalogue.h"
-#include "platform/console.h"
 #include "platform/data_folders.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/item_reader.h"
+#include "platform/screen.h"
 #include "platform/text.h"
 #include "storm/geo.h"
 
@@ -70,11 +70,9 @@ double nextOutlineNumber(ItemReader &reader, const std::string &name) {
 
 } // namespace
 
-bool &picturesPresent() { return chartCatalogue().picturesPresent; }
-
 // Counts the directory's own entries instead of asking the command interpreter for a listing.
-void probePictureFiles() {
-  picturesPresent() = false;
+void probePictureFiles(ChartRecords &records) {
+  records.picturesPresent = false;
   // The picture strips go with their catalogue: they are counted in MAPS.DAT's folder (the
   // working directory when there is none), so that a folder of outlines alone is drawn from
   // its outlines whatever another folder holds.
@@ -95,31 +93,30 @@ void probePictureFiles() {
     if (sameIgnoringCase(it->path().extension().string(), ".IMG") && it->is_regular_file(error))
       ++count;
   }
-  picturesPresent() = count == PICTURE_IMG_COUNT;
+  records.picturesPresent = count == PICTURE_IMG_COUNT;
 }
 
-void setUpGraphics(int picture) {
-  Console &screen = console();
+void setUpGraphics(Screen &screen, int picture, bool picturesPresent) {
   screen.selectGraphicsScreen();
   screen.setColour(10);
   screen.clearScreen();
   // Strips are placed behind a black palette so that the picture appears all at once.
-  if (picture == TITLE_PICTURE || picture == FULL_CHART || picturesPresent())
+  if (picture == TITLE_PICTURE || picture == FULL_CHART || picturesPresent)
     for (int colour = 0; colour < 16; ++colour)
       screen.setPaletteEntry(colour, 0);
 }
 
-void drawPictureStrips(int picture) {
+void drawPictureStrips(Graphics &graphics, const ChartCatalogue &catalogue, int picture) {
   std::string prefix;
   std::string suffix;
   if (picture == FULL_CHART) {
-    prefix = chartCatalogue().chart(FULL_CHART).fileStem;
+    prefix = catalogue.chart(FULL_CHART).fileStem;
     suffix = ".PIM";
   } else if (picture == TITLE_PICTURE) {
     prefix = "INTRO";
     suffix = ".PIM";
   } else {
-    prefix = chartCatalogue().chart(picture).fileStem;
+    prefix = catalogue.chart(picture).fileStem;
     suffix = ".IMG";
   }
   std::vector<std::uint8_t> buffer(PICTURE_BLOCK_BYTES);
@@ -128,30 +125,30 @@ void drawPictureStrips(int picture) {
     name += prefix == "INTRO" ? static_cast<char>('1' + strip) : STRIP_LETTERS[strip];
     name += suffix;
     std::size_t blockBytes = loadStrip(name, buffer);
-    console().putPixelBlock(std::span<const std::uint8_t>(buffer.data(), blockBytes),
-                            STRIP_X[strip], 0);
+    graphics.putPixelBlock(std::span<const std::uint8_t>(buffer.data(), blockBytes), STRIP_X[strip],
+                           0);
   }
 }
 
-void setChartPalette() {
+void setChartPalette(Graphics &graphics) {
   for (const PaletteEntry &entry : CHART_PALETTE)
-    console().setPaletteEntry(entry.colour, 65536L * entry.blue + 256L * entry.green + entry.red);
+    graphics.setPaletteEntry(entry.colour, 65536L * entry.blue + 256L * entry.green + entry.red);
 }
 
-void drawChartBackground(const ChartProjection &projection) {
-  setUpGraphics(projection.chart);
-  bool fromPictures = picturesPresent() || projection.chart == FULL_CHART;
+void drawChartBackground(Screen &screen, const ChartRecords &records, int chart,
+                         const ChartProjection &projection) {
+  setUpGraphics(screen, chart, records.picturesPresent);
+  const bool fromPictures = records.picturesPresent || chart == FULL_CHART;
   if (fromPictures)
-    drawPictureStrips(projection.chart);
-  setChartPalette();
+    drawPictureStrips(screen, records.catalogue, chart);
+  setChartPalette(screen);
   if (!fromPictures)
-    drawOutline(projection);
+    drawOutline(screen, records.catalogue.chart(chart), projection);
 }
 
-void drawOutline(const ChartProjection &projection) {
-  std::string name = chartCatalogue().chart(projection.chart).fileStem + ".LLC";
+void drawOutline(Graphics &screen, const ChartEntry &entry, const ChartProjection &projection) {
+  const std::string name = entry.fileStem + ".LLC";
   ItemReader reader(readFileBytes(requireDataFile(name).string(), OUTLINE_MAX_BYTES));
-  Console &screen = console();
   const double markRadius = projection.markRadius;
   while (!reader.atEnd()) {
     nextOutlineNumber(reader, name); // the flag draws nothing
@@ -177,26 +174,24 @@ void drawOutline(const ChartProjection &projection) {
   }
 }
 
-void drawTitlePicture() {
-  Console &screen = console();
-  setUpGraphics(TITLE_PICTURE);
-  drawPictureStrips(TITLE_PICTURE);
-  setChartPalette();
+void drawTitlePicture(Screen &screen) {
+  setUpGraphics(screen, TITLE_PICTURE, false);
+  drawPictureStrips(screen, ChartCatalogue{}, TITLE_PICTURE);
+  setChartPalette(screen);
   screen.setColour(10);
   screen.locate(10, 23);
   screen.print(" G A L E W A T C H   P L O T T E R ");
-  drawStormLogo(320, 240, 1);
+  drawStormLogo(screen, 320, 240, 1);
 }
 
-void drawStormLogo(double centreX, double centreY, double scale) {
-  Console &screen = console();
+void drawStormLogo(Graphics &graphics, double centreX, double centreY, double scale) {
   // A solid disc with two spiral arms.
-  screen.circle(centreX, centreY, 18 * scale, 5);
-  screen.floodFill(centreX, centreY, 5, 5);
-  screen.arc(centreX, centreY + 20 * scale, 36 * scale, 5, static_cast<double>(PI_SINGLE) * 2.6 / 2,
-             static_cast<double>(PI_SINGLE) / 2);
-  screen.arc(centreX, centreY - 20 * scale, 36 * scale, 5, static_cast<double>(PI_SINGLE) / 3,
-             static_cast<double>(PI_SINGLE) * 3 / 2);
+  graphics.circle(centreX, centreY, 18 * scale, 5);
+  graphics.floodFill(centreX, centreY, 5, 5);
+  graphics.arc(centreX, centreY + 20 * scale, 36 * scale, 5,
+               static_cast<double>(PI_SINGLE) * 2.6 / 2, static_cast<double>(PI_SINGLE) / 2);
+  graphics.arc(centreX, centreY - 20 * scale, 36 * scale, 5, static_cast<double>(PI_SINGLE) / 3,
+               static_cast<double>(PI_SINGLE) * 3 / 2);
 }
 
 } // namespace galeplot

@@ -16,26 +16,33 @@ constexpr int FULL_CHART = 1;
 constexpr int TITLE_PICTURE = 0;
 
 class ChartProjection;
+class Graphics;
+class Screen;
+struct ChartCatalogue;
+struct ChartEntry;
+struct ChartRecords;
 
-// True when the folder of MAPS.DAT holds exactly 52 files with the extension IMG (set by
-// probePictureFiles, kept in the chart catalogue).
-bool &picturesPresent();
-void probePictureFiles();
+// Sets the records' picture flag: whether MAPS.DAT's folder (the working directory when there
+// is none) holds exactly 52 files with the extension IMG. A folder that cannot be listed raises
+// error 53, the flag left false.
+void probePictureFiles(ChartRecords &records);
 
 // Selects the graphics screen, cleared in colour 10; the palette is blacked out when a picture
 // (a chart number, or TITLE_PICTURE) is to be drawn from strips.
-void setUpGraphics(int picture);
-// The four strips of a chart, or the title picture's.
-void drawPictureStrips(int picture);
-void setChartPalette();
+void setUpGraphics(Screen &screen, int picture, bool picturesPresent);
+// The four strips of a chart of the catalogue, or the title picture's.
+void drawPictureStrips(Graphics &graphics, const ChartCatalogue &catalogue, int picture);
+void setChartPalette(Graphics &graphics);
 // A chart's background: strips for the full chart and, with the whole set, every chart; the
 // outline replay otherwise.
-void drawChartBackground(const ChartProjection &projection);
-void drawOutline(const ChartProjection &projection);
+void drawChartBackground(Screen &screen, const ChartRecords &records, int chart,
+                         const ChartProjection &projection);
+// The replay of a chart's outline file (the entry's file stem and .LLC).
+void drawOutline(Graphics &graphics, const ChartEntry &entry, const ChartProjection &projection);
 // The title picture of start-up: the INTRO strips, the banner and the storm logo.
-void drawTitlePicture();
+void drawTitlePicture(Screen &screen);
 // The title picture's storm logo at (centreX, centreY), its size times `scale` (the title's is
 // 1; the program's icon draws it larger and smaller).
-void drawStormLogo(double centreX, double centreY, double scale);
+void drawStormLogo(Graphics &graphics, double centreX, double centreY, double scale);
 
 } // namespace galeplot

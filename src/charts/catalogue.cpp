@@ -17,13 +17,9 @@ const ChartEntry &ChartCatalogue::chart(int number) const {
   static const ChartEntry empty{};
   return number >= 1 && number <= count ? entries[static_cast<std::size_t>(number - 1)] : empty;
 }
-ChartCatalogue &chartCatalogue() {
-  static ChartCatalogue catalogue;
-  return catalogue;
-}
 
-int narrowestChart(const std::function<bool(const ChartEntry &)> &holds) {
-  const ChartCatalogue &catalogue = chartCatalogue();
+int narrowestChart(const ChartCatalogue &catalogue,
+                   const std::function<bool(const ChartEntry &)> &holds) {
   int best = 0;
   for (int number = 1; number <= catalogue.count; ++number) {
     const ChartEntry &entry = catalogue.chart(number);
@@ -34,26 +30,24 @@ int narrowestChart(const std::function<bool(const ChartEntry &)> &holds) {
   return best;
 }
 
-void ChartProjection::setChart(int number) {
-  const ChartEntry &entry = chartCatalogue().chart(number);
+std::optional<ChartProjection> ChartProjection::of(const ChartEntry &entry) {
   if (entry.widthDegrees == 0)
-    throw RuntimeError(ERR_ILLEGAL_ARGUMENT, "chart " + std::to_string(number) + " has no width");
-  // A width so near 0 that the marks would outgrow any screen (only a damaged MAPS.DAT has
-  // one) is refused as width 0 is.
+    return std::nullopt;
   const double radius = static_cast<double>(SCREEN_WIDTH_PIXELS / entry.widthDegrees) *
                         MARK_RADIUS_ARC_MINUTES / 60.0;
   if (!(std::fabs(radius) <= 1 << 20))
-    throw RuntimeError(ERR_ILLEGAL_ARGUMENT, "chart " + std::to_string(number) + " is too narrow");
-  chart = number;
-  west = entry.westLongitude;
-  east = entry.eastLongitude;
-  north = entry.northLatitude;
-  south = entry.southLatitude;
-  widthDegrees = entry.widthDegrees;
-  pixelsPerDegree = SCREEN_WIDTH_PIXELS / widthDegrees;
-  yDivisor = Y_DIVISOR;
-  markRadius =
-      static_cast<int>(static_cast<double>(pixelsPerDegree) * MARK_RADIUS_ARC_MINUTES / 60.0);
+    return std::nullopt;
+  ChartProjection projection;
+  projection.west = entry.westLongitude;
+  projection.east = entry.eastLongitude;
+  projection.north = entry.northLatitude;
+  projection.south = entry.southLatitude;
+  projection.widthDegrees = entry.widthDegrees;
+  projection.pixelsPerDegree = SCREEN_WIDTH_PIXELS / projection.widthDegrees;
+  projection.yDivisor = Y_DIVISOR;
+  projection.markRadius = static_cast<int>(static_cast<double>(projection.pixelsPerDegree) *
+                                           MARK_RADIUS_ARC_MINUTES / 60.0);
+  return projection;
 }
 
 // Evaluated in double precision from the single-precision fields, then truncated toward zero.
@@ -71,10 +65,13 @@ PixelPoint ChartProjection::projectHeld(float latitude, float longitude) const {
   return {held(projected.x), held(projected.y)};
 }
 
-ChartProjection projectionOfChart(int number) {
-  ChartProjection projection;
-  projection.setChart(number);
-  return projection;
+ChartProjection projectionOfChart(const ChartCatalogue &catalogue, int number) {
+  if (std::optional<ChartProjection> projection = ChartProjection::of(catalogue.chart(number)))
+    return *projection;
+  throw RuntimeError(
+      ERR_ILLEGAL_ARGUMENT,
+      "chart " + std::to_string(number) +
+          (catalogue.chart(number).widthDegrees == 0 ? " has no width" : " is too narrow"));
 }
 
 int wholePixel(double value) {
@@ -96,8 +93,7 @@ float nextCatalogueNumber(ItemReader &reader) {
 
 // Records are counted before they are read, so a record cut short still counts; its zero width
 // keeps it from ever being drawn. Records beyond the twentieth do not fit and are left unread.
-void loadChartCatalogue() {
-  ChartCatalogue &catalogue = chartCatalogue();
+void loadChartCatalogue(ChartCatalogue &catalogue) {
   catalogue.count = 0;
   catalogue.entries = {};
   ItemReader reader(readFileBytes(requireDataFile(CATALOGUE_FILE).string(), CATALOGUE_MAX_BYTES));

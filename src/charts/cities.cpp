@@ -6,7 +6,7 @@
 #include "charts/chart_options.h"
 #include "overlay/notes.h"
 #include "overlay/strokefont.h"
-#include "platform/console.h"
+#include "platform/graphics.h"
 #include "platform/number_text.h"
 #include "storm/track.h"
 
@@ -30,21 +30,21 @@ bool isOnChart(const Station &station, const ChartProjection &projection) {
          projection.south <= station.latitude && station.latitude <= projection.north;
 }
 
-void drawCityMarkers(const ChartProjection &projection, const ChartOptions &options,
-                     const Observation *latest) {
+void drawCityMarkers(Graphics &screen, const ChartProjection &projection,
+                     const ChartOptions &options, const Observation *latest) {
   const double markerRadius = projection.markRadius - 1 < 0 ? 1 : projection.markRadius - 1;
   forEachStation([&](const Station &station) {
     if (!isOnChart(station, projection))
       return;
     PixelPoint point = projection.project(station.latitude, station.longitude);
-    console().circle(point.x, point.y, markerRadius, MARKER_COLOUR);
+    screen.circle(point.x, point.y, markerRadius, MARKER_COLOUR);
     if (latest)
-      CityDistances::letterDistance(options, station, wholePixel(point.x), wholePixel(point.y),
-                                    *latest);
+      CityDistances::letterDistance(screen, options, station, wholePixel(point.x),
+                                    wholePixel(point.y), *latest);
   });
 }
 
-void letterCityNames(const ChartProjection &projection) {
+void letterCityNames(Graphics &screen, const ChartProjection &projection) {
   const bool largeChart = projection.widthDegrees > LARGE_CHART_DEGREES;
   int gap = static_cast<int>(std::trunc(projection.markRadius * 2.5));
   if (largeChart)
@@ -55,7 +55,7 @@ void letterCityNames(const ChartProjection &projection) {
     if (!isOnChart(station, projection) || (largeChart && !station.marked))
       return;
     PixelPoint point = projection.project(station.latitude, station.longitude);
-    StrokeFont::letter(station.name, NAME_SCALE, NAME_COLOUR,
+    StrokeFont::letter(screen, station.name, NAME_SCALE, NAME_COLOUR,
                        {wholePixel(point.x) + gap, wholePixel(point.y)}, {}, true);
   });
 }

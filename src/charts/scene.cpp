@@ -1,9 +1,8 @@
 #include "charts/scene.h"
 
 #include "charts/cities.h"
-#include "overlay/notes.h"
 #include "overlay/trackplot.h"
-#include "platform/console.h"
+#include "platform/screen.h"
 #include "platform/text.h"
 #include "storm/track.h"
 
@@ -23,31 +22,34 @@ ChartOptions optionsInEffect(int chart, const ChartOptions &options) {
   return effective;
 }
 
-DrawnChart drawChartScene(const ChartScene &scene) {
+DrawnChart drawChartScene(Screen &screen, ChartRecords &records, const ChartScene &scene) {
   DrawnChart drawn;
-  drawn.projection.setChart(scene.chart);
-  drawn.chartScale = chartCatalogue().chart(scene.chart).scale;
+  drawn.chart = scene.chart;
+  drawn.projection = projectionOfChart(records.catalogue, scene.chart);
+  drawn.chartScale = records.catalogue.chart(scene.chart).scale;
   drawn.options = optionsInEffect(scene.chart, scene.options);
-  drawChartBackground(drawn.projection);
+  drawChartBackground(screen, records, scene.chart, drawn.projection);
   const Observation *latest = nullptr;
   if (const StormTrack *track = scene.track) {
-    Console &screen = console();
     screen.locate(NAME_ROW, NAME_COLUMN);
     screen.print(upperCase(track->name));
     TrackPlotter plotter;
-    drawn.trackEnded = plotter.plotTrack(*track, drawn.projection, drawn.chartScale, drawn.options);
+    drawn.trackEnded = plotter.plotTrack(screen, *track, drawn.projection, drawn.chartScale,
+                                         drawn.options, records.skipNextNote);
     latest = track->count > 0 ? &track->latest() : nullptr;
   }
   if (!drawn.trackEnded)
-    drawCityMarkers(drawn.projection, drawn.options, latest);
+    drawCityMarkers(screen, drawn.projection, drawn.options, latest);
   for (const ChartLayer &layer : scene.layers)
-    layer(drawn);
+    layer(screen, drawn);
+  if (!scene.prompt.empty())
+    printPromptRow(screen, scene.prompt);
   return drawn;
 }
 
-void resetChartRecords() {
-  chartCatalogue() = ChartCatalogue{};
-  ChartNotes::skipNext = false;
+void printPromptRow(Screen &screen, std::string_view text) {
+  screen.locate(VIEWING_PROMPT_ROW, 1);
+  screen.print(text.substr(0, GRAPHICS_COLUMNS));
 }
 
 } // namespace galeplot

@@ -58,11 +58,12 @@ void printMenuLines(std::span<const MenuLine> lines) {
     console().printLine(std::string(static_cast<std::size_t>(line.column - 1), ' ') + line.text);
 }
 
-void drawBorder(const ChartProjection &projection, int chartNumber, int colour) {
+void drawBorder(const ChartCatalogue &catalogue, const ChartProjection &projection, int chartNumber,
+                int colour) {
   // Entries beyond the catalogue have no edges; they are left out.
-  if (chartNumber < 1 || chartNumber > chartCatalogue().count)
+  if (chartNumber < 1 || chartNumber > catalogue.count)
     return;
-  const ChartEntry &entry = chartCatalogue().chart(chartNumber);
+  const ChartEntry &entry = catalogue.chart(chartNumber);
   PixelPoint southWest = projection.project(entry.southLatitude, entry.westLongitude);
   PixelPoint northEast = projection.project(entry.northLatitude, entry.eastLongitude);
   console().rectangle(southWest.x, southWest.y, northEast.x, northEast.y, colour);
@@ -79,7 +80,7 @@ void announce(int row, int column, const std::string &text) {
 
 } // namespace
 
-int runChartMenu(const StormTrack &track, ChartOptions &options) {
+int runChartMenu(ChartRecords &records, const StormTrack &track, ChartOptions &options) {
   Console &screen = console();
   int shown = 0;
   for (;;) {
@@ -101,12 +102,11 @@ int runChartMenu(const StormTrack &track, ChartOptions &options) {
     const double number = textToNumber(answer);
     for (const OfferedChart &offered : OFFERED_CHARTS)
       if (number == offered.number)
-        shown = viewChart(track, offered.number, options);
+        shown = viewChart(records, track, offered.number, options);
   }
 }
 
-int chooseChartAutomatically(const StormTrack &track) {
-  const ChartCatalogue &catalogue = chartCatalogue();
+int chooseChartAutomatically(const ChartCatalogue &catalogue, const StormTrack &track) {
   int bestChart = 0;
   float bestDistance = 999999;
   int fullChart = 0;
@@ -134,20 +134,21 @@ int chooseChartAutomatically(const StormTrack &track) {
   return bestChart;
 }
 
-int showAutomaticChart(const StormTrack &track, ChartOptions &options, ViewMode mode) {
+int showAutomaticChart(ChartRecords &records, const StormTrack &track, ChartOptions &options,
+                       ViewMode mode) {
   // Without a chart the notice is shown for the failed choice and again for viewing chart 0.
-  const int chart = chooseChartAutomatically(track);
+  const int chart = chooseChartAutomatically(records.catalogue, track);
   if (chart == 0)
     showChartNotAvailable();
-  return viewChart(track, chart, options, mode);
+  return viewChart(records, track, chart, options, mode);
 }
 
-void runChartPicker(const ChartProjection &onScreen) {
+void runChartPicker(const ChartCatalogue &catalogue, const ChartProjection &onScreen) {
   Console &screen = console();
   screen.locate(30, 2);
   screen.print("S to select map area - P when selected - Q (quit)" + std::string(30, ' '));
   for (int number = 1; number <= PICKER_CHARTS; ++number)
-    drawBorder(onScreen, number, BORDER_COLOUR);
+    drawBorder(catalogue, onScreen, number, BORDER_COLOUR);
   announce(28, 8, "PRESSING THE <S> KEY WILL BE SIMULATED WHEN YOU HIT ANY KEY   ");
 
   int highlighted = 0;
@@ -157,14 +158,14 @@ void runChartPicker(const ChartProjection &onScreen) {
     (void)screen.readKey();
     screen.waitForKey(PICKER_STEP_SECONDS);
     if (highlighted == PICKER_LAST_STEP) {
-      drawBorder(onScreen, PICKER_LAST_STEP, HIGHLIGHT_COLOUR);
+      drawBorder(catalogue, onScreen, PICKER_LAST_STEP, HIGHLIGHT_COLOUR);
       announce(28, 1,
                "THIS IS THE CHART WE SELECTED, a <P> plot will be done when any key is pressed");
       return;
     }
-    drawBorder(onScreen, toRestore, BORDER_COLOUR);
+    drawBorder(catalogue, onScreen, toRestore, BORDER_COLOUR);
     ++highlighted;
-    drawBorder(onScreen, highlighted, HIGHLIGHT_COLOUR);
+    drawBorder(catalogue, onScreen, highlighted, HIGHLIGHT_COLOUR);
     toRestore = highlighted;
   }
 }

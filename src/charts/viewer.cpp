@@ -23,11 +23,9 @@ constexpr const char *DETAIL_CHART_PROMPT =
 
 } // namespace
 
-void printViewingPrompt(int chartNumber, bool notes) {
-  Console &screen = console();
-  screen.locate(VIEWING_PROMPT_ROW, 1);
-  screen.print(chartNumber == FULL_CHART ? FULL_CHART_PROMPT : DETAIL_CHART_PROMPT);
-  screen.print(notes ? "OFF     " : "ON      ");
+std::string viewingPromptText(int chartNumber, bool notes) {
+  return std::string(chartNumber == FULL_CHART ? FULL_CHART_PROMPT : DETAIL_CHART_PROMPT) +
+         (notes ? "OFF     " : "ON      ");
 }
 
 void showChartNotAvailable() {
@@ -39,32 +37,35 @@ void showChartNotAvailable() {
   screen.waitForKey(1);
 }
 
-int viewChart(const StormTrack &track, int chartNumber, ChartOptions &options, ViewMode mode,
-              const std::vector<ChartLayer> &layers) {
+int viewChart(ChartRecords &records, const StormTrack &track, int chartNumber,
+              ChartOptions &options, ViewMode mode, const std::vector<ChartLayer> &layers) {
   if (chartNumber == 0) {
     showChartNotAvailable();
     return 0;
   }
+  Console &screen = console();
   for (;;) {
-    const DrawnChart drawn = drawChartScene({chartNumber, &track, options, layers});
-    if (mode == ViewMode::DrawOnly)
+    // The drawing alone has no prompt row.
+    const std::string prompt =
+        mode == ViewMode::DrawOnly ? std::string() : viewingPromptText(chartNumber, options.notes);
+    const DrawnChart drawn =
+        drawChartScene(screen, records, {chartNumber, &track, options, layers, prompt});
+    if (mode != ViewMode::Interactive)
       return chartNumber;
-    for (bool redraw = false; !redraw;) {
-      printViewingPrompt(chartNumber, options.notes);
-      if (mode == ViewMode::ReturnAfterPrompt)
-        return chartNumber;
-      const std::string key = upperCase(console().pollKey());
+    for (;;) {
+      const std::string key = upperCase(screen.pollKey());
       if (key == "C") {
-        letterCityNames(drawn.projection);
+        letterCityNames(screen, drawn.projection);
       } else if (key == "D") {
         options.notes = !options.notes;
-        console().tone(NOTICE_TONE_HZ, TOGGLE_TONE_TICKS);
+        screen.tone(NOTICE_TONE_HZ, TOGGLE_TONE_TICKS);
       } else if (key == "B" && chartNumber != FULL_CHART) {
         chartNumber = FULL_CHART;
-        redraw = true;
+        break;
       } else {
         return chartNumber;
       }
+      printPromptRow(screen, viewingPromptText(chartNumber, options.notes));
     }
   }
 }

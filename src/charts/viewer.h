@@ -1,8 +1,10 @@
-// The chart viewing loop: one chart with the storm on it, then the viewing keys.
+// The chart viewing loop: one chart with the storm on it, then the viewing keys. It is one of
+// the interactive screens, on the program's console.
 #pragma once
 
 #include "charts/scene.h"
 
+#include <string>
 #include <vector>
 
 namespace galeplot {
@@ -10,23 +12,21 @@ namespace galeplot {
 struct ChartOptions;
 struct StormTrack;
 
-// The text row of the viewing prompt, the bottom row of the chart screen.
-inline constexpr int VIEWING_PROMPT_ROW = 30;
-
 enum class ViewMode {
   Interactive,       // the viewing keys until one that leaves
   ReturnAfterPrompt, // the drawing and its prompt, then back at once
   DrawOnly,          // the drawing alone
 };
 
-// Shows chart n with the storm and the layers over it. D switches the options' notes for the
-// next drawing, B replots on the entire western Atlantic chart, C letters the city names. Gives
-// the chart shown last, 0 when it was not available.
-int viewChart(const StormTrack &track, int chartNumber, ChartOptions &options,
-              ViewMode mode = ViewMode::Interactive, const std::vector<ChartLayer> &layers = {});
+// Shows chart n with the storm and the layers over it, from the charts' records. D switches the
+// options' notes for the next drawing, B replots on the entire western Atlantic chart, C
+// letters the city names. Gives the chart shown last, 0 when it was not available.
+int viewChart(ChartRecords &records, const StormTrack &track, int chartNumber,
+              ChartOptions &options, ViewMode mode = ViewMode::Interactive,
+              const std::vector<ChartLayer> &layers = {});
 
 // The prompt line of the viewing loop; its last word names what D would switch the notes to.
-void printViewingPrompt(int chartNumber, bool notes);
+std::string viewingPromptText(int chartNumber, bool notes);
 
 // "     CHART NOT AVAILIABLE " on a cleared screen, a low tone and a short wait: chart 0.
 void showChartNotAvailable();

@@ -5,7 +5,7 @@
 
 #include "charts/catalogue.h"
 #include "overlay/strokefont.h"
-#include "platform/console.h"
+#include "platform/graphics.h"
 #include "storm/geo.h"
 #include "storm/intensity.h"
 #include "storm/sphere.h"
@@ -55,27 +55,39 @@ public:
   }
 
   // Marks the pixels whose centres lie inside the rings (even-odd: a hole's ring takes its pixels
-  // out again), row by row from the crossings of the ring edges.
+  // out again), row by row from the crossings of the edges that span the row; the edges come in
+  // order of their first row, and leave the list past their last.
   void fillRings(const std::vector<std::vector<Pixel>> &rings, bool days4And5) {
-    double low = FAR_PX, high = -FAR_PX;
+    struct Span {
+      int firstRow, lastRow;
+      Pixel a, b;
+    };
+    std::vector<Span> spans;
     for (const auto &ring : rings)
-      for (const Pixel &p : ring) {
-        low = std::min(low, p.y);
-        high = std::max(high, p.y);
+      for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
+        // Half-open in y, so that a vertex on a row counts once.
+        const Pixel a = ring[i], b = ring[i + 1];
+        const int firstRow = std::max(0, static_cast<int>(std::ceil(std::min(a.y, b.y))));
+        const int lastRow =
+            std::min(GRAPHICS_HEIGHT - 1, static_cast<int>(std::ceil(std::max(a.y, b.y))) - 1);
+        if (firstRow <= lastRow)
+          spans.push_back({firstRow, lastRow, a, b});
       }
-    const int top = std::max(0, static_cast<int>(std::ceil(low)));
-    const int bottom = std::min(GRAPHICS_HEIGHT - 1, static_cast<int>(std::floor(high)));
+    std::sort(spans.begin(), spans.end(),
+              [](const Span &x, const Span &y) { return x.firstRow < y.firstRow; });
     std::vector<std::uint8_t> &plane = planes_[days4And5 ? 1 : 0];
+    std::vector<const Span *> active;
     std::vector<double> crossings;
-    for (int y = top; y <= bottom; ++y) {
+    std::size_t next = 0;
+    for (int y = spans.empty() ? 0 : spans.front().firstRow; next < spans.size() || !active.empty();
+         ++y) {
+      std::erase_if(active, [&](const Span *span) { return span->lastRow < y; });
+      for (; next < spans.size() && spans[next].firstRow <= y; ++next)
+        active.push_back(&spans[next]);
       crossings.clear();
-      for (const auto &ring : rings)
-        for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
-          const Pixel a = ring[i], b = ring[i + 1];
-          // Half-open in y, so that a vertex on the row counts once.
-          if ((a.y <= y) != (b.y <= y))
-            crossings.push_back(a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y));
-        }
+      for (const Span *span : active)
+        crossings.push_back(span->a.x +
+                            (span->b.x - span->a.x) * (y - span->a.y) / (span->b.y - span->a.y));
       std::sort(crossings.begin(), crossings.end());
       for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
         const int from = std::max(0, static_cast<int>(std::ceil(crossings[i])));
@@ -138,7 +150,7 @@ private:
   int top_ = GRAPHICS_HEIGHT, bottom_ = -1, left_ = GRAPHICS_WIDTH, right_ = -1;
 };
 
-void drawCone(const ChartProjection &projection, const ConeArea &cone) {
+void drawCone(Graphics &screen, const ChartProjection &projection, const ConeArea &cone) {
   if (!cone.days1To3)
     return;
   // Kept from one drawing to the next: setting up two screens of mask costs more than a cone.
@@ -158,22 +170,22 @@ void drawCone(const ChartProjection &projection, const ConeArea &cone) {
       add(hole);
     mask.fillRings(rings, days4And5);
   }
-  Console &screen = console();
   mask.forEachEdge([&](int x, int y, int colour) { screen.setPixel(x, y, colour); });
   mask.clear();
 }
 
-void polyline(const ChartProjection &projection, const std::vector<GeoPoint> &points, int colour) {
+void polyline(Graphics &screen, const ChartProjection &projection,
+              const std::vector<GeoPoint> &points, int colour) {
   for (std::size_t i = 1; i < points.size(); ++i) {
     const Pixel a = project(projection, points[i - 1]), b = project(projection, points[i]);
-    console().line(a.x, a.y, b.x, b.y, colour);
+    screen.line(a.x, a.y, b.x, b.y, colour);
   }
 }
 
 // The outline of the four wedges together: each quadrant's arc, and along the bearing between
 // two quadrants the step from the shorter radius to the longer.
-void drawWindRadii(const ChartProjection &projection, GeoPoint centre, const QuadrantMiles &radii,
-                   int colour) {
+void drawWindRadii(Graphics &screen, const ChartProjection &projection, GeoPoint centre,
+                   const QuadrantMiles &radii, int colour) {
   std::array<double, 4> miles{};
   bool any = false;
   for (std::size_t q = 0; q < 4; ++q) {
@@ -185,84 +197,41 @@ void drawWindRadii(const ChartProjection &projection, GeoPoint centre, const Qua
   for (std::size_t q = 0; q < 4; ++q) {
     const double from = 90.0 * static_cast<double>(q);
     if (miles[q] > 0)
-      polyline(projection, arcPoints(centre, miles[q], from, from + 90, WEDGE_STEP_DEGREES),
+      polyline(screen, projection, arcPoints(centre, miles[q], from, from + 90, WEDGE_STEP_DEGREES),
                colour);
     const double before = miles[(q + 3) % 4];
     if (before != miles[q])
-      polyline(projection,
+      polyline(screen, projection,
                {destinationPoint(centre, from, std::min(before, miles[q])),
                 destinationPoint(centre, from, std::max(before, miles[q]))},
                colour);
   }
 }
 
-// The part of a segment inside the screen (with a margin), by the parameters of its ends.
-bool clipToScreen(Pixel a, Pixel b, double &t0, double &t1) {
-  constexpr double MARGIN = 16;
-  t0 = 0;
-  t1 = 1;
-  const double dx = b.x - a.x, dy = b.y - a.y;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {a.x + MARGIN, GRAPHICS_WIDTH + MARGIN - a.x, a.y + MARGIN,
-                       GRAPHICS_HEIGHT + MARGIN - a.y};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0)
-        return false;
-      continue;
-    }
-    const double t = q[i] / p[i];
-    if (p[i] < 0)
-      t0 = std::max(t0, t);
-    else
-      t1 = std::min(t1, t);
-  }
-  return t0 < t1;
-}
-
 // Dashes run on from one segment to the next, as along one line.
-void drawDashedTrack(const ChartProjection &projection,
+void drawDashedTrack(Graphics &screen, const ChartProjection &projection,
                      const std::vector<ForecastTrackPoint> &track) {
-  constexpr double PERIOD = DASH_ON_PX + DASH_OFF_PX;
-  double travelled = 0;
+  double along = 0;
   for (std::size_t i = 1; i < track.size(); ++i) {
     const Pixel a = project(projection, track[i - 1].position);
     const Pixel b = project(projection, track[i].position);
-    const double length = std::hypot(b.x - a.x, b.y - a.y);
-    double t0 = 0, t1 = 0;
-    if (length > 0 && clipToScreen(a, b, t0, t1)) {
-      const double start = t0 * length, end = t1 * length;
-      // The first dash that reaches into the visible part.
-      double dash = start - std::fmod(travelled + start, PERIOD);
-      for (; dash < end; dash += PERIOD) {
-        const double from = std::max(dash, start), to = std::min(dash + DASH_ON_PX - 1, end);
-        if (from > to)
-          continue;
-        console().line(a.x + (b.x - a.x) * from / length, a.y + (b.y - a.y) * from / length,
-                       a.x + (b.x - a.x) * to / length, a.y + (b.y - a.y) * to / length,
-                       FORECAST_TRACK_COLOUR);
-      }
-    }
-    travelled += length;
+    along = screen.dashedLine(a.x, a.y, b.x, b.y, FORECAST_TRACK_COLOUR, {DASH_ON_PX, DASH_OFF_PX},
+                              along);
   }
 }
 
-void drawLetter(const ChartProjection &projection, GeoPoint position, char letter) {
+void drawLetter(Graphics &screen, const ChartProjection &projection, GeoPoint position,
+                char letter) {
   const Pixel centre = project(projection, position);
   const int cx = static_cast<int>(centre.x), cy = static_cast<int>(centre.y);
   constexpr int R = LETTER_DISC_RADIUS_PX;
   if (cx < -R || cy < -R || cx > GRAPHICS_WIDTH + R || cy > GRAPHICS_HEIGHT + R)
     return;
-  Console &screen = console();
-  for (int dy = -R; dy <= R; ++dy) {
-    const int half = static_cast<int>(std::sqrt(static_cast<double>(R * R - dy * dy)));
-    screen.line(cx - half, cy + dy, cx + half, cy + dy, LETTER_DISC_COLOUR);
-  }
-  screen.circle(cx, cy, R, FORECAST_TRACK_COLOUR);
+  screen.disc(cx, cy, R, LETTER_DISC_COLOUR, FORECAST_TRACK_COLOUR);
   // The stroke font sets a single letter one advance left of its start and LETTER_SCALE pixels
   // wide: this start centres it on the point.
   const int advance = LETTER_SCALE + 1;
-  StrokeFont::letter(std::string(1, letter), LETTER_SCALE, FORECAST_TRACK_COLOUR,
+  StrokeFont::letter(screen, std::string(1, letter), LETTER_SCALE, FORECAST_TRACK_COLOUR,
                      {cx - LETTER_SCALE / 2 + advance, cy}, {}, false);
 }
 
@@ -276,27 +245,31 @@ ForecastLayer ForecastLayer::of(const Forecast &forecast, const ConeRadii &radii
   return layer;
 }
 
-void drawForecastLayer(const ChartProjection &projection, const ForecastLayer &layer) {
+void drawForecastLayer(Graphics &screen, const ChartProjection &projection,
+                       const ForecastLayer &layer) {
   if (layer.track.empty())
     return;
-  drawCone(projection, layer.cone);
+  drawCone(screen, projection, layer.cone);
   const ForecastPoint &current = layer.forecast.points.front();
-  drawWindRadii(projection, layer.track.front().position, current.radii34Miles, WIND_34_KT_COLOUR);
-  drawWindRadii(projection, layer.track.front().position, current.radii64Miles, WIND_64_KT_COLOUR);
-  drawDashedTrack(projection, layer.track);
+  drawWindRadii(screen, projection, layer.track.front().position, current.radii34Miles,
+                WIND_34_KT_COLOUR);
+  drawWindRadii(screen, projection, layer.track.front().position, current.radii64Miles,
+                WIND_64_KT_COLOUR);
+  drawDashedTrack(screen, projection, layer.track);
   // The current position keeps the storm's own eye; the letters mark the forecast points.
   for (std::size_t i = 1; i < layer.track.size(); ++i) {
     const ForecastPoint &point = layer.forecast.points[i];
     if (point.windMph || isPostTropicalStatus(point.status))
-      drawLetter(projection, layer.track[i].position,
+      drawLetter(screen, projection, layer.track[i].position,
                  forecastLetter(point.windMph.value_or(0), point.status));
   }
 }
 
-int chooseChartForForecast(const std::vector<ForecastTrackPoint> &track) {
+int chooseChartForForecast(const ChartCatalogue &catalogue,
+                           const std::vector<ForecastTrackPoint> &track) {
   if (track.empty())
     return 0;
-  return narrowestChart([&](const ChartEntry &entry) {
+  return narrowestChart(catalogue, [&](const ChartEntry &entry) {
     return std::all_of(track.begin(), track.end(), [&](const ForecastTrackPoint &point) {
       return point.hour > DAYS_1_TO_3_HOURS ||
              (entry.southLatitude < point.position.latitude &&

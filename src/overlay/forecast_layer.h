@@ -1,9 +1,10 @@
 // The forecast over a chart: the cone of uncertainty outlined (days 1 to 3 apart from days 4 and
 // 5), the current 34- and 64-knot wind radii as quarter-circle wedges, the forecast track dashed
 // from the current position and a letter at each forecast point for its intensity (D, S, H, M,
-// L). Drawn with the graphics primitives after the chart scene, through that chart's projection.
+// L). A layer of the chart scene, drawn on the screen it is handed through that chart's
+// projection.
 //
-// Usage: drawForecastLayer(projection, ForecastLayer::of(forecast, defaultConeRadii()));
+// Usage: drawForecastLayer(screen, projection, ForecastLayer::of(forecast, defaultConeRadii()));
 #pragma once
 
 #include "storm/cone.h"
@@ -14,6 +15,8 @@
 namespace galeplot {
 
 class ChartProjection;
+class Graphics;
+struct ChartCatalogue;
 
 // Colours of the chart palette.
 inline constexpr int CONE_DAYS_1_TO_3_COLOUR = 14; // white
@@ -36,10 +39,12 @@ struct ForecastLayer {
   static ForecastLayer of(const Forecast &forecast, const ConeRadii &radii);
 };
 
-void drawForecastLayer(const ChartProjection &projection, const ForecastLayer &layer);
+void drawForecastLayer(Graphics &screen, const ChartProjection &projection,
+                       const ForecastLayer &layer);
 
 // The most detailed chart of the catalogue (the narrowest, the earlier of two as wide) that holds
 // the current position and every forecast point up to hour 72 (edges outside); 0 when none does.
-int chooseChartForForecast(const std::vector<ForecastTrackPoint> &track);
+int chooseChartForForecast(const ChartCatalogue &catalogue,
+                           const std::vector<ForecastTrackPoint> &track);
 
 } // namespace galeplot

@@ -5,11 +5,11 @@
 #include "overlay/history_layer.h"
 
 #include "charts/catalogue.h"
-#include "charts/viewer.h"
+#include "charts/scene.h"
 #include "overlay/strokefont.h"
 #include "overlay/trackplot.h"
-#include "platform/console.h"
 #include "platform/number_text.h"
+#include "platform/screen.h"
 #include "platform/text.h"
 #include "storm/geo.h"
 
@@ -81,38 +81,26 @@ bool clipToScreen(Pixel &a, Pixel &b) {
   return true;
 }
 
-void drawLine(Pixel a, Pixel b, int colour) {
+void drawLine(Graphics &screen, Pixel a, Pixel b, int colour) {
   const bool near =
       std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y)}) <= NEAR_PX;
   if (near || clipToScreen(a, b))
-    console().line(a.x, a.y, b.x, b.y, colour);
+    screen.line(a.x, a.y, b.x, b.y, colour);
 }
 
-void drawTrack(const ChartProjection &projection, const HistoryStorm &storm) {
+void drawTrack(Graphics &screen, const ChartProjection &projection, const HistoryStorm &storm) {
   // The first segment has no length: it sets the pixel of the first fix, as the track plot's.
   Pixel previous;
   for (std::size_t i = 0; i < storm.track.size(); ++i) {
     const Pixel point = project(projection, storm.track[i].latitude, storm.track[i].longitude);
-    drawLine(i == 0 ? point : previous, point, historyLegColour(storm, i));
+    drawLine(screen, i == 0 ? point : previous, point, historyLegColour(storm, i));
     previous = point;
   }
 }
 
-// A disc of one colour inside a rim of another, drawn by rows so that nothing can leak past
-// a rim the screen's edge cuts.
-void drawDisc(Pixel centre, int radius, int colour, int rimColour) {
-  Console &screen = console();
-  const double x = std::trunc(centre.x), y = std::trunc(centre.y);
-  for (int dy = -radius; dy <= radius; ++dy) {
-    const double half = std::trunc(std::sqrt(static_cast<double>(radius * radius - dy * dy)));
-    screen.line(x - half, y + dy, x + half, y + dy, colour);
-  }
-  screen.circle(x, y, radius, rimColour);
-}
-
 // The points `radiusMiles` from the place on the flat map the leg method measures on (a degree
 // of longitude shortened by the cosine of the place's latitude), joined: an ellipse on the chart.
-void drawRing(const ChartProjection &projection, const HistoryPlace &place) {
+void drawRing(Graphics &screen, const ChartProjection &projection, const HistoryPlace &place) {
   if (place.radiusMiles <= 0)
     return;
   const double latitudeDegrees = place.radiusMiles / double{MILES_PER_DEGREE};
@@ -134,7 +122,7 @@ void drawRing(const ChartProjection &projection, const HistoryPlace &place) {
   Pixel previous = pointAt(0);
   for (int step = 1; step <= segments; ++step) {
     const Pixel point = pointAt(step);
-    drawLine(previous, point, HISTORY_RING_COLOUR);
+    drawLine(screen, previous, point, HISTORY_RING_COLOUR);
     previous = point;
   }
 }
@@ -151,6 +139,8 @@ struct Box {
 // line, then up to MAX_NAME_LINES_AWAY lines above or below, then the same to its left.
 class NamePlacer {
 public:
+  explicit NamePlacer(Graphics &screen) : screen_(screen) {}
+
   void letter(const std::string &text, Pixel point) {
     if (!onScreen(point) || text.empty())
       return;
@@ -173,9 +163,9 @@ public:
           }
     const int lineY = box.top + NAME_HALF_HEIGHT_PX;
     if (lineY != y)
-      console().line(x, y, box.left > x ? box.left - 2 : box.right + 2, lineY, HISTORY_NAME_COLOUR);
+      screen_.line(x, y, box.left > x ? box.left - 2 : box.right + 2, lineY, HISTORY_NAME_COLOUR);
     // The font sets its first character one advance left of the start it is given.
-    StrokeFont::letter(text, HISTORY_NAME_SCALE, HISTORY_NAME_COLOUR,
+    StrokeFont::letter(screen_, text, HISTORY_NAME_SCALE, HISTORY_NAME_COLOUR,
                        {box.left + ADVANCE_PX, lineY}, {}, true);
     placed_.push_back(box);
   }
@@ -196,6 +186,7 @@ private:
                         [&](const Box &other) { return box.overlaps(other); });
   }
 
+  Graphics &screen_;
   std::vector<Box> placed_;
 };
 
@@ -206,13 +197,14 @@ int historyLegColour(const HistoryStorm &storm, std::size_t index) {
   return trackSegmentColour(knots < 0 ? 0 : wholeMphFromKnots(knots));
 }
 
-void drawHistoryTracks(const ChartProjection &projection, const std::vector<HistoryStorm> &storms) {
+void drawHistoryTracks(Graphics &screen, const ChartProjection &projection,
+                       const std::vector<HistoryStorm> &storms) {
   for (const HistoryStorm &storm : storms)
-    drawTrack(projection, storm);
+    drawTrack(screen, projection, storm);
 }
 
-void drawPlaceHistory(const ChartProjection &projection, const std::vector<HistoryStorm> &storms,
-                      const HistoryPlace &place) {
+void drawPlaceHistory(Graphics &screen, const ChartProjection &projection,
+                      const std::vector<HistoryStorm> &storms, const HistoryPlace &place) {
   std::vector<std::size_t> nearestFirst(storms.size());
   std::iota(nearestFirst.begin(), nearestFirst.end(), std::size_t{0});
   std::stable_sort(nearestFirst.begin(), nearestFirst.end(), [&](std::size_t a, std::size_t b) {
@@ -222,12 +214,12 @@ void drawPlaceHistory(const ChartProjection &projection, const std::vector<Histo
     return first.minutes.value_or(0) < second.minutes.value_or(0);
   });
   for (auto it = nearestFirst.rbegin(); it != nearestFirst.rend(); ++it)
-    drawTrack(projection, storms[*it]);
-  drawRing(projection, place);
+    drawTrack(screen, projection, storms[*it]);
+  drawRing(screen, projection, place);
   const Pixel placePixel = project(projection, place.latitude, place.longitude);
 
   // The marks first, so that no name covers one.
-  NamePlacer names;
+  NamePlacer names(screen);
   names.reserve(placePixel, PLACE_RADIUS_PX);
   std::vector<std::pair<const HistoryStorm *, Pixel>> named;
   for (std::size_t i = 0; i < nearestFirst.size() && named.size() < NAMED_NEAREST_STORMS; ++i) {
@@ -237,18 +229,20 @@ void drawPlaceHistory(const ChartProjection &projection, const std::vector<Histo
   }
   for (const auto &[storm, closest] : named)
     if (onScreen(closest)) {
-      console().circle(closest.x, closest.y, CLOSEST_MARK_RADIUS_PX, HISTORY_NAME_COLOUR);
+      screen.circle(closest.x, closest.y, CLOSEST_MARK_RADIUS_PX, HISTORY_NAME_COLOUR);
       names.reserve(closest, CLOSEST_MARK_RADIUS_PX);
     }
   // The place over the marks of storms that passed over it.
-  drawDisc(placePixel, PLACE_RADIUS_PX, HISTORY_PLACE_COLOUR, HISTORY_PLACE_RIM_COLOUR);
+  screen.disc(static_cast<int>(placePixel.x), static_cast<int>(placePixel.y), PLACE_RADIUS_PX,
+              HISTORY_PLACE_COLOUR, HISTORY_PLACE_RIM_COLOUR);
   for (const auto &[storm, closest] : named)
     names.letter(upperCase(storm->name) + " " + std::to_string(storm->season), closest);
 }
 
-void drawSeason(const ChartProjection &projection, const std::vector<HistoryStorm> &storms) {
-  drawHistoryTracks(projection, storms);
-  NamePlacer names;
+void drawSeason(Graphics &screen, const ChartProjection &projection,
+                const std::vector<HistoryStorm> &storms) {
+  drawHistoryTracks(screen, projection, storms);
+  NamePlacer names(screen);
   for (const HistoryStorm &storm : storms) {
     // Named where it first shows: a storm born east of the chart is named where it comes in.
     const auto first = std::find_if(storm.track.begin(), storm.track.end(), [&](const auto &fix) {
@@ -265,17 +259,11 @@ std::string seasonCaption(int season, const SeasonCounts &counts) {
          std::to_string(counts.majorHurricanes) + " major";
 }
 
-void printChartCaption(const std::string &text) {
-  Console &screen = console();
-  screen.locate(VIEWING_PROMPT_ROW, 1);
-  screen.print(std::string_view(text).substr(0, GRAPHICS_COLUMNS));
-}
-
-int chooseChartForPlace(const HistoryPlace &place) {
+int chooseChartForPlace(const ChartCatalogue &catalogue, const HistoryPlace &place) {
   const double latitudeDegrees = place.radiusMiles / double{MILES_PER_DEGREE};
   const double cosine = std::fabs(std::cos(degreesToRadians(place.latitude)));
   const double longitudeDegrees = cosine > MIN_COSINE ? latitudeDegrees / cosine : 360;
-  return narrowestChart([&](const ChartEntry &entry) {
+  return narrowestChart(catalogue, [&](const ChartEntry &entry) {
     return entry.southLatitude < place.latitude - latitudeDegrees &&
            place.latitude + latitudeDegrees < entry.northLatitude &&
            entry.eastLongitude < place.longitude - longitudeDegrees &&

@@ -1,11 +1,12 @@
 // Storms of the best-track archive over a chart: each track leg by leg in the track plot's
 // colours (by the wind at the leg's newer fix), the place asked about with the ring of its
-// radius, and storm names in the stroke font. Drawn with the graphics primitives after the
-// chart scene, through that chart's projection.
+// radius, and storm names in the stroke font. Layers of the chart scene, drawn on the screen
+// they are handed through that chart's projection.
 //
-// Usage: const DrawnChart drawn = drawChartScene({chart, nullptr, options});
-//        drawPlaceHistory(drawn.projection, found, {34.2f, 77.94f, 65});
-//        drawSeason(drawn.projection, seasonStorms);
+// Usage: drawChartScene(screen, records, {chart, nullptr, options,
+//                       {[&](Screen &on, const DrawnChart &drawn) {
+//                         drawPlaceHistory(on, drawn.projection, found, {34.2f, 77.94f, 65});
+//                       }}});
 #pragma once
 
 #include "storm/history.h"
@@ -17,6 +18,8 @@
 namespace galeplot {
 
 class ChartProjection;
+class Graphics;
+struct ChartCatalogue;
 
 // Colours of the chart palette.
 inline constexpr int HISTORY_NAME_COLOUR = 3;  // yellow, as the city names
@@ -39,25 +42,24 @@ struct HistoryPlace {
 int historyLegColour(const HistoryStorm &storm, std::size_t index);
 
 // Every storm's track, the first storm first; each starts with a pixel at its first fix.
-void drawHistoryTracks(const ChartProjection &projection, const std::vector<HistoryStorm> &storms);
+void drawHistoryTracks(Graphics &screen, const ChartProjection &projection,
+                       const std::vector<HistoryStorm> &storms);
 
 // The storms found near a place: their tracks (the farthest first, so that the nearest lie on
 // top), the ring of the radius and the place's mark, and the names and years of the
 // NAMED_NEAREST_STORMS nearest beside their closest approach.
-void drawPlaceHistory(const ChartProjection &projection, const std::vector<HistoryStorm> &storms,
-                      const HistoryPlace &place);
+void drawPlaceHistory(Graphics &screen, const ChartProjection &projection,
+                      const std::vector<HistoryStorm> &storms, const HistoryPlace &place);
 
 // A season's storms: their tracks, each named once at its first fix on the chart.
-void drawSeason(const ChartProjection &projection, const std::vector<HistoryStorm> &storms);
+void drawSeason(Graphics &screen, const ChartProjection &projection,
+                const std::vector<HistoryStorm> &storms);
 
 // "2019: 19 storms, 6 hurricanes, 3 major".
 std::string seasonCaption(int season, const SeasonCounts &counts);
 
-// Prints a line in the prompt row of the chart screen, cut to the row's width.
-void printChartCaption(const std::string &text);
-
 // The narrowest chart of the catalogue (the earlier of two as narrow) that holds the place and
 // the ring of its radius, edges outside; 0 when none does.
-int chooseChartForPlace(const HistoryPlace &place);
+int chooseChartForPlace(const ChartCatalogue &catalogue, const HistoryPlace &place);
 
 } // namespace galeplot

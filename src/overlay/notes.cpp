@@ -31,12 +31,13 @@ std::string ChartNotes::noteText(const Observation &observation) {
   return observation.date + "/" + time + numberText(observation.windSpeed) + " " + pressure;
 }
 
-bool ChartNotes::letterNote(const ChartOptions &options, const Observation &observation, int x,
-                            int y, float wallRadius) {
+bool ChartNotes::letterNote(Graphics &target, const ChartOptions &options,
+                            const Observation &observation, int x, int y, float wallRadius,
+                            bool &skipNextNote) {
   if (!options.notes)
     return false;
-  if (options.notesSkip && skipNext) {
-    skipNext = false;
+  if (options.notesSkip && skipNextNote) {
+    skipNextNote = false;
     return false;
   }
   // The wall radius comes from the catalogue's scale; a damaged one can put it past any screen,
@@ -44,17 +45,20 @@ bool ChartNotes::letterNote(const ChartOptions &options, const Observation &obse
   double startX = static_cast<double>(x) + std::trunc(double{wallRadius}) + NOTE_GAP_PIXELS;
   startX = std::isnan(startX) ? -1e7 : std::clamp(startX, -1e7, 1e7);
   PenPoint start{static_cast<int>(startX), y};
-  StrokeFont::letter(noteText(observation), options.noteScale, NOTE_COLOUR, start, {}, false);
-  skipNext = true;
+  StrokeFont::letter(target, noteText(observation), options.noteScale, NOTE_COLOUR, start, {},
+                     false);
+  skipNextNote = true;
   return true;
 }
 
-void CityDistances::letterDistance(const ChartOptions &options, const Station &station, int x,
-                                   int y, const Observation &latest) {
+void CityDistances::letterDistance(Graphics &target, const ChartOptions &options,
+                                   const Station &station, int x, int y,
+                                   const Observation &latest) {
   if (!options.cityDistances || !station.marked)
     return;
   int miles = distanceMiles(latest.latitude, latest.longitude, station.latitude, station.longitude);
-  StrokeFont::letter(numberText(miles), options.noteScale, DISTANCE_COLOUR, {}, {x, y}, false);
+  StrokeFont::letter(target, numberText(miles), options.noteScale, DISTANCE_COLOUR, {}, {x, y},
+                     false);
 }
 
 } // namespace galeplot

@@ -3,7 +3,7 @@
 // build its strings with whatever number texts it likes.
 #include "overlay/strokefont.h"
 
-#include "platform/console.h"
+#include "platform/graphics.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -261,9 +261,9 @@ void StrokePen::moveBy(int dx, int dy) {
 void StrokePen::moveTo(PenPoint target) {
   if (!blind_) {
     if (target.x == position_.x && target.y == position_.y)
-      console().setPixel(target.x, target.y, colour_);
+      target_->setPixel(target.x, target.y, colour_);
     else
-      console().line(position_.x, position_.y, target.x, target.y, colour_);
+      target_->line(position_.x, position_.y, target.x, target.y, colour_);
   }
   if (!returning_)
     position_ = target;
@@ -278,14 +278,14 @@ std::optional<std::string_view> StrokeFont::glyphFor(char ch) {
   return std::nullopt;
 }
 
-void StrokeFont::letter(std::string_view text, int scale, int colour, PenPoint start,
-                        PenPoint centre, bool wideSpacing) {
+void StrokeFont::letter(Graphics &target, std::string_view text, int scale, int colour,
+                        PenPoint start, PenPoint centre, bool wideSpacing) {
   const int advance = scale + (wideSpacing ? 2 : 1);
   const int length = static_cast<int>(text.size());
   if (centre.x > 0 && centre.y > 0)
     start = {centre.x - length * advance / 2, centre.y};
 
-  StrokePen pen;
+  StrokePen pen(target);
   // Character k stands at start x + (k - 2) advances: the first one advance left of start.
   for (int k = 1; k <= length; ++k) {
     const PenPoint reference{start.x + (k - 2) * advance, start.y};

@@ -1,7 +1,7 @@
 // Stroke lettering: a small pen-command language (StrokePen) and the 40-glyph font written in it
-// (StrokeFont), for text lettered at any pixel position of the graphics screen.
+// (StrokeFont), for text lettered at any pixel position of the graphics screen it is handed.
 //
-// Usage: StrokeFont::letter("090189/0000 70  995", 4, 14, {x, y}, {}, false);
+// Usage: StrokeFont::letter(screen, "090189/0000 70  995", 4, 14, {x, y}, {}, false);
 #pragma once
 
 #include <optional>
@@ -9,6 +9,8 @@
 #include <string_view>
 
 namespace galeplot {
+
+class Graphics;
 
 struct PenPoint {
   int x = 0;
@@ -24,10 +26,12 @@ struct PenStep {
   bool returning = false;
 };
 
-// Runs command strings such as "S4;C14;BM95,50ND3U3R3D3NL3D3" on the graphics screen. Pen
+// Runs command strings such as "S4;C14;BM95,50ND3U3R3D3NL3D3" on the graphics it draws on. Pen
 // position, scale and colour carry over from one string to the next.
 class StrokePen {
 public:
+  explicit StrokePen(Graphics &target) : target_(&target) {}
+
   void run(std::string_view commands);
   // What "S<scale>;C<colour>;BM<x>,<y>" does, without a string to read: a scale of 1 to 255 and
   // a colour of 0 to 15 are taken, and the pen moves to `at` without drawing.
@@ -46,6 +50,7 @@ private:
   void moveTo(PenPoint target);
   int unitsToPixels(int units) const { return units * scale_ / 4; } // truncates toward zero
 
+  Graphics *target_;
   PenPoint position_{};
   int scale_ = 4;          // one unit is scale / 4 pixels
   int colour_ = 15;        // every string the font runs sets its own colour
@@ -60,8 +65,8 @@ public:
 
   // Letters text at scale (3 to 7 for notes, 4 for names) in colour. A centre with both
   // coordinates above 0 centres the text on it; otherwise the text runs from start.
-  static void letter(std::string_view text, int scale, int colour, PenPoint start, PenPoint centre,
-                     bool wideSpacing);
+  static void letter(Graphics &target, std::string_view text, int scale, int colour, PenPoint start,
+                     PenPoint centre, bool wideSpacing);
 };
 
 } // namespace galeplot

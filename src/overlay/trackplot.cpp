@@ -6,7 +6,7 @@
 #include "charts/catalogue.h"
 #include "charts/chart_options.h"
 #include "overlay/notes.h"
-#include "platform/console.h"
+#include "platform/graphics.h"
 #include "storm/geo.h"
 #include "storm/intensity.h"
 #include "storm/track.h"
@@ -44,8 +44,11 @@ int trackSegmentColour(double windMph) {
   return WEAK_COLOUR;
 }
 
-bool TrackPlotter::plotTrack(const StormTrack &track, const ChartProjection &projection,
-                             float chartScale, const ChartOptions &options) {
+bool TrackPlotter::plotTrack(Graphics &target, const StormTrack &track,
+                             const ChartProjection &projection, float chartScale,
+                             const ChartOptions &options, bool &skipNextNote) {
+  target_ = &target;
+  skipNextNote_ = &skipNextNote;
   track_ = &track;
   projection_ = &projection;
   options_ = &options;
@@ -68,7 +71,7 @@ void TrackPlotter::plotPosition(int number) {
   const PixelPoint point = projection_->project(observation.latitude, observation.longitude);
   const float x = static_cast<float>(point.x);
   const float y = static_cast<float>(point.y);
-  Console &screen = console();
+  Graphics &screen = *target_;
 
   // The first segment has no length: it sets the single pixel of the first position.
   if (firstPosition) {
@@ -91,8 +94,8 @@ void TrackPlotter::plotPosition(int number) {
   if (latest)
     drawWindFields(observation, x, y);
 
-  const bool noted =
-      ChartNotes::letterNote(*options_, observation, wholePixel(x), wholePixel(y), wallRadius);
+  const bool noted = ChartNotes::letterNote(screen, *options_, observation, wholePixel(x),
+                                            wholePixel(y), wallRadius, *skipNextNote_);
   if (!(latest && noted)) {
     screen.circle(x, y, markerRadius, RING_COLOUR);
     if (observation.time == 1000)
@@ -139,7 +142,7 @@ void TrackPlotter::drawWindFields(const Observation &observation, float x, float
         cy = static_cast<float>(
             y - fix(double{offsetMiles} * pixelsPerDegree * share / milesPerDegree));
     }
-    console().circle(cx, cy, radiusPixels, field.colour);
+    target_->circle(cx, cy, radiusPixels, field.colour);
   }
 }
 

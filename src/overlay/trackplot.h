@@ -1,12 +1,14 @@
 // The storm over a chart: the track coloured by intensity, a marker at each position, the eye
 // and eye-wall ring and the wind-field circles at the latest position, and the chart notes.
 //
-// Usage: bool stopped = TrackPlotter().plotTrack(track, projection, entry.scale, options);
+// Usage: bool stopped = TrackPlotter().plotTrack(screen, track, projection, entry.scale, options,
+//                                                records.skipNextNote);
 #pragma once
 
 namespace galeplot {
 
 class ChartProjection;
+class Graphics;
 struct ChartOptions;
 struct Observation;
 struct StormTrack;
@@ -17,10 +19,11 @@ int trackSegmentColour(double windMph);
 
 class TrackPlotter {
 public:
-  // Draws the whole overlay of one chart drawing. True when it stopped at an observation with
-  // latitude 999 (the cities are then left out).
-  bool plotTrack(const StormTrack &track, const ChartProjection &projection, float chartScale,
-                 const ChartOptions &options);
+  // Draws the whole overlay of one chart drawing on `target`. True when it stopped at an
+  // observation with latitude 999 (the cities are then left out). `skipNextNote` is the notes'
+  // alternation (ChartNotes::letterNote), carried from one drawing to the next.
+  bool plotTrack(Graphics &target, const StormTrack &track, const ChartProjection &projection,
+                 float chartScale, const ChartOptions &options, bool &skipNextNote);
 
   // Sizes in pixels, from the chart's scale value (pixels per degree as the catalogue states).
   float eyeRadius = 0;    // 10 statute miles, whole
@@ -31,6 +34,8 @@ private:
   void plotPosition(int number);
   void drawWindFields(const Observation &observation, float x, float y);
 
+  Graphics *target_ = nullptr;
+  bool *skipNextNote_ = nullptr;
   const StormTrack *track_ = nullptr;
   const ChartProjection *projection_ = nullptr;
   const ChartOptions *options_ = nullptr;

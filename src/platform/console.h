@@ -1,21 +1,19 @@
-// The console: text screens, keyboard, sound, printer and clock, held as plain memory on top of
-// the 640 x 480 sixteen-colour graphics screen.
+// The console: the screen (platform/screen.h) with the keyboard, sound, printer and clock, held
+// as plain memory.
 //
-// Console is the whole state (cells, cursor, colours, pending keys, and the graphics screen's
-// palette and pixels). How it is shown and fed is a Backend's business: the window for
-// people, the headless backend for tests and scripts. Nothing here includes a system header of
-// a window or sound library.
+// Console is the whole state of the interactive program's screen (its cells and pixels, and the
+// pending keys). How it is shown and fed is a Backend's business: the window for people, the
+// headless backend for tests and scripts. Nothing here includes a system header of a window or
+// sound library. A picture drawn for a file needs none of this: it is drawn on a plain Screen.
 //
 // Usage: construct a Console on a backend, make it current with ConsoleScope (or
-// setCurrentConsole), then call console().print(...) and friends from anywhere.
+// setCurrentConsole); the interactive screens (menus, entry, review, the chart viewer's keys)
+// then call console().readKey() and friends.
 #pragma once
 
-#include "platform/graphics.h"
-#include "platform/number_text.h"
+#include "platform/screen.h"
 
-#include <array>
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,11 +23,7 @@ namespace galeplot {
 
 class Console;
 
-constexpr int GRAPHICS_COLUMNS = 80; // text grid of the graphics screen: 8 x 16 cells
-constexpr int GRAPHICS_ROWS = 30;
 constexpr double CLOCK_TICKS_PER_SECOND = 18.2;
-
-enum class ScreenMode { Text80x25, Text80x50, Text40x25, Graphics };
 
 // Scan codes of the extended keys, the second character of a two-character key.
 enum ScanCode : unsigned char {
@@ -96,13 +90,6 @@ inline constexpr NamedKey NAMED_KEYS[] = {
 // The key as readKey gives it.
 std::string namedKeyText(const NamedKey &named);
 
-// One character cell of a text screen (or of the graphics screen's text grid).
-struct TextCell {
-  unsigned char ch = ' ';
-  // The PC attribute byte: bit 7 blink, bits 4-6 background, bits 0-3 foreground.
-  unsigned char attr = 0x07;
-};
-
 // How the console is shown and fed. The console calls these; a backend never calls back into
 // the program other than through the Console it is given.
 class Backend {
@@ -131,39 +118,12 @@ public:
   virtual void endPrintJob(Console &) {}
 };
 
-class Console : public Graphics {
+// The console: the screen with its keys, line input, sound, printer, clock and listing, on the
+// backend that shows it and feeds it.
+class Console : public Screen {
 public:
   explicit Console(Backend &backend);
   Backend &backend() { return *backend_; }
-
-  // ---- text screens -------------------------------------------------------------------
-  // Selects a text screen of 80 x 25, 80 x 50 or 40 x 25 and clears it. From the graphics
-  // screen the colours return to 7 on 0; between text screens they are kept.
-  void selectTextScreen(int columns, int rows);
-  void setColour(int foreground);                 // 0-15, 16 + n blinks
-  void setColour(int foreground, int background); // background 0-7 (higher values use bits 0-2)
-  int foreground() const { return foreground_; }
-  int background() const { return background_; }
-  // Clears the current screen (in the current background on a text screen, attribute 0 on
-  // the graphics screen) and homes the cursor.
-  void clearScreen();
-  void locate(int row, int column); // both from 1
-  int cursorRow() const { return row_; }
-  int cursorColumn() const { return column_; }
-  // Prints text at the cursor. Text reaching the last column continues on the next row; a
-  // line end on the bottom row scrolls the screen up.
-  void print(std::string_view text);
-  void printLine(std::string_view text = {});
-  // A number as the console prints it: numberText followed by one blank.
-  void printNumber(double value);
-  // printFormatted(template, args): see formatUsing; printed without a line end.
-  void printFormatted(std::string_view tmpl, std::initializer_list<FormatArg> args);
-
-  ScreenMode mode() const { return mode_; }
-  int columns() const { return columns_; }
-  int rows() const { return rows_; }
-  const TextCell &cell(int row, int column) const; // from 1; also the graphics text grid
-  std::string rowText(int row) const;              // characters of a row, trailing blanks cut
 
   // ---- keyboard -----------------------------------------------------------------------
   // Never waits: "" when no key is pending, else the oldest pending key (one character, or
@@ -202,32 +162,8 @@ public:
   // regard to case), then the free space ("Bytes free"). No match raises error 53.
   void listDirectory(std::string_view pattern);
 
-  // ---- graphics screen ------------------------------------------------------------------
-  // Selects the 640 x 480 graphics screen and clears it; its text grid is 80 x 30 cells.
-  void selectGraphicsScreen();
-  bool isGraphics() const { return mode_ == ScreenMode::Graphics; }
-  // The pixels, the palette and the drawing primitives are those of Graphics.
-
 private:
-  void putChar(unsigned char ch);
-  void newLine();
-  void scrollUp();
-  void drawCellGlyph(int row, int column);
-  void eraseLastEcho();
-  // Attribute of a printed character, and of the blanks that clearing and scrolling leave.
-  unsigned char currentAttribute() const;
-  unsigned char blankAttribute() const;
-
   Backend *backend_;
-  ScreenMode mode_ = ScreenMode::Text80x25;
-  int columns_ = 80;
-  int rows_ = 25;
-  int row_ = 1;
-  int column_ = 1;
-  bool wrapPending_ = false;
-  int foreground_ = 7;
-  int background_ = 0;
-  std::vector<TextCell> cells_;
   std::vector<std::string> pendingKeys_;
   std::uint64_t keyPresses_ = 0;
 };
@@ -254,10 +190,5 @@ private:
   static Console *currentOrNull();
   Console *previous_;
 };
-
-// Glyph bitmaps compiled in from the console font: 8 x 16 and 8 x 8, one byte a row, most
-// significant bit leftmost, indexed by character code (code page 437).
-const std::uint8_t *glyph8x16(unsigned char ch);
-const std::uint8_t *glyph8x8(unsigned char ch);
 
 } // namespace galeplot

@@ -193,6 +193,62 @@ void Graphics::arc(double cx, double cy, double radius, int attribute, double st
   });
 }
 
+void Graphics::disc(int cx, int cy, int radius, int fillAttribute, int rimAttribute) {
+  for (int dy = -radius; dy <= radius; ++dy) {
+    const int half = static_cast<int>(std::sqrt(static_cast<double>(radius * radius - dy * dy)));
+    line(cx - half, cy + dy, cx + half, cy + dy, fillAttribute);
+  }
+  circle(cx, cy, radius, rimAttribute);
+}
+
+namespace {
+
+// The part of a segment inside the screen and a margin, by the parameters t0 < t1 of its ends
+// (Liang-Barsky); false when none is.
+bool clipToScreen(double x1, double y1, double x2, double y2, double &t0, double &t1) {
+  constexpr double MARGIN = 16;
+  t0 = 0;
+  t1 = 1;
+  const double dx = x2 - x1, dy = y2 - y1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x1 + MARGIN, GRAPHICS_WIDTH + MARGIN - x1, y1 + MARGIN,
+                       GRAPHICS_HEIGHT + MARGIN - y1};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0)
+        return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+  }
+  return t0 < t1;
+}
+
+} // namespace
+
+double Graphics::dashedLine(double x1, double y1, double x2, double y2, int attribute,
+                            DashPattern dash, double alongPx) {
+  const double period = dash.onPx + dash.offPx;
+  const double length = std::hypot(x2 - x1, y2 - y1);
+  double t0 = 0, t1 = 0;
+  if (length > 0 && clipToScreen(x1, y1, x2, y2, t0, t1)) {
+    const double start = t0 * length, end = t1 * length;
+    // The first dash that reaches into the visible part.
+    for (double on = start - std::fmod(alongPx + start, period); on < end; on += period) {
+      const double from = std::max(on, start), to = std::min(on + dash.onPx - 1, end);
+      if (from > to)
+        continue;
+      line(x1 + (x2 - x1) * from / length, y1 + (y2 - y1) * from / length,
+           x1 + (x2 - x1) * to / length, y1 + (y2 - y1) * to / length, attribute);
+    }
+  }
+  return alongPx + length;
+}
+
 void Graphics::floodFill(double x, double y, int fillAttribute, int borderAttribute) {
   const int seedX = toPixel(x);
   const int seedY = toPixel(y);

@@ -3,6 +3,7 @@
 // blocks). The console is built on it and adds the text layer.
 //
 // Usage: graphics.line(0, 0, 639, 479, 10); graphics.floodFill(320, 240, 11, 10);
+//        graphics.disc(100, 100, 7, 14, 10);
 #pragma once
 
 #include <array>
@@ -14,6 +15,12 @@ namespace galeplot {
 
 constexpr int GRAPHICS_WIDTH = 640;
 constexpr int GRAPHICS_HEIGHT = 480;
+
+// A dashed line's pattern: `onPx` pixels drawn (both ends included), then `offPx` left out.
+struct DashPattern {
+  int onPx;
+  int offPx;
+};
 
 // The standard colours of the text screens (and of a freshly selected graphics screen) as
 // 0-63 levels.
@@ -40,6 +47,15 @@ public:
   // pi / 2 points up the screen).
   void arc(double cx, double cy, double radius, int attribute, double startRadians,
            double endRadians);
+  // A disc of fillAttribute inside a circle of rimAttribute, centre and radius in whole pixels.
+  // It is filled row by row, so that nothing leaks past a rim the screen's edge cuts.
+  void disc(int cx, int cy, int radius, int fillAttribute, int rimAttribute);
+  // The line from (x1, y1) to (x2, y2) dashed, its pattern `alongPx` pixels on at the first end;
+  // only the part on the screen (and a margin) is walked, however far off its ends lie. Gives
+  // how far along the pattern the second end is, so that a polyline's dashes run on from one
+  // segment to the next.
+  double dashedLine(double x1, double y1, double x2, double y2, int attribute, DashPattern dash,
+                    double alongPx = 0);
   // Fills from a point over the area bounded by pixels of the border attribute.
   void floodFill(double x, double y, int fillAttribute, int borderAttribute);
   // Combines a planar pixel block (width, height, then per row four bit planes) into the

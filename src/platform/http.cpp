@@ -1,5 +1,5 @@
-// libcurl is opened with dlopen at the first request, as the window opens SDL: the runs that
-// download nothing (every other subcommand, the program itself) never load it and the thirty
+// libcurl is opened with dlopen at the first request, as the window opens its library: the runs
+// that download nothing (every other subcommand, the program itself) never load it and the thirty
 // libraries it pulls in. Its header gives the types; every function is called through the
 // table below. The proxy comes from the environment (http_proxy, https_proxy, no_proxy), as
 // libcurl reads it by default, and certificates are checked against the system's store.

@@ -5,10 +5,10 @@
 // takes RGB and indexed pictures, for the tests.
 #include "platform/png.h"
 
-#include "platform/console.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/row_deflate.h"
+#include "platform/screen.h"
 
 #include <zlib.h>
 
@@ -254,14 +254,14 @@ bool appendPixelData(std::vector<std::uint8_t> &out, const std::uint8_t *indices
 
 // A text screen drawn in 640 x 400 as text colour numbers: 8 x 16 cells (40 columns doubled in
 // width) or 8 x 8.
-std::vector<std::uint8_t> renderTextColours(const Console &console) {
+std::vector<std::uint8_t> renderTextColours(const Screen &screen) {
   std::vector<std::uint8_t> colours(static_cast<std::size_t>(GRAPHICS_WIDTH * TEXT_PICTURE_HEIGHT));
-  const bool small = console.mode() == ScreenMode::Text80x50;
+  const bool small = screen.mode() == ScreenMode::Text80x50;
   const int cellHeight = small ? 8 : 16;
-  const int widthScale = console.columns() == 40 ? 2 : 1;
-  for (int row = 1; row <= console.rows(); ++row) {
-    for (int column = 1; column <= console.columns(); ++column) {
-      const TextCell &cell = console.cell(row, column);
+  const int widthScale = screen.columns() == 40 ? 2 : 1;
+  for (int row = 1; row <= screen.rows(); ++row) {
+    for (int column = 1; column <= screen.columns(); ++column) {
+      const TextCell &cell = screen.cell(row, column);
       const std::uint8_t *glyph = small ? glyph8x8(cell.ch) : glyph8x16(cell.ch);
       const auto ink = static_cast<std::uint8_t>(cell.attr & 15);
       const auto paper = static_cast<std::uint8_t>((cell.attr >> 4) & 7);
@@ -307,12 +307,12 @@ void pixelsToRgb(const std::uint8_t *pixels,
   std::memcpy(rgbOut, pairs[((pixels[count - 2] & 15) << 4) | (pixels[count - 1] & 15)], 6);
 }
 
-RgbImage renderScreen(const Console &console) {
+RgbImage renderScreen(const Screen &screen) {
   RgbImage image;
   image.width = GRAPHICS_WIDTH;
-  if (!console.isGraphics()) {
+  if (!screen.isGraphics()) {
     image.height = TEXT_PICTURE_HEIGHT;
-    const std::vector<std::uint8_t> colours = renderTextColours(console);
+    const std::vector<std::uint8_t> colours = renderTextColours(screen);
     const std::array<Rgb8, 16> palette = textPalette();
     image.rgb.resize(colours.size() * 3);
     for (std::size_t i = 0; i < colours.size(); ++i)
@@ -323,8 +323,8 @@ RgbImage renderScreen(const Console &console) {
   image.rgb.resize(static_cast<std::size_t>(GRAPHICS_WIDTH * GRAPHICS_HEIGHT * 3));
   std::array<std::array<std::uint8_t, 3>, 16> levels{};
   for (int a = 0; a < 16; ++a)
-    levels[static_cast<std::size_t>(a)] = console.paletteLevels(a);
-  pixelsToRgb(console.pixels(), levels, image.rgb.data());
+    levels[static_cast<std::size_t>(a)] = screen.paletteLevels(a);
+  pixelsToRgb(screen.pixels(), levels, image.rgb.data());
   return image;
 }
 
@@ -351,25 +351,25 @@ std::vector<std::uint8_t> encodeIndexedPng(const std::uint8_t *indices, int widt
   return out;
 }
 
-std::array<Rgb8, 16> graphicsPalette(const Console &console) {
+std::array<Rgb8, 16> graphicsPalette(const Screen &screen) {
   std::array<Rgb8, 16> palette{};
   for (int attribute = 0; attribute < 16; ++attribute)
-    palette[static_cast<std::size_t>(attribute)] = levelsTo8Bit(console.paletteLevels(attribute));
+    palette[static_cast<std::size_t>(attribute)] = levelsTo8Bit(screen.paletteLevels(attribute));
   return palette;
 }
 
-std::vector<std::uint8_t> encodeScreenPng(const Console &console) {
-  if (console.isGraphics()) {
-    const std::array<Rgb8, 16> palette = graphicsPalette(console);
-    return encodeIndexedPng(console.pixels(), GRAPHICS_WIDTH, GRAPHICS_HEIGHT, palette);
+std::vector<std::uint8_t> encodeScreenPng(const Screen &screen) {
+  if (screen.isGraphics()) {
+    const std::array<Rgb8, 16> palette = graphicsPalette(screen);
+    return encodeIndexedPng(screen.pixels(), GRAPHICS_WIDTH, GRAPHICS_HEIGHT, palette);
   }
-  const std::vector<std::uint8_t> colours = renderTextColours(console);
+  const std::vector<std::uint8_t> colours = renderTextColours(screen);
   const std::array<Rgb8, 16> palette = textPalette();
   return encodeIndexedPng(colours.data(), GRAPHICS_WIDTH, TEXT_PICTURE_HEIGHT, palette);
 }
 
-void writeScreenPng(const std::string &path, const Console &console) {
-  const std::vector<std::uint8_t> bytes = encodeScreenPng(console);
+void writeScreenPng(const std::string &path, const Screen &screen) {
+  const std::vector<std::uint8_t> bytes = encodeScreenPng(screen);
   if (bytes.empty())
     throw RuntimeError(ERR_OUT_OF_MEMORY, "PNG encoding failed");
   // A picture is made again from its inputs: written whole, but not flushed to disk.

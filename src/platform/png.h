@@ -1,7 +1,7 @@
 // PNG pictures of the screen: written in the screen's own palette (4 bits a pixel) straight
 // from its pixels, and read back as RGB.
 //
-// Usage: writeScreenPng("chart11.png", console); RgbImage back = decodePng(bytes);
+// Usage: writeScreenPng("chart11.png", screen); RgbImage back = decodePng(bytes);
 #pragma once
 
 #include <array>
@@ -12,7 +12,7 @@
 
 namespace galeplot {
 
-class Console;
+class Screen;
 
 // An 8-bit RGB picture.
 struct RgbImage {
@@ -26,10 +26,10 @@ using Rgb8 = std::array<std::uint8_t, 3>;
 
 // The screen as it is shown: the graphics screen through its palette, or a text screen
 // rendered with its font (blinking characters shown on).
-RgbImage renderScreen(const Console &console);
+RgbImage renderScreen(const Screen &screen);
 
 // The graphics screen's palette in 8-bit levels, as its pictures are written.
-std::array<Rgb8, 16> graphicsPalette(const Console &console);
+std::array<Rgb8, 16> graphicsPalette(const Screen &screen);
 
 // Converts the 640 x 480 attribute pixels through a palette of 0-63 levels into 8-bit RGB.
 void pixelsToRgb(const std::uint8_t *pixels,
@@ -57,9 +57,9 @@ std::vector<std::uint8_t> encodeIndexedPng(const std::uint8_t *indices, int widt
                                            std::span<const Rgb8> palette, PngPacking packing = {});
 // The screen as it is shown (see renderScreen) as PNG bytes: the graphics screen's own pixels
 // and palette, or a text screen in the sixteen text colours.
-std::vector<std::uint8_t> encodeScreenPng(const Console &console);
+std::vector<std::uint8_t> encodeScreenPng(const Screen &screen);
 // Writes encodeScreenPng's bytes through writeFileReplacing; throws RuntimeError on failure.
-void writeScreenPng(const std::string &path, const Console &console);
+void writeScreenPng(const std::string &path, const Screen &screen);
 
 // Reads a PNG of 8-bit RGB or of palette indices (1, 2, 4 or 8 bits a pixel), not interlaced,
 // into RGB; an empty image when the bytes are not such a PNG or are damaged.

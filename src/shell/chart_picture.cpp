@@ -2,32 +2,35 @@
 
 #include "charts/background.h"
 #include "charts/catalogue.h"
-#include "charts/scene.h"
-#include "platform/backends/null_backend.h"
-#include "platform/console.h"
+#include "charts/cities.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/png.h"
+#include "platform/screen.h"
 
 namespace galeplot {
 
 std::variant<int, std::string> writeChartPicture(const ChartPicture &picture) {
-  resetChartRecords();
-  NullBackend backend;
-  Console screen(backend);
-  ConsoleScope scope(screen);
+  ChartRecords records;
+  Screen screen;
   int chart = picture.chart;
   try {
-    probePictureFiles();
-    loadChartCatalogue();
+    probePictureFiles(records);
+    loadChartCatalogue(records.catalogue);
     if (chart == 0 && picture.choose)
-      chart = picture.choose();
+      chart = picture.choose(records.catalogue);
     if (chart == 0)
       return picture.noChart;
-    if (chart > chartCatalogue().count)
-      return "MAPS.DAT has " + std::to_string(chartCatalogue().count) + " charts, not " +
+    if (chart > records.catalogue.count)
+      return "MAPS.DAT has " + std::to_string(records.catalogue.count) + " charts, not " +
              std::to_string(chart);
-    picture.draw(chart);
+    const std::string prompt = picture.prompt ? picture.prompt(chart) : std::string();
+    const DrawnChart drawn = drawChartScene(
+        screen, records, {chart, picture.track, picture.options, picture.layers, prompt});
+    if (picture.cityNames) {
+      letterCityNames(screen, drawn.projection);
+      printPromptRow(screen, prompt);
+    }
   } catch (const RuntimeError &error) {
     return failureText("drawing the chart", error);
   }

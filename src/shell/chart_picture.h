@@ -1,27 +1,38 @@
 // The pictures of plot, plot-history and season: a chart as the program has its charts after
-// start-up, drawn on a console nobody watches with what the command lays over it, and written
-// as a PNG through the writer's temporary file and rename. Everything that can fail is done
-// before the picture is written, so a failed run leaves no file.
+// start-up, with what the command lays over it, drawn on a screen nobody watches with records of
+// its own, and written as a PNG through the writer's temporary file and rename. All three are
+// one composition: the chart scene with its layers and its prompt row (and the city names over
+// it when asked, then the prompt row again, as the C key does). Everything that can fail is
+// done before the picture is written, so a failed run leaves no file.
 //
-// Usage: ChartPicture picture{.chart = 1, .draw = [&](int chart) { drawChartScene(...); },
-//                             .outPath = "out.png"};
+// Usage: ChartPicture picture;
+//        picture.chart = 1;
+//        picture.layers = {[&](Screen &screen, const DrawnChart &drawn) { ... }};
+//        picture.prompt = [&](int) { return caption; };
+//        picture.outPath = "out.png";
 //        auto written = writeChartPicture(picture); // the chart's number, or a message
 #pragma once
 
+#include "charts/scene.h"
 #include "shell/arguments.h"
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace galeplot {
 
 struct ChartPicture {
-  int chart = 0;                       // 0: `choose` picks it once the charts' catalogue is read
-  std::function<int()> choose;         // 0 from it: no chart holds what is to be shown
-  std::string noChart;                 // the message then
-  std::function<void(int chart)> draw; // the chart's scene and layers, on the current console
+  int chart = 0; // 0: `choose` picks it once the charts' catalogue is read
+  std::function<int(const ChartCatalogue &catalogue)> choose; // 0: no chart holds what is shown
+  std::string noChart;                                        // the message then
+  const StormTrack *track = nullptr;                          // the storm drawn, if any
+  ChartOptions options;
+  std::vector<ChartLayer> layers;
+  std::function<std::string(int chart)> prompt; // the prompt row's text on the chart drawn
+  bool cityNames = false; // the city names lettered over it, as the C key does
   std::string outPath;
 };
 

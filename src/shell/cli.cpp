@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/number_text.h"
+#include "platform/screen.h"
 #include "platform/text.h"
 #include "shell/arguments.h"
 #include "shell/chart_picture.h"
@@ -311,22 +312,21 @@ int plot(const Command &command) {
 
   ChartPicture picture;
   picture.chart = request.chart.value_or(0);
-  picture.choose = [&] {
-    const int chosen = request.forecast ? chooseChartForForecast(request.forecast->track) : 0;
-    return chosen != 0 ? chosen : chooseChartAutomatically(track);
+  picture.choose = [&](const ChartCatalogue &catalogue) {
+    const int chosen =
+        request.forecast ? chooseChartForForecast(catalogue, request.forecast->track) : 0;
+    return chosen != 0 ? chosen : chooseChartAutomatically(catalogue, track);
   };
   picture.noChart = "no chart holds the storm's latest position";
-  // The chart as the viewing loop shows it; C letters the names and the prompt is shown again.
-  picture.draw = [&](int chart) {
-    const DrawnChart drawn = drawChartScene({chart, &track, options});
-    printViewingPrompt(chart, options.notes);
-    if (request.names) {
-      letterCityNames(drawn.projection);
-      printViewingPrompt(chart, options.notes);
-    }
-    if (request.forecast)
-      drawForecastLayer(drawn.projection, *request.forecast);
-  };
+  // The chart as the viewing loop shows it, the forecast a layer over it; --names as C.
+  picture.track = &track;
+  picture.options = options;
+  if (request.forecast)
+    picture.layers.push_back([&](Screen &screen, const DrawnChart &drawn) {
+      drawForecastLayer(screen, drawn.projection, *request.forecast);
+    });
+  picture.prompt = [&](int chart) { return viewingPromptText(chart, options.notes); };
+  picture.cityNames = request.names;
   picture.outPath = request.outPath;
   auto written = writeChartPicture(picture);
   if (auto *problem = std::get_if<std::string>(&written))
@@ -525,8 +525,9 @@ const std::vector<Subcommand> &subcommands() {
        "4 and 5, the current 34-knot (yellow) and 64-knot (red) wind radii as quarter-circle\n"
        "wedges, the forecast track dashed from the current position, and each forecast point\n"
        "lettered D (depression, under 39 mph), S (storm), H (hurricane), M (major, from 111\n"
-       "mph) or L (post-tropical or remnant low). The cone's radii are NHC's Atlantic table of\n"
-       "2023 unless --cone-radii names another. --auto then takes the most detailed chart that\n"
+       "mph) or L (post-tropical or remnant low). The cone's radii are NHC's Atlantic radii of\n"
+       "the forecast's season (2008 to 2023; a later season takes 2023's and says so) unless\n"
+       "--cone-radii names another table. --auto then takes the most detailed chart that\n"
        "holds the current position and the forecast points up to 72 hours, else the usual one.\n"
        "The forecast must be the storm's: its hour 0 the storm's latest observation (the same\n"
        "time, within 0.1 degree); --any-forecast draws another all the same.\n",
@@ -554,7 +555,9 @@ const std::vector<Subcommand> &subcommands() {
        "it) also the forecast track, its points (hour, time, wind, status and the letter D, S,\n"
        "H, M or L), the cone of uncertainty for days 1 to 3 and days 1 to 5, and the wind\n"
        "radii of every forecast point as quarter-circle wedges. The cone's radii are NHC's\n"
-       "Atlantic table of 2023 unless --cone-radii names another (lines \"hour,radius_nmi\").\n"
+       "Atlantic radii of the forecast's season (2008 to 2023; a later season takes 2023's\n"
+       "and says so) unless --cone-radii names another table (lines \"hour,radius_nmi\", or\n"
+       "\"season,hour,radius_nmi\" for a table of seasons).\n"
        "Every feature's \"layer\" property says what it is; KML puts each layer in a folder.\n"
        "The forecast must be the storm's, as for plot; --any-forecast exports another.\n",
        {{"--forecast", true},

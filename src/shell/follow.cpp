@@ -7,17 +7,16 @@
 #include "platform/text.h"
 #include "shell/cli.h"
 #include "shell/command_inputs.h"
-#include "shell/nhc_commands.h"
 #include "storm/advisory.h"
 #include "storm/feed.h"
 #include "storm/file.h"
 #include "storm/forecast.h"
 #include "storm/nhc_import.h"
+#include "storm/pair_import.h"
 #include "storm/storm_pair.h"
 #include "storm/track.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -27,7 +26,6 @@
 #include <filesystem>
 #include <ostream>
 #include <sstream>
-#include <unistd.h>
 
 namespace galeplot {
 
@@ -101,50 +99,36 @@ std::string oneLine(std::string text) {
 
 // ---- the pair ------------------------------------------------------------------------------
 
-enum class PairChange { Added, AlreadyHeld, Corrected, Refused };
-
 struct PairOutcome {
-  PairChange change = PairChange::Refused;
-  std::string message; // why it was refused
+  ProductOutcomeKind change = ProductOutcomeKind::Refused;
+  std::string message;            // why it was refused, or what became of it
+  std::string stormPath;          // the pair's storm file, once known
+  std::vector<std::string> notes; // what the user should know besides
 };
 
-// A product added to a storm's pair by import-advisory's own code: with --append when the storm
-// file exists, else a new pair. The product goes to a file of its own for the import to read.
+// One forecast/advisory laid onto its storm's pair by the rules of import-advisory --append,
+// under the pair's lock (the one step every import takes); a storm without a pair gets one.
 PairOutcome applyToPair(const std::string &productText, const std::string &itemTitle,
                         const std::string &stormPath) {
-  std::string folder = (fs::temp_directory_path() / "galeplot-follow-XXXXXX").string();
-  if (!::mkdtemp(folder.data()))
-    return {PairChange::Refused,
-            failureText("a folder for the product", errorNumberForErrno(errno))};
-  const std::string productPath = folder + "/product.html";
+  PairRequest request;
+  request.products = {{"the feed's \"" + itemTitle + "\"", productText}};
+  request.kind = ProductKind::ForecastAdvisory;
+  request.mode = PairMode::AppendOrStart;
+  request.stormFile = stormPath;
+  const PairImport done = importIntoPair(request);
   PairOutcome outcome;
-  try {
-    writeFileReplacing(productPath, productText);
-    std::error_code missing;
-    const bool append = fs::exists(stormPath, missing);
-    std::ostringstream said, problems;
-    std::vector<std::string> words = {"import-advisory", productPath, "--out", stormPath};
-    if (append)
-      words.push_back("--append");
-    const int status = runSubcommand(words, said, problems);
-    if (status == EXIT_SUCCESS) {
-      outcome.change = PairChange::Added;
-    } else {
-      std::string message = problems.str();
-      for (std::size_t at; (at = message.find(productPath)) != std::string::npos;)
-        message.replace(at, productPath.size(), "the feed's \"" + itemTitle + "\"");
-      const std::string prefix = "galeplot import-advisory: ";
-      if (message.rfind(prefix, 0) == 0)
-        message.erase(0, prefix.size());
-      while (!message.empty() && message.back() == '\n')
-        message.pop_back();
-      outcome.message = message;
-    }
-  } catch (const RuntimeError &error) {
-    outcome.message = failureText(productPath, error);
+  outcome.stormPath = done.stormPath.empty() ? stormPath : done.stormPath;
+  outcome.notes = done.notes;
+  if (done.failure) {
+    outcome.message = *done.failure;
+    return outcome;
   }
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);
+  if (done.outcomes.empty()) {
+    outcome.change = ProductOutcomeKind::AlreadyHeld;
+    return outcome;
+  }
+  outcome.change = done.outcomes.front().kind;
+  outcome.message = done.outcomes.front().message;
   return outcome;
 }
 
@@ -224,6 +208,7 @@ struct Reporter {
     err << "galeplot follow: " << message << "\n";
     return false;
   }
+  void note(const std::string &message) const { err << "galeplot follow: " << message << "\n"; }
   void progress(const std::string &message) const {
     if (verbose)
       out << utcNow("%Y-%m-%d %H:%M:%SZ") << " " << message << "\n";
@@ -260,10 +245,10 @@ bool knownProduct(const FollowState &state, const std::string &hash) {
 }
 
 // "ZETA20: advisory 15 added, 25.1N 91.8W, 86 mph", from the storm file as it now stands.
-std::string addedText(const std::string &stem, int number, PairChange change,
+std::string addedText(const std::string &stem, int number, ProductOutcomeKind change,
                       const std::string &stormPath) {
   std::string text = stem + ": advisory " + std::to_string(number) +
-                     (change == PairChange::Corrected ? " corrected" : " added");
+                     (change == ProductOutcomeKind::Corrected ? " corrected" : " added");
   StormTrack track;
   if (!loadStormPath(stormPath, track) && track.count > 0) {
     const Observation &latest = track.latest();
@@ -411,28 +396,34 @@ bool pollFeed(const FollowSettings &settings, FollowState &state, std::ostream &
       const std::string stem = storm ? storm->stem : pairStemFor(advisory);
       const std::string stormPath = stormPathOf(stem);
       const PairOutcome outcome = applyToPair(item.description, oneLine(item.title), stormPath);
+      const std::string pairPath = outcome.stormPath;
+      const std::string pairStem = fs::path(pairPath).stem().string();
+      for (const std::string &note : outcome.notes)
+        report.note(pairStem + ": " + note);
       switch (outcome.change) {
-      case PairChange::Added:
-      case PairChange::Corrected:
-        out << addedText(stem, advisory.number, outcome.change, stormPath) << "\n";
-        changed.emplace_back(stormPath, stem);
+      case ProductOutcomeKind::Added:
+      case ProductOutcomeKind::Corrected:
+        out << addedText(pairStem, advisory.number, outcome.change, pairPath) << "\n";
+        changed.emplace_back(pairPath, pairStem);
         break;
-      case PairChange::AlreadyHeld:
-        report.progress(stem + ": advisory " + std::to_string(advisory.number) + " is already in " +
-                        stormPath);
+      case ProductOutcomeKind::AlreadyHeld:
+        report.progress(pairStem + ": " +
+                        (outcome.message.empty() ? "advisory " + std::to_string(advisory.number) +
+                                                       " is already in " + pairPath
+                                                 : outcome.message));
         break;
-      case PairChange::Refused:
-        complete = report.failed(stem + ": advisory " + std::to_string(advisory.number) +
+      case ProductOutcomeKind::Refused:
+        complete = report.failed(pairStem + ": advisory " + std::to_string(advisory.number) +
                                  " not taken: " + outcome.message);
         break;
       }
       const bool last = isLastAdvisory(item.description);
-      if (last && outcome.change != PairChange::Refused)
-        out << stem << ": advisory " << advisory.number << " is NHC's last on " << advisory.stormId
-            << " (" << advisory.classification << "); " << stormPath << " and "
-            << forecastPathFor(stormPath) << " are kept\n";
+      if (last && outcome.change != ProductOutcomeKind::Refused)
+        out << pairStem << ": advisory " << advisory.number << " is NHC's last on "
+            << advisory.stormId << " (" << advisory.classification << "); " << pairPath << " and "
+            << forecastPathFor(pairPath) << " are kept\n";
       // A refused product is remembered too, so that it is said once and not at every poll.
-      const FollowedStorm now{advisory.stormId, stem, advisory.number, hash, last};
+      const FollowedStorm now{advisory.stormId, pairStem, advisory.number, hash, last};
       if (storm)
         *storm = now;
       else

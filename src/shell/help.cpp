@@ -7,7 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/page_text.h"
-#include "shell/main_menu.h"
+#include "shell/settings.h"
 #include "shell/tutorial.h"
 #include "storm/report.h"
 #include "storm/track.h"
@@ -421,7 +421,7 @@ void enterHelpMode() {
 
 void showHelpPage(const std::string &key) {
   if (key == "8") {
-    runChartTutorial(menuSettings().chart);
+    runChartTutorial(chartRecords(), menuSettings().chart);
     return;
   }
   if (key.size() != 1)

@@ -2,6 +2,7 @@
 
 #include "charts/scene.h"
 #include "overlay/history_layer.h"
+#include "platform/screen.h"
 #include "shell/chart_picture.h"
 #include "shell/command_inputs.h"
 
@@ -35,15 +36,10 @@ std::optional<std::string> outputProblem(const std::string &outPath,
 
 // The picture: the chart's scene with the history layer over it and the caption in the prompt
 // row; written, it is said on `out`.
-std::optional<std::string>
-writeHistoryPicture(ChartPicture picture, const std::function<void(const ChartProjection &)> &layer,
-                    const std::string &caption, std::ostream &out) {
-  picture.draw = [&](int chart) {
-    drawChartScene({chart, nullptr, ChartOptions{}, {[&](const DrawnChart &drawn) {
-                      layer(drawn.projection);
-                    }}});
-    printChartCaption(caption);
-  };
+std::optional<std::string> writeHistoryPicture(ChartPicture picture, ChartLayer layer,
+                                               const std::string &caption, std::ostream &out) {
+  picture.layers = {std::move(layer)};
+  picture.prompt = [&](int) { return caption; };
   auto written = writeChartPicture(picture);
   if (auto *problem = std::get_if<std::string>(&written))
     return *problem;
@@ -95,13 +91,17 @@ std::optional<std::string> runPlotHistory(PlotHistoryRequest request, std::ostre
 
   ChartPicture picture;
   picture.chart = request.chart.value_or(0);
-  picture.choose = [&] { return chooseChartForPlace(place); };
+  picture.choose = [&](const ChartCatalogue &catalogue) {
+    return chooseChartForPlace(catalogue, place);
+  };
   picture.noChart = "no chart of MAPS.DAT holds the place with its " +
                     std::to_string(place.radiusMiles) + "-mile ring; --chart N draws one anyway";
   picture.outPath = request.outPath;
   return writeHistoryPicture(
       picture,
-      [&](const ChartProjection &projection) { drawPlaceHistory(projection, storms, place); },
+      [&](Screen &screen, const DrawnChart &drawn) {
+        drawPlaceHistory(screen, drawn.projection, storms, place);
+      },
       historyCaption(storms.size(), history), out);
 }
 
@@ -124,7 +124,10 @@ std::optional<std::string> runSeason(const SeasonRequest &request, std::ostream 
   picture.chart = request.chart;
   picture.outPath = request.outPath;
   return writeHistoryPicture(
-      picture, [&](const ChartProjection &projection) { drawSeason(projection, season.storms); },
+      picture,
+      [&](Screen &screen, const DrawnChart &drawn) {
+        drawSeason(screen, drawn.projection, season.storms);
+      },
       seasonCaption(request.season, seasonCounts(season.storms)), out);
 }
 

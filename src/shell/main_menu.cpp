@@ -135,23 +135,6 @@ void showNoStormNotice() {
 
 } // namespace
 
-MenuSettings &menuSettings() {
-  static MenuSettings settings;
-  return settings;
-}
-
-RunValues &runValues() {
-  static RunValues values;
-  return values;
-}
-
-void resetProgramState() {
-  menuSettings() = MenuSettings{};
-  runValues() = RunValues{};
-  stormTrack() = StormTrack{};
-  resetChartRecords();
-}
-
 std::string_view switchText(bool on) { return on ? "ON" : "OFF"; }
 
 EndReason lastEndReason() { return lastEnd; }
@@ -201,11 +184,11 @@ void runStartup() {
     // The year is taken first, so that an error while the title picture is drawn cannot
     // leave dates typed as MMDD without their year.
     values.currentYear = console().dateText().substr(8, 2);
-    drawTitlePicture();
+    drawTitlePicture(console());
     menuSettings() = MenuSettings{};
     stormTrack().unsavedChanges = false;
-    probePictureFiles();
-    loadChartCatalogue();
+    probePictureFiles(chartRecords());
+    loadChartCatalogue(chartRecords().catalogue);
   });
   runMainMenu(MenuEntry::FirstEntry);
 }
@@ -294,7 +277,7 @@ void dispatchMenuKey(const std::string &key) {
   } else if (needsStorm(key) && !isStormPresent(stormTrack())) {
     showNoStormNotice();
   } else if (key == "Q") {
-    viewChart(stormTrack(), FULL_CHART, chart);
+    viewChart(chartRecords(), stormTrack(), FULL_CHART, chart);
   } else if (key == "1") {
     startStorm(year);
   } else if (key == "2") {
@@ -310,7 +293,7 @@ void dispatchMenuKey(const std::string &key) {
   } else if (key == "7") {
     printStormReport();
   } else if (key == "8") {
-    runChartMenu(stormTrack(), chart);
+    runChartMenu(chartRecords(), stormTrack(), chart);
   }
 }
 

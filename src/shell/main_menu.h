@@ -1,8 +1,8 @@
-// Start-up, the main menu and its dispatch, and the settings the menu shows.
+// Start-up, the main menu and its dispatch.
 #pragma once
 
-#include "charts/chart_options.h"
 #include "platform/errors.h"
+#include "shell/settings.h"
 
 #include <string>
 #include <string_view>
@@ -10,25 +10,6 @@
 namespace galeplot {
 
 class Backend;
-
-// The switches and the scale the main menu shows and changes.
-struct MenuSettings {
-  ChartOptions chart;    // D, S, K and L
-  bool helpMode = false; // H
-};
-
-MenuSettings &menuSettings();
-
-// Values given once at start-up and handed to the commands that need them.
-struct RunValues {
-  std::string currentYear; // two digits, from the system date at start-up
-};
-
-RunValues &runValues();
-
-// Gives every record the program keeps for its whole run (the menu's settings, the run values,
-// the storm, the charts' records) its value at program start; runProgram calls it first.
-void resetProgramState();
 
 // Runs the whole program on a backend until it ends; gives the exit status. When a signal or a
 // forced close of the window ended it, or a library ends the process with exit() while it runs,

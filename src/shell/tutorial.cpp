@@ -230,7 +230,7 @@ void showPages() {
 
 } // namespace
 
-void runChartTutorial(ChartOptions &options) {
+void runChartTutorial(ChartRecords &records, ChartOptions &options) {
   showPages();
 
   Console &con = console();
@@ -244,7 +244,7 @@ void runChartTutorial(ChartOptions &options) {
 
   // The storm on the entire western Atlantic chart; the viewing loop returns after its prompt.
   options.notes = false;
-  viewChart(track, FULL_CHART, options, ViewMode::ReturnAfterPrompt);
+  viewChart(records, track, FULL_CHART, options, ViewMode::ReturnAfterPrompt);
   con.locate(28, 8);
   con.printLine("AN <S> BEING PRESSED WILL BE SIMULATED WHEN ANY KEY IS PRESSED");
   con.beep();
@@ -252,12 +252,12 @@ void runChartTutorial(ChartOptions &options) {
   con.waitForKey(0);
 
   options.notes = true;
-  runChartPicker(projectionOfChart(FULL_CHART));
+  runChartPicker(records.catalogue, projectionOfChart(records.catalogue, FULL_CHART));
 
   // The final plot on the chart chosen for the storm, with the legend over it.
   options.noteScale = 4;
-  if (const int shown = showAutomaticChart(track, options, ViewMode::DrawOnly); shown != 0)
-    showChartLegend(projectionOfChart(shown));
+  if (const int shown = showAutomaticChart(records, track, options, ViewMode::DrawOnly); shown != 0)
+    showChartLegend(projectionOfChart(records.catalogue, shown));
 
   // The observations stay, but without a name the menu sees no storm.
   track.name.clear();
@@ -271,7 +271,7 @@ void showChartLegend(const ChartProjection &projection) {
   con.tone(100, 5);
   con.waitForKey(0);
 
-  letterCityNames(projection);
+  letterCityNames(con, projection);
 
   con.setColour(5);
   bottomPrompt(20, "<ENTER> FOR MORE HELP INFORMATION", 27);

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <numbers>
 #include <set>
+#include <span>
 
 namespace galeplot {
 
@@ -50,8 +51,8 @@ GeoPoint trackPositionAt(const std::vector<ForecastTrackPoint> &track, double ho
 // ---- the polygon on the grid -----------------------------------------------------------------
 
 GridPoint gridPointOf(GeoPoint point) {
-  return {std::llround(-point.longitudeWest / GRID_DEGREES),
-          std::llround(point.latitude / GRID_DEGREES)};
+  return {static_cast<std::int32_t>(std::lround(-point.longitudeWest / GRID_DEGREES)),
+          static_cast<std::int32_t>(std::lround(point.latitude / GRID_DEGREES))};
 }
 
 GeoPoint geoPointOf(GridPoint point) {
@@ -82,9 +83,15 @@ std::vector<GridPoint> circleGridPoints(const ConeCircle &circle, double turn) {
   const int steps = std::max(FEWEST_STEPS, static_cast<int>(std::ceil(360 / stepDegrees)));
   std::vector<GridPoint> points;
   points.reserve(static_cast<std::size_t>(steps));
-  for (int k = 0; k < steps; ++k)
-    points.push_back(gridPointOf(
-        destinationPoint(circle.centre, (k + turn) * 360.0 / steps, circle.radiusMiles)));
+  for (int k = 0; k < steps; ++k) {
+    GeoPoint point =
+        destinationPoint(circle.centre, (k + turn) * 360.0 / steps, circle.radiusMiles);
+    // On the centre's side of the date line, whichever way round the centre's longitude is
+    // written (the forecast file allows 180 to 360 west).
+    point.longitudeWest +=
+        360 * std::round((circle.centre.longitudeWest - point.longitudeWest) / 360);
+    points.push_back(gridPointOf(point));
+  }
   return points;
 }
 
@@ -117,8 +124,8 @@ GridHulls gridHulls(const std::vector<ConeCircle> &circles, double lastHour, dou
 // the grid, leave the outline unjoined (or when there is no hull).
 std::optional<GeoPolygon> unionOfHulls(const GridHulls &hulls, double lastHour) {
   const auto end = std::upper_bound(hulls.hours.begin(), hulls.hours.end(), lastHour);
-  const std::vector<GridRing> rings(hulls.rings.begin(),
-                                    hulls.rings.begin() + (end - hulls.hours.begin()));
+  const std::span<const GridRing> rings(hulls.rings.data(),
+                                        static_cast<std::size_t>(end - hulls.hours.begin()));
   if (rings.empty())
     return std::nullopt;
   const auto joined = unionOfConvexPolygons(rings);

@@ -62,63 +62,139 @@ std::string jsonValue(const GisValue &value) {
   return jsonString(std::get<std::string>(value));
 }
 
+// A number as gisNumberText gives it, appended: as printf's "%.5f" (exactly rounded), without
+// trailing zeros. A coordinate is a whole number of hundred-thousandths times 1e-5 but for the
+// last bit, so it is written from that whole number unless it lies within a hair of half-way,
+// where printf's own rounding decides (a cone has hundreds of points).
+void appendNumber(std::string &out, double value) {
+  constexpr double SCALE = 1e5, MOST = 1e6; // below MOST the product errs by under 1e-5
+  char text[400];
+  char *end = text;
+  const double scaled = value * SCALE;
+  const double whole = std::nearbyint(scaled);
+  if (std::fabs(value) < MOST && std::fabs(std::fabs(scaled - whole) - 0.5) > 1e-4) {
+    auto units = static_cast<long long>(whole);
+    if (units < 0) {
+      *end++ = '-';
+      units = -units;
+    }
+    end = std::to_chars(end, text + sizeof text, units / 100000).ptr;
+    *end++ = '.';
+    const long long fraction = units % 100000;
+    for (long long digit = 10000; digit > 0; digit /= 10)
+      *end++ = static_cast<char>('0' + fraction / digit % 10);
+  } else {
+    end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 5).ptr;
+  }
+  while (end[-1] == '0')
+    --end;
+  if (end[-1] == '.')
+    --end;
+  const std::string_view number(text, static_cast<std::size_t>(end - text));
+  out += number == "-0" ? "0" : number;
+}
+
+// Room for the text of the features, so that it is written into one block of memory: a guess
+// from their points and properties, a little above what they take.
+std::size_t textSizeGuess(const std::vector<GisFeature> &features) {
+  std::size_t size = 1024;
+  for (const GisFeature &feature : features) {
+    std::size_t points = feature.points.size() + feature.polygon.exterior.size();
+    for (const auto &hole : feature.polygon.holes)
+      points += hole.size();
+    size += 256 + 64 * feature.properties.size() + 24 * points;
+  }
+  return size;
+}
+
 // ---- GeoJSON -----------------------------------------------------------------------------------
 
-std::string jsonPosition(const GeoPoint &point) {
-  return "[" + gisNumberText(longitudeEast(point)) + "," + gisNumberText(point.latitude) + "]";
+void appendPosition(std::string &out, const GeoPoint &point) {
+  out += '[';
+  appendNumber(out, longitudeEast(point));
+  out += ',';
+  appendNumber(out, point.latitude);
+  out += ']';
 }
 
-std::string jsonPositions(const std::vector<GeoPoint> &points) {
-  std::string text = "[";
-  for (std::size_t i = 0; i < points.size(); ++i)
-    text += (i ? "," : "") + jsonPosition(points[i]);
-  return text + "]";
+void appendPositions(std::string &out, const std::vector<GeoPoint> &points) {
+  out += '[';
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (i)
+      out += ',';
+    appendPosition(out, points[i]);
+  }
+  out += ']';
 }
 
-std::string jsonGeometry(const GisFeature &feature) {
+void appendJsonGeometry(std::string &out, const GisFeature &feature) {
   switch (feature.shape) {
   case GisShape::Point:
-    return R"({"type":"Point","coordinates":)" + jsonPosition(feature.points.front()) + "}";
+    out += R"({"type":"Point","coordinates":)";
+    appendPosition(out, feature.points.front());
+    out += '}';
+    return;
   case GisShape::Line:
-    return R"({"type":"LineString","coordinates":)" + jsonPositions(feature.points) + "}";
+    out += R"({"type":"LineString","coordinates":)";
+    appendPositions(out, feature.points);
+    out += '}';
+    return;
   case GisShape::Polygon:
     break;
   }
-  std::string rings = jsonPositions(feature.polygon.exterior);
-  for (const auto &hole : feature.polygon.holes)
-    rings += "," + jsonPositions(hole);
-  return R"({"type":"Polygon","coordinates":[)" + rings + "]}";
+  out += R"({"type":"Polygon","coordinates":[)";
+  appendPositions(out, feature.polygon.exterior);
+  for (const auto &hole : feature.polygon.holes) {
+    out += ',';
+    appendPositions(out, hole);
+  }
+  out += "]}";
 }
 
 // ---- KML ---------------------------------------------------------------------------------------
 
-std::string kmlCoordinates(const std::vector<GeoPoint> &points) {
-  std::string text = "<coordinates>";
-  for (std::size_t i = 0; i < points.size(); ++i)
-    text += (i ? " " : "") + gisNumberText(longitudeEast(points[i])) + "," +
-            gisNumberText(points[i].latitude);
-  return text + "</coordinates>";
+void appendKmlCoordinates(std::string &out, const std::vector<GeoPoint> &points) {
+  out += "<coordinates>";
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (i)
+      out += ' ';
+    appendNumber(out, longitudeEast(points[i]));
+    out += ',';
+    appendNumber(out, points[i].latitude);
+  }
+  out += "</coordinates>";
 }
 
-std::string kmlRing(const std::vector<GeoPoint> &ring) {
-  return "<LinearRing>" + kmlCoordinates(ring) + "</LinearRing>";
+void appendKmlRing(std::string &out, const std::vector<GeoPoint> &ring) {
+  out += "<LinearRing>";
+  appendKmlCoordinates(out, ring);
+  out += "</LinearRing>";
 }
 
-std::string kmlGeometry(const GisFeature &feature) {
+void appendKmlGeometry(std::string &out, const GisFeature &feature) {
   switch (feature.shape) {
   case GisShape::Point:
-    return "<Point>" + kmlCoordinates(feature.points) + "</Point>";
+    out += "<Point>";
+    appendKmlCoordinates(out, feature.points);
+    out += "</Point>";
+    return;
   case GisShape::Line:
-    return "<LineString><tessellate>1</tessellate>" + kmlCoordinates(feature.points) +
-           "</LineString>";
+    out += "<LineString><tessellate>1</tessellate>";
+    appendKmlCoordinates(out, feature.points);
+    out += "</LineString>";
+    return;
   case GisShape::Polygon:
     break;
   }
-  std::string text =
-      "<Polygon><outerBoundaryIs>" + kmlRing(feature.polygon.exterior) + "</outerBoundaryIs>";
-  for (const auto &hole : feature.polygon.holes)
-    text += "<innerBoundaryIs>" + kmlRing(hole) + "</innerBoundaryIs>";
-  return text + "</Polygon>";
+  out += "<Polygon><outerBoundaryIs>";
+  appendKmlRing(out, feature.polygon.exterior);
+  out += "</outerBoundaryIs>";
+  for (const auto &hole : feature.polygon.holes) {
+    out += "<innerBoundaryIs>";
+    appendKmlRing(out, hole);
+    out += "</innerBoundaryIs>";
+  }
+  out += "</Polygon>";
 }
 
 // How each layer looks in a KML viewer: colours as KML writes them, alpha blue green red.
@@ -154,37 +230,40 @@ std::string kmlStyles() {
 } // namespace
 
 std::string gisNumberText(double value) {
-  // As printf's "%.5f" (exactly rounded), several times faster: a cone has a thousand points.
-  char text[400];
-  const auto written =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 5).ptr;
-  std::string number(text, written);
-  while (number.back() == '0')
-    number.pop_back();
-  if (number.back() == '.')
-    number.pop_back();
-  return number == "-0" ? "0" : number;
+  std::string number;
+  appendNumber(number, value);
+  return number;
 }
 
 std::string geoJsonText(const std::vector<GisFeature> &features, std::string_view name) {
-  std::string text =
-      "{\"type\":\"FeatureCollection\",\"name\":" + jsonString(name) + ",\"features\":[\n";
+  std::string text;
+  text.reserve(textSizeGuess(features));
+  text += "{\"type\":\"FeatureCollection\",\"name\":" + jsonString(name) + ",\"features\":[\n";
   for (std::size_t i = 0; i < features.size(); ++i) {
     const GisFeature &feature = features[i];
     text += "{\"type\":\"Feature\",\"properties\":{";
-    for (std::size_t p = 0; p < feature.properties.size(); ++p)
-      text += (p ? "," : "") + jsonString(feature.properties[p].name) + ":" +
-              jsonValue(feature.properties[p].value);
-    text += "},\"geometry\":" + jsonGeometry(feature) + "}";
+    for (std::size_t p = 0; p < feature.properties.size(); ++p) {
+      if (p)
+        text += ',';
+      text += jsonString(feature.properties[p].name);
+      text += ':';
+      text += jsonValue(feature.properties[p].value);
+    }
+    text += "},\"geometry\":";
+    appendJsonGeometry(text, feature);
+    text += '}';
     text += i + 1 < features.size() ? ",\n" : "\n";
   }
-  return text + "]}\n";
+  text += "]}\n";
+  return text;
 }
 
 std::string kmlText(const std::vector<GisFeature> &features, std::string_view name) {
-  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                     "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n<name>" +
-                     xmlText(name) + "</name>\n" + kmlStyles();
+  std::string text;
+  text.reserve(textSizeGuess(features) + 64 * features.size());
+  text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+          "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n<name>" +
+          xmlText(name) + "</name>\n" + kmlStyles();
   for (std::string_view layer : GIS_LAYERS) {
     bool opened = false;
     for (const GisFeature &feature : features) {
@@ -206,12 +285,15 @@ std::string kmlText(const std::vector<GisFeature> &features, std::string_view na
           text += "<Data name=\"" + xmlText(property.name) + "\"><value>" + xmlText(value) +
                   "</value></Data>";
         }
-      text += "</ExtendedData>" + kmlGeometry(feature) + "</Placemark>\n";
+      text += "</ExtendedData>";
+      appendKmlGeometry(text, feature);
+      text += "</Placemark>\n";
     }
     if (opened)
       text += "</Folder>\n";
   }
-  return text + "</Document>\n</kml>\n";
+  text += "</Document>\n</kml>\n";
+  return text;
 }
 
 } // namespace galeplot

@@ -13,11 +13,17 @@ using Whole = std::int64_t;
 
 // Twice the signed area of the triangle o, a, b: positive when b lies left of the line o to a.
 Whole cross(GridPoint o, GridPoint a, GridPoint b) {
-  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+  return Whole{a.x - o.x} * (b.y - o.y) - Whole{a.y - o.y} * (b.x - o.x);
 }
 
+// The cross and dot products of two directions.
+Whole crossOf(GridPoint u, GridPoint v) { return Whole{u.x} * v.y - Whole{u.y} * v.x; }
+Whole dotOf(GridPoint u, GridPoint v) { return Whole{u.x} * v.x + Whole{u.y} * v.y; }
+
+GridPoint minus(GridPoint a, GridPoint b) { return {a.x - b.x, a.y - b.y}; }
+
 struct Box {
-  Whole left = 0, bottom = 0, right = 0, top = 0;
+  std::int32_t left = 0, bottom = 0, right = 0, top = 0;
   bool holdsDoubled(GridPoint twice) const {
     return 2 * left <= twice.x && twice.x <= 2 * right && 2 * bottom <= twice.y &&
            twice.y <= 2 * top;
@@ -37,23 +43,23 @@ Box boxOf(const GridRing &ring) {
 }
 
 struct Edge {
-  std::size_t polygon = 0;
-  std::size_t index = 0; // among all edges, polygon by polygon
+  std::uint32_t polygon = 0;
+  std::uint32_t index = 0; // among all edges, polygon by polygon
   GridPoint from, to;
-  Box box;
+  Box box() const { return boxOf(from, to); }
 };
 
 // A point where an edge is cut, and how far along the edge it lies (0 at its start, 1 at its end).
 struct Cut {
-  std::size_t edge = 0;
+  std::uint32_t edge = 0;
   double along = 0;
   GridPoint point;
 };
 
 // An edge that lies on the line of an edge of another polygon, overlapping it.
 struct Overlap {
-  std::size_t edge = 0;
-  std::size_t otherPolygon = 0;
+  std::uint32_t edge = 0;
+  std::uint32_t otherPolygon = 0;
   GridPoint otherFrom, otherTo;
 };
 
@@ -85,8 +91,10 @@ GridPoint crossingPoint(GridPoint a, GridPoint b, GridPoint c, GridPoint d) {
   const auto da = static_cast<long double>(cross(c, d, a));
   const auto db = static_cast<long double>(cross(c, d, b));
   const long double t = da / (da - db);
-  return {std::llround(static_cast<long double>(a.x) + static_cast<long double>(b.x - a.x) * t),
-          std::llround(static_cast<long double>(a.y) + static_cast<long double>(b.y - a.y) * t)};
+  return {static_cast<std::int32_t>(std::llround(static_cast<long double>(a.x) +
+                                                 static_cast<long double>(b.x - a.x) * t)),
+          static_cast<std::int32_t>(std::llround(static_cast<long double>(a.y) +
+                                                 static_cast<long double>(b.y - a.y) * t))};
 }
 
 // Cuts edges e and f where they cross or where an end of one lies on the other, and notes two
@@ -132,15 +140,30 @@ struct Piece {
   GridPoint from, to;
 };
 
-// A point on an edge, in fractions of a grid step: where a piece of the edge is tested.
+// A point on an edge, in fractions of a grid step: where a piece of the edge is tested. Kept
+// in doubles for speed and in long doubles for the rare test too close to call in doubles.
 struct Probe {
-  long double x = 0, y = 0;
+  double x = 0, y = 0;
+  long double preciseX = 0, preciseY = 0;
 };
 
-// Which side of the line a to b the probe lies on, as cross() gives it.
-long double sideOf(GridPoint a, GridPoint b, Probe p) {
-  return static_cast<long double>(b.x - a.x) * (p.y - static_cast<long double>(a.y)) -
-         static_cast<long double>(b.y - a.y) * (p.x - static_cast<long double>(a.x));
+// Which side of the line a to b the probe lies on (1 left, -1 right, 0 on it), as the sign of
+// cross() would give it. Worked out in doubles, and again in long doubles when the value lies
+// within the doubles' rounding of 0.
+int sideOf(GridPoint a, GridPoint b, const Probe &p) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double left = dx * (p.y - a.y), right = dy * (p.x - a.x);
+  const double value = left - right;
+  const double rounding =
+      (std::fabs(left) + std::fabs(right)) * 4e-16 + (std::fabs(dx) + std::fabs(dy)) * 1e-8;
+  if (value > rounding)
+    return 1;
+  if (value < -rounding)
+    return -1;
+  const long double precise =
+      static_cast<long double>(dx) * (p.preciseY - static_cast<long double>(a.y)) -
+      static_cast<long double>(dy) * (p.preciseX - static_cast<long double>(a.x));
+  return precise > 0 ? 1 : precise < 0 ? -1 : 0;
 }
 
 // Whether a piece of an edge of polygon `own` (running the way of `direction`) stays on the
@@ -150,11 +173,11 @@ long double sideOf(GridPoint a, GridPoint b, Probe p) {
 // polygon's first point by halving. It lies on the piece's own edge, not on the line between
 // its ends: those ends are crossings taken to the grid, which may stray to the other side of
 // an edge that crosses nearly there.
-bool outsideOf(Probe probe, GridPoint direction, std::size_t own, const GridRing &other,
+bool outsideOf(const Probe &probe, GridPoint direction, std::size_t own, const GridRing &other,
                std::size_t otherIndex) {
   const std::size_t m = other.size();
   auto side = [&](std::size_t i, std::size_t j) { return sideOf(other[i], other[j % m], probe); };
-  const long double first = side(0, 1), last = side(0, m - 1);
+  const int first = side(0, 1), last = side(0, m - 1);
   if (first < 0 || last > 0)
     return true;
   // The last point i (1 to m - 2) with the probe left of or on the line from point 0 to it.
@@ -166,30 +189,28 @@ bool outsideOf(Probe probe, GridPoint direction, std::size_t own, const GridRing
     else
       high = middle - 1;
   }
-  const long double outer = side(low, low + 1);
+  const int outer = side(low, low + 1);
   if (outer < 0)
     return true;
   if (outer > 0 && first > 0 && last < 0)
     return false;
   // On the outline: the outer edge of its triangle, or one of the two edges from point 0.
   const std::size_t edge = outer == 0 ? low : first == 0 ? 0 : m - 1;
-  const GridPoint a = other[edge], b = other[(edge + 1) % m];
-  const Whole ex = b.x - a.x, ey = b.y - a.y;
-  return direction.x * ey - direction.y * ex == 0 && direction.x * ex + direction.y * ey > 0 &&
-         own < otherIndex;
+  const GridPoint along = minus(other[(edge + 1) % m], other[edge]);
+  return crossOf(direction, along) == 0 && dotOf(direction, along) > 0 && own < otherIndex;
 }
 
 // The same for a piece of an edge that lies on the line of an edge of `other` (from a to b):
 // beside that edge the piece is outside; along it, kept once when both run the same way.
-bool outsideAlong(Probe probe, GridPoint direction, std::size_t own, std::size_t otherIndex,
+bool outsideAlong(const Probe &probe, GridPoint direction, std::size_t own, std::size_t otherIndex,
                   GridPoint a, GridPoint b) {
   const long double dx = b.x - a.x, dy = b.y - a.y;
-  const long double along = ((probe.x - static_cast<long double>(a.x)) * dx +
-                             (probe.y - static_cast<long double>(a.y)) * dy) /
+  const long double along = ((probe.preciseX - static_cast<long double>(a.x)) * dx +
+                             (probe.preciseY - static_cast<long double>(a.y)) * dy) /
                             (dx * dx + dy * dy);
   if (along <= 0 || along >= 1)
     return true;
-  return direction.x * (b.x - a.x) + direction.y * (b.y - a.y) > 0 && own < otherIndex;
+  return dotOf(direction, minus(b, a)) > 0 && own < otherIndex;
 }
 
 // The clockwise turn in radians, in (0, 2 pi], from the way back along `arriving` to `leaving`.
@@ -232,7 +253,7 @@ std::int64_t gridTwiceArea(const GridRing &ring) {
   Whole sum = 0;
   for (std::size_t i = 0; i < ring.size(); ++i) {
     const GridPoint a = ring[i], b = ring[(i + 1) % ring.size()];
-    sum += a.x * b.y - b.x * a.y;
+    sum += crossOf(a, b);
   }
   return sum;
 }
@@ -255,11 +276,11 @@ GridRing convexHull(std::vector<GridPoint> points) {
       --k;
     hull[k++] = points[i];
   }
-  hull.resize(k - 1);
-  return hull;
+  // Kept for a while beside many others: no more room than its points.
+  return GridRing(hull.begin(), hull.begin() + static_cast<std::ptrdiff_t>(k - 1));
 }
 
-std::optional<std::vector<GridRing>> unionOfConvexPolygons(const std::vector<GridRing> &input) {
+std::optional<std::vector<GridRing>> unionOfConvexPolygons(std::span<const GridRing> input) {
   std::vector<const GridRing *> polygons;
   for (const GridRing &polygon : input)
     if (polygon.size() >= 3) {
@@ -276,7 +297,8 @@ std::optional<std::vector<GridRing>> unionOfConvexPolygons(const std::vector<Gri
     boxes.push_back(boxOf(ring));
     for (std::size_t i = 0; i < ring.size(); ++i) {
       const GridPoint a = ring[i], b = ring[(i + 1) % ring.size()];
-      edges.push_back({p, edges.size(), a, b, boxOf(a, b)});
+      edges.push_back(
+          {static_cast<std::uint32_t>(p), static_cast<std::uint32_t>(edges.size()), a, b});
     }
   }
 
@@ -286,18 +308,20 @@ std::optional<std::vector<GridRing>> unionOfConvexPolygons(const std::vector<Gri
   byLeft.reserve(edges.size());
   for (const Edge &edge : edges)
     byLeft.push_back(&edge);
-  std::sort(byLeft.begin(), byLeft.end(),
-            [](const Edge *x, const Edge *y) { return x->box.left < y->box.left; });
+  std::sort(byLeft.begin(), byLeft.end(), [](const Edge *x, const Edge *y) {
+    return std::min(x->from.x, x->to.x) < std::min(y->from.x, y->to.x);
+  });
   std::vector<Cut> cuts;
   std::vector<Overlap> overlaps;
-  std::vector<const Edge *> active;
+  std::vector<std::pair<const Edge *, Box>> active;
   for (const Edge *edge : byLeft) {
-    std::erase_if(active, [&](const Edge *other) { return other->box.right < edge->box.left; });
-    for (const Edge *other : active)
-      if (other->polygon != edge->polygon && other->box.bottom <= edge->box.top &&
-          edge->box.bottom <= other->box.top)
+    const Box box = edge->box();
+    std::erase_if(active, [&](const auto &other) { return other.second.right < box.left; });
+    for (const auto &[other, otherBox] : active)
+      if (other->polygon != edge->polygon && otherBox.bottom <= box.top &&
+          box.bottom <= otherBox.top)
         cutEach(*edge, *other, cuts, overlaps);
-    active.push_back(edge);
+    active.emplace_back(edge, box);
   }
   std::sort(cuts.begin(), cuts.end(), [](const Cut &x, const Cut &y) {
     return x.edge != y.edge ? x.edge < y.edge : x.along < y.along;
@@ -311,9 +335,10 @@ std::optional<std::vector<GridRing>> unionOfConvexPolygons(const std::vector<Gri
     if (piece.from == piece.to)
       return;
     const long double middle = (static_cast<long double>(fromAlong) + toAlong) / 2;
-    const Probe probe{edge.from.x + (edge.to.x - edge.from.x) * middle,
-                      edge.from.y + (edge.to.y - edge.from.y) * middle};
-    const GridPoint direction{edge.to.x - edge.from.x, edge.to.y - edge.from.y};
+    const long double atX = edge.from.x + (edge.to.x - edge.from.x) * middle;
+    const long double atY = edge.from.y + (edge.to.y - edge.from.y) * middle;
+    const Probe probe{static_cast<double>(atX), static_cast<double>(atY), atX, atY};
+    const GridPoint direction = minus(edge.to, edge.from);
     const GridPoint mid{piece.from.x + piece.to.x, piece.from.y + piece.to.y};
     const auto [along, alongEnd] =
         std::equal_range(overlaps.begin(), overlaps.end(), Overlap{edge.index, 0, {}, {}},
@@ -375,7 +400,7 @@ std::optional<std::vector<GridRing>> unionOfConvexPolygons(const std::vector<Gri
     for (;;) {
       ring.push_back(kept[current].from);
       const GridPoint at = kept[current].to;
-      const GridPoint arriving{at.x - kept[current].from.x, at.y - kept[current].from.y};
+      const GridPoint arriving = minus(at, kept[current].from);
       const auto [first, last] = std::equal_range(kept.begin(), kept.end(), Piece{at, at}, byStart);
       std::optional<std::size_t> best;
       double bestTurn = 0;
@@ -383,8 +408,7 @@ std::optional<std::vector<GridRing>> unionOfConvexPolygons(const std::vector<Gri
         const auto candidate = static_cast<std::size_t>(it - kept.begin());
         if (used[candidate] && candidate != start)
           continue;
-        const double turn =
-            clockwiseFromBack(arriving, {it->to.x - it->from.x, it->to.y - it->from.y});
+        const double turn = clockwiseFromBack(arriving, minus(it->to, it->from));
         if (!best || turn < bestTurn) {
           best = candidate;
           bestTurn = turn;

@@ -15,15 +15,16 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace galeplot {
 
-// x to the right, y up; each at most GRID_COORDINATE_LIMIT from 0, so that every product of
-// differences fits 64 bits.
+// x to the right, y up; each at most GRID_COORDINATE_LIMIT from 0, so that a doubled point fits
+// 32 bits and every product of differences 64.
 struct GridPoint {
-  std::int64_t x = 0;
-  std::int64_t y = 0;
+  std::int32_t x = 0;
+  std::int32_t y = 0;
   auto operator<=>(const GridPoint &) const = default;
 };
 
@@ -44,6 +45,6 @@ GridRing convexHull(std::vector<GridPoint> points);
 // no point on a straight line between its neighbours. Nothing when the pieces, their crossings
 // taken to the grid, do not close into rings; moving the polygons a little and asking again
 // gives the union.
-std::optional<std::vector<GridRing>> unionOfConvexPolygons(const std::vector<GridRing> &polygons);
+std::optional<std::vector<GridRing>> unionOfConvexPolygons(std::span<const GridRing> polygons);
 
 } // namespace galeplot

@@ -2,6 +2,7 @@
 
 #include "charts/catalogue.h"
 #include "platform/png.h"
+#include "platform/screen.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@
 namespace galeplot {
 namespace {
 
-using testing::ScriptedConsole;
+using testing::outcomeOf;
 using testing::TempWorkDir;
 
 // A picture strip file: header, then a block of w x h pixels of one colour.
@@ -43,9 +44,8 @@ std::string stripFile(int width, int height, int colour, int declaredBytes = -1,
 
 // Chart 1 (always drawn from pictures) and chart 2 (drawn from its outline unless the full
 // picture set is present), both 10 degrees wide.
-void useTwoCharts(const std::string &firstStem = "ONE", const std::string &secondStem = "TWO",
-                  float secondWidth = 10) {
-  ChartCatalogue &catalogue = chartCatalogue();
+void useTwoCharts(ChartCatalogue &catalogue, const std::string &firstStem = "ONE",
+                  const std::string &secondStem = "TWO", float secondWidth = 10) {
   catalogue.count = 2;
   for (std::size_t i = 0; i < 2; ++i) {
     ChartEntry &entry = catalogue.entries[i];
@@ -56,6 +56,11 @@ void useTwoCharts(const std::string &firstStem = "ONE", const std::string &secon
     entry.southLatitude = 30 - 0.825f * entry.widthDegrees;
     entry.fileStem = i == 0 ? firstStem : secondStem;
   }
+}
+
+// A chart's background as the chart scene draws it.
+void drawBackground(Screen &screen, const ChartRecords &records, int chart) {
+  drawChartBackground(screen, records, chart, projectionOfChart(records.catalogue, chart));
 }
 
 void writeFourStrips(const TempWorkDir &dir, const std::string &prefix,
@@ -71,7 +76,8 @@ TEST(PictureProbe, CountsImgFilesOfAnyCase) {
     bool present;
   } cases[] = {{51, false}, {52, true}, {53, false}};
   for (const Case &c : cases) {
-    ScriptedConsole sc;
+    Screen screen;
+    ChartRecords records;
     TempWorkDir dir;
     const char *extensions[] = {".img", ".IMG", ".Img"};
     for (int i = 0; i < c.imgFiles; ++i) {
@@ -84,24 +90,24 @@ TEST(PictureProbe, CountsImgFilesOfAnyCase) {
     dir.write("IMG", "x");
     dir.write("NOTE.IMGX", "x");
     std::filesystem::create_directory(dir.path() / "FOLDER.IMG");
-    ASSERT_EQ(sc.run(probePictureFiles), "done");
-    EXPECT_EQ(picturesPresent(), c.present) << c.imgFiles << " IMG files";
+    ASSERT_EQ(outcomeOf([&] { probePictureFiles(records); }), "done");
+    EXPECT_EQ(records.picturesPresent, c.present) << c.imgFiles << " IMG files";
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "DIR.DAT"));
   }
 }
 
 TEST(ChartBackground, PicturesOnlyForChartOneUnlessTheSetIsComplete) {
-  ScriptedConsole sc;
+  Screen screen;
+  ChartRecords records;
   TempWorkDir dir;
-  useTwoCharts("one", "TWO");
+  useTwoCharts(records.catalogue, "one", "TWO");
   // Lower-case names on disk are found all the same.
   writeFourStrips(dir, "one", {"a.pim", "B.PIM", "c.Pim", "D.PIM"}, {1, 2, 3, 4});
   writeFourStrips(dir, "TWO", {"A.IMG", "B.IMG", "C.IMG", "D.IMG"}, {7, 8, 9, 13});
   dir.write("TWO.LLC", "0,1,0,5,639,5\n");
-  Console &screen = sc.console();
 
   // Chart 1 without the picture set: its strips, and no outline file is needed.
-  ASSERT_EQ(sc.run([&] { drawChartBackground(projectionOfChart(1)); }), "done");
+  ASSERT_EQ(outcomeOf([&] { drawBackground(screen, records, 1); }), "done");
   EXPECT_EQ(screen.pixel(0, 0), 1);
   EXPECT_EQ(screen.pixel(200, 479), 2);
   EXPECT_EQ(screen.pixel(400, 100), 3);
@@ -112,30 +118,31 @@ TEST(ChartBackground, PicturesOnlyForChartOneUnlessTheSetIsComplete) {
   EXPECT_EQ(screen.rows(), 30);
 
   // Chart 2 without the set: its outline over the cleared screen.
-  ASSERT_EQ(sc.run([&] { drawChartBackground(projectionOfChart(2)); }), "done");
+  ASSERT_EQ(outcomeOf([&] { drawBackground(screen, records, 2); }), "done");
   EXPECT_EQ(screen.pixel(0, 0), 0);
   EXPECT_EQ(screen.pixel(320, 5), 10);
 
   // Chart 2 with the set: its strips, the outline unread.
-  picturesPresent() = true;
+  records.picturesPresent = true;
   std::filesystem::remove(dir.path() / "TWO.LLC");
-  ASSERT_EQ(sc.run([&] { drawChartBackground(projectionOfChart(2)); }), "done");
+  ASSERT_EQ(outcomeOf([&] { drawBackground(screen, records, 2); }), "done");
   EXPECT_EQ(screen.pixel(100, 5), 7);
   EXPECT_EQ(screen.pixel(639, 479), 13);
 }
 
 TEST(ChartBackground, PaletteIsBlackedOutOnlyBeforePictures) {
-  ScriptedConsole sc;
-  useTwoCharts();
-  Console &screen = sc.console();
+  Screen screen;
+  ChartRecords records;
+  useTwoCharts(records.catalogue);
   struct Case {
     int picture;
     bool pictures;
     bool blackedOut;
   } cases[] = {{2, false, false}, {1, false, true}, {2, true, true}, {TITLE_PICTURE, false, true}};
   for (const Case &c : cases) {
-    picturesPresent() = c.pictures;
-    ASSERT_EQ(sc.run([&] { setUpGraphics(c.picture); }), "done");
+    records.picturesPresent = c.pictures;
+    ASSERT_EQ(outcomeOf([&] { setUpGraphics(screen, c.picture, records.picturesPresent); }),
+              "done");
     bool allBlack = true;
     for (int colour = 0; colour < 16; ++colour)
       allBlack = allBlack && screen.paletteLevels(colour) == std::array<std::uint8_t, 3>{0, 0, 0};
@@ -145,18 +152,19 @@ TEST(ChartBackground, PaletteIsBlackedOutOnlyBeforePictures) {
 }
 
 TEST(ChartBackground, TitlePictureComesFromTheIntroStrips) {
-  ScriptedConsole sc;
+  Screen screen;
+  ChartRecords records;
   TempWorkDir dir;
   writeFourStrips(dir, "intro", {"1.pim", "2.PIM", "3.PIM", "4.PIM"}, {14, 15, 13, 7});
-  ASSERT_EQ(sc.run([] {
-    setUpGraphics(TITLE_PICTURE);
-    drawPictureStrips(TITLE_PICTURE);
-    setChartPalette();
-  }),
+  ASSERT_EQ(outcomeOf([&] {
+              setUpGraphics(screen, TITLE_PICTURE, false);
+              drawPictureStrips(screen, records.catalogue, TITLE_PICTURE);
+              setChartPalette(screen);
+            }),
             "done");
-  EXPECT_EQ(sc.console().pixel(10, 10), 14);
-  EXPECT_EQ(sc.console().pixel(630, 470), 7);
-  EXPECT_EQ(sc.console().paletteLevels(0), (std::array<std::uint8_t, 3>{50, 40, 15}));
+  EXPECT_EQ(screen.pixel(10, 10), 14);
+  EXPECT_EQ(screen.pixel(630, 470), 7);
+  EXPECT_EQ(screen.paletteLevels(0), (std::array<std::uint8_t, 3>{50, 40, 15}));
 }
 
 TEST(ChartBackground, BrokenStripsAreRefused) {
@@ -178,26 +186,28 @@ TEST(ChartBackground, BrokenStripsAreRefused) {
       {"smaller block", stripFile(80, 100, 9), "done", 0},
   };
   for (const Case &c : cases) {
-    ScriptedConsole sc;
+    Screen screen;
+    ChartRecords records;
     TempWorkDir dir;
-    useTwoCharts();
+    useTwoCharts(records.catalogue);
     writeFourStrips(dir, "ONE", {"A.PIM", "B.PIM", "C.PIM", "D.PIM"}, {1, 2, 3, 4});
     std::filesystem::remove(dir.path() / "ONED.PIM");
     if (!c.fourthStrip.empty())
       dir.write("ONED.PIM", c.fourthStrip);
-    EXPECT_EQ(sc.run([&] { drawChartBackground(projectionOfChart(1)); }), c.result) << c.what;
-    EXPECT_EQ(sc.console().pixel(400, 0), 3) << c.what << ": strips already placed stay";
+    EXPECT_EQ(outcomeOf([&] { drawBackground(screen, records, 1); }), c.result) << c.what;
+    EXPECT_EQ(screen.pixel(400, 0), 3) << c.what << ": strips already placed stay";
     if (c.result == "done") {
-      EXPECT_EQ(sc.console().pixel(480, 0), 9) << c.what;
-      EXPECT_EQ(sc.console().pixel(639, 479), c.bottomRight) << c.what;
+      EXPECT_EQ(screen.pixel(480, 0), 9) << c.what;
+      EXPECT_EQ(screen.pixel(639, 479), c.bottomRight) << c.what;
     }
   }
 }
 
 TEST(ChartOutline, EachCodeDrawsItsFigure) {
-  ScriptedConsole sc;
+  Screen screen;
+  ChartRecords records;
   TempWorkDir dir;
-  useTwoCharts("ONE", "TWO", 10); // mark radius 5
+  useTwoCharts(records.catalogue, "ONE", "TWO", 10); // mark radius 5
   dir.write("TWO.LLC",
             // a box, filled with water, then a line across it that the fill ignores
             "0,1,10,10,60,10\n9,0,60,10,60,60\n0,1.5,60,60,10,60\n0,-3,10,60,10,10\n"
@@ -210,8 +220,8 @@ TEST(ChartOutline, EachCodeDrawsItsFigure) {
             "0,5,0,0,300,100\n"       // a red dot
             "0,6,0,0,400,100\n"       // a single pixel
             "0,4.5,150,50,190,50\n"); // codes are exact numbers: a line, not a fill
-  ASSERT_EQ(sc.run([&] { drawChartBackground(projectionOfChart(2)); }), "done");
-  const Console &s = sc.console();
+  ASSERT_EQ(outcomeOf([&] { drawBackground(screen, records, 2); }), "done");
+  const Screen &s = screen;
   struct Probe {
     int x, y, colour;
     const char *what;
@@ -231,39 +241,40 @@ TEST(ChartOutline, EachCodeDrawsItsFigure) {
     EXPECT_EQ(s.pixel(p.x, p.y), p.colour) << p.what;
 
   // On a chart whose mark radius is 0 a code 2 sets one pixel.
-  useTwoCharts("ONE", "WIDE", 60);
+  useTwoCharts(records.catalogue, "ONE", "WIDE", 60);
   dir.write("wide.llc", "0,2,0,0,50,50\n");
-  ASSERT_EQ(sc.run([&] { drawChartBackground(projectionOfChart(2)); }), "done");
+  ASSERT_EQ(outcomeOf([&] { drawBackground(screen, records, 2); }), "done");
   EXPECT_EQ(s.pixel(50, 50), 10);
   EXPECT_EQ(s.pixel(51, 50) + s.pixel(49, 50) + s.pixel(50, 51) + s.pixel(50, 49), 0);
 
-  useTwoCharts("ONE", "GONE");
-  EXPECT_EQ(sc.run([&] { drawChartBackground(projectionOfChart(2)); }), "error 53");
+  useTwoCharts(records.catalogue, "ONE", "GONE");
+  EXPECT_EQ(outcomeOf([&] { drawBackground(screen, records, 2); }), "error 53");
 }
 
 // Every shipped chart: its pictures and its outline give the same pixels, and the picture set
 // is complete.
 TEST(ShippedCharts, PicturesAndOutlinesAgree) {
-  ScriptedConsole sc;
+  Screen screen;
+  ChartRecords records;
   TempWorkDir dir;
   dir.copyShippedData();
-  ASSERT_EQ(sc.run([] {
-    probePictureFiles();
-    loadChartCatalogue();
-  }),
+  ASSERT_EQ(outcomeOf([&] {
+              probePictureFiles(records);
+              loadChartCatalogue(records.catalogue);
+            }),
             "done");
-  EXPECT_TRUE(picturesPresent());
-  ASSERT_EQ(chartCatalogue().count, 14);
-  Console &screen = sc.console();
-  for (int n = 1; n <= chartCatalogue().count; ++n) {
+  EXPECT_TRUE(records.picturesPresent);
+  ASSERT_EQ(records.catalogue.count, 14);
+  for (int n = 1; n <= records.catalogue.count; ++n) {
     SCOPED_TRACE("chart " + std::to_string(n));
-    ASSERT_EQ(sc.run([&] { drawChartBackground(projectionOfChart(n)); }), "done");
+    ASSERT_EQ(outcomeOf([&] { drawBackground(screen, records, n); }), "done");
     std::vector<std::uint8_t> fromPictures(screen.pixels(),
                                            screen.pixels() + GRAPHICS_WIDTH * GRAPHICS_HEIGHT);
-    ASSERT_EQ(sc.run([n] {
-      console().selectGraphicsScreen();
-      drawOutline(projectionOfChart(n));
-    }),
+    ASSERT_EQ(outcomeOf([&] {
+                screen.selectGraphicsScreen();
+                drawOutline(screen, records.catalogue.chart(n),
+                            projectionOfChart(records.catalogue, n));
+              }),
               "done");
     std::vector<std::uint8_t> fromOutline(screen.pixels(),
                                           screen.pixels() + GRAPHICS_WIDTH * GRAPHICS_HEIGHT);
@@ -280,15 +291,15 @@ TEST(ShippedCharts, PicturesAndOutlinesAgree) {
 // The PNG of every shipped chart and of the title picture, written as the program writes it and
 // read back, gives the pixels the screen shows, in a file of 4 bits a pixel.
 TEST(ShippedCharts, PicturesWrittenAsPngReadBackTheSame) {
-  ScriptedConsole sc;
+  Screen screen;
+  ChartRecords records;
   TempWorkDir dir;
   dir.copyShippedData();
-  ASSERT_EQ(sc.run([] {
-    probePictureFiles();
-    loadChartCatalogue();
-  }),
+  ASSERT_EQ(outcomeOf([&] {
+              probePictureFiles(records);
+              loadChartCatalogue(records.catalogue);
+            }),
             "done");
-  const Console &screen = sc.console();
   auto writtenAndReadBack = [&](const std::string &what) {
     SCOPED_TRACE(what);
     writeScreenPng("back.png", screen);
@@ -301,10 +312,10 @@ TEST(ShippedCharts, PicturesWrittenAsPngReadBackTheSame) {
     ASSERT_EQ(back.height, shown.height);
     EXPECT_TRUE(back.rgb == shown.rgb);
   };
-  ASSERT_EQ(sc.run(drawTitlePicture), "done");
+  ASSERT_EQ(outcomeOf([&] { drawTitlePicture(screen); }), "done");
   writtenAndReadBack("title picture");
-  for (int n = 1; n <= chartCatalogue().count; ++n) {
-    ASSERT_EQ(sc.run([n] { drawChartBackground(projectionOfChart(n)); }), "done");
+  for (int n = 1; n <= records.catalogue.count; ++n) {
+    ASSERT_EQ(outcomeOf([&] { drawBackground(screen, records, n); }), "done");
     writtenAndReadBack("chart " + std::to_string(n));
   }
 }
@@ -312,16 +323,17 @@ TEST(ShippedCharts, PicturesWrittenAsPngReadBackTheSame) {
 // The shipped title picture leaves the banner's cells and the logo's place in light colours,
 // so that the black banner and the dark-red logo stand out.
 TEST(ShippedCharts, TitlePictureIsLightWhereBannerAndLogoGo) {
-  ScriptedConsole sc;
+  Screen screen;
+  ChartRecords records;
   TempWorkDir dir;
   dir.copyShippedData();
-  ASSERT_EQ(sc.run([] {
-    setUpGraphics(TITLE_PICTURE);
-    drawPictureStrips(TITLE_PICTURE);
-    setChartPalette();
-  }),
+  ASSERT_EQ(outcomeOf([&] {
+              setUpGraphics(screen, TITLE_PICTURE, false);
+              drawPictureStrips(screen, records.catalogue, TITLE_PICTURE);
+              setChartPalette(screen);
+            }),
             "done");
-  const Console &s = sc.console();
+  const Screen &s = screen;
   auto isLight = [&](int x, int y) {
     std::array<std::uint8_t, 3> rgb = s.paletteLevels(s.pixel(x, y));
     return rgb[0] + rgb[1] + rgb[2] >= 120;
@@ -340,10 +352,11 @@ TEST(ShippedCharts, TitlePictureIsLightWhereBannerAndLogoGo) {
 
 // A few places a forecaster knows, on the charts as shipped.
 TEST(ShippedCharts, LandAndWaterWhereTheyBelong) {
-  ScriptedConsole sc;
+  Screen screen;
+  ChartRecords records;
   TempWorkDir dir;
   dir.copyShippedData();
-  ASSERT_EQ(sc.run(loadChartCatalogue), "done");
+  ASSERT_EQ(outcomeOf([&] { loadChartCatalogue(records.catalogue); }), "done");
   struct Place {
     int chart;
     float latitude, longitude;
@@ -368,9 +381,9 @@ TEST(ShippedCharts, LandAndWaterWhereTheyBelong) {
       {9, 17.4f, 66.3f, 11, "south of Puerto Rico"},
   };
   for (const Place &p : places) {
-    ASSERT_EQ(sc.run([&] { drawChartBackground(projectionOfChart(p.chart)); }), "done");
-    PixelPoint at = projectionOfChart(p.chart).project(p.latitude, p.longitude);
-    EXPECT_EQ(sc.console().pixel(static_cast<int>(at.x), static_cast<int>(at.y)), p.colour)
+    ASSERT_EQ(outcomeOf([&] { drawBackground(screen, records, p.chart); }), "done");
+    PixelPoint at = projectionOfChart(records.catalogue, p.chart).project(p.latitude, p.longitude);
+    EXPECT_EQ(screen.pixel(static_cast<int>(at.x), static_cast<int>(at.y)), p.colour)
         << p.what << " on chart " << p.chart;
   }
 }

@@ -11,26 +11,24 @@
 namespace galeplot {
 namespace {
 
-using testing::ScriptedConsole;
+using testing::outcomeOf;
 using testing::TempWorkDir;
 
-// A catalogue of one chart of the given width, its top-left corner at (north, west), and its
-// projection.
-ChartProjection useChart(float widthDegrees, float north = 30, float west = 85) {
-  ChartCatalogue &catalogue = chartCatalogue();
-  catalogue = ChartCatalogue{};
-  catalogue.count = 1;
-  ChartEntry &entry = catalogue.entries[0];
+// A chart of the given width, its top-left corner at (north, west).
+ChartEntry chartOf(float widthDegrees, float north = 30, float west = 85) {
+  ChartEntry entry;
   entry.widthDegrees = widthDegrees;
   entry.northLatitude = north;
   entry.westLongitude = west;
   entry.eastLongitude = west - widthDegrees;
   entry.southLatitude = north - 0.825f * widthDegrees;
-  return projectionOfChart(1);
+  return entry;
 }
 
+// Its projection, which such a chart has.
+ChartProjection useChart(float widthDegrees) { return *ChartProjection::of(chartOf(widthDegrees)); }
+
 TEST(ChartProjection, ProjectsAndTruncatesOnATenDegreeChart) {
-  resetChartRecords();
   const ChartProjection projection = useChart(10);
   struct Case {
     float latitude, longitude;
@@ -52,7 +50,6 @@ TEST(ChartProjection, ProjectsAndTruncatesOnATenDegreeChart) {
 }
 
 TEST(ChartProjection, MarkRadiusFollowsTheWidth) {
-  resetChartRecords();
   struct Case {
     float width;
     int radius;
@@ -65,24 +62,29 @@ TEST(ChartProjection, MarkRadiusFollowsTheWidth) {
   }
 }
 
+// A chart of no width, or of a width so near 0 that its marks would outgrow any screen, has no
+// projection; a drawing of such a chart (or of one beyond the catalogue) raises error 5.
 TEST(ChartProjection, ChartWithoutWidthIsRefused) {
-  ScriptedConsole sc;
-  ChartProjection projection = useChart(10);
-  EXPECT_EQ(sc.run([&] { projection.setChart(2); }), "error 5"); // beyond the catalogue
-  EXPECT_EQ(projection.chart, 1) << "the refused chart must not replace the one shown";
-  chartCatalogue().entries[0].widthDegrees = 0;
-  EXPECT_EQ(sc.run([&] { projection.setChart(1); }), "error 5");
+  EXPECT_FALSE(ChartProjection::of(chartOf(0)));
+  EXPECT_FALSE(ChartProjection::of(chartOf(1e-30f)));
+  EXPECT_TRUE(ChartProjection::of(chartOf(0.01f)));
+  ChartCatalogue catalogue;
+  catalogue.count = 1;
+  catalogue.entries[0] = chartOf(10);
+  EXPECT_EQ(outcomeOf([&] { projectionOfChart(catalogue, 1); }), "done");
+  EXPECT_EQ(outcomeOf([&] { projectionOfChart(catalogue, 2); }), "error 5");
+  catalogue.entries[0].widthDegrees = 0;
+  EXPECT_EQ(outcomeOf([&] { projectionOfChart(catalogue, 1); }), "error 5");
 }
 
 TEST(ChartCatalogueFile, ReadsRecordsByItemsWhateverTheLines) {
-  ScriptedConsole sc;
+  ChartCatalogue catalogue;
   TempWorkDir dir;
   dir.write("maps.dat", "10.67,0,50,100,0.5,40,25.25,70,60,\"WATLAN\"\n"
                         "64,7,38,84.5,29.75,\n"
                         "  74.5,33.875,79.5,10,CAROLIN\r\n"
                         "\n");
-  ASSERT_EQ(sc.run(loadChartCatalogue), "done");
-  const ChartCatalogue &catalogue = chartCatalogue();
+  ASSERT_EQ(outcomeOf([&] { loadChartCatalogue(catalogue); }), "done");
   ASSERT_EQ(catalogue.count, 2);
   const ChartEntry &first = catalogue.chart(1);
   EXPECT_FLOAT_EQ(first.scale, 10.67f);
@@ -103,35 +105,35 @@ TEST(ChartCatalogueFile, ReadsRecordsByItemsWhateverTheLines) {
 }
 
 TEST(ChartCatalogueFile, KeepsTheFirstTwentyRecords) {
-  ScriptedConsole sc;
+  ChartCatalogue catalogue;
   TempWorkDir dir;
   std::string text;
   for (int n = 1; n <= 22; ++n)
     text += "64,0,30,85,21.75,75,25.875,80," + std::to_string(n) + ",S" + std::to_string(n) + "\n";
   dir.write("MAPS.DAT", text);
-  ASSERT_EQ(sc.run(loadChartCatalogue), "done");
-  EXPECT_EQ(chartCatalogue().count, MAX_CHARTS);
-  EXPECT_EQ(chartCatalogue().chart(20).fileStem, "S20");
-  EXPECT_FLOAT_EQ(chartCatalogue().chart(20).widthDegrees, 20);
+  ASSERT_EQ(outcomeOf([&] { loadChartCatalogue(catalogue); }), "done");
+  EXPECT_EQ(catalogue.count, MAX_CHARTS);
+  EXPECT_EQ(catalogue.chart(20).fileStem, "S20");
+  EXPECT_FLOAT_EQ(catalogue.chart(20).widthDegrees, 20);
 }
 
 TEST(ChartCatalogueFile, MissingOrCutShortFileRaisesAnError) {
-  ScriptedConsole sc;
+  ChartCatalogue catalogue;
   TempWorkDir dir;
-  EXPECT_EQ(sc.run(loadChartCatalogue), "error 53");
+  EXPECT_EQ(outcomeOf([&] { loadChartCatalogue(catalogue); }), "error 53");
   dir.write("MAPS.DAT", "64,0,30,85,21.75,75,25.875,80,10,ONE\n64,0,30,85\n");
-  EXPECT_EQ(sc.run(loadChartCatalogue), "error 62");
-  EXPECT_EQ(chartCatalogue().chart(1).fileStem, "ONE");
-  EXPECT_EQ(sc.run([] { projectionOfChart(2); }), "error 5") << "the broken record has no width";
+  EXPECT_EQ(outcomeOf([&] { loadChartCatalogue(catalogue); }), "error 62");
+  EXPECT_EQ(catalogue.chart(1).fileStem, "ONE");
+  EXPECT_EQ(outcomeOf([&] { projectionOfChart(catalogue, 2); }), "error 5")
+      << "the broken record has no width";
 }
 
 // The shipped catalogue: the charts the menus, the picker and the tutorial rely on.
 TEST(ShippedCatalogue, ChartsFitTheScreenAndServeTheExampleStorm) {
-  ScriptedConsole sc;
+  ChartCatalogue catalogue;
   TempWorkDir dir;
   dir.copyShippedData();
-  ASSERT_EQ(sc.run(loadChartCatalogue), "done");
-  const ChartCatalogue &catalogue = chartCatalogue();
+  ASSERT_EQ(outcomeOf([&] { loadChartCatalogue(catalogue); }), "done");
   ASSERT_EQ(catalogue.count, 14);
   EXPECT_FLOAT_EQ(catalogue.chart(1).widthDegrees, 60);
   EXPECT_GT(catalogue.chart(1).scale, 10);
@@ -144,7 +146,8 @@ TEST(ShippedCatalogue, ChartsFitTheScreenAndServeTheExampleStorm) {
       EXPECT_LE(entry.widthDegrees, 30);
     }
     EXPECT_FLOAT_EQ(entry.westLongitude - entry.eastLongitude, entry.widthDegrees);
-    PixelPoint corner = projectionOfChart(n).project(entry.southLatitude, entry.eastLongitude);
+    PixelPoint corner =
+        projectionOfChart(catalogue, n).project(entry.southLatitude, entry.eastLongitude);
     EXPECT_EQ(corner.x, 640);
     EXPECT_GE(corner.y, 479) << "the picture's bottom row must be on the chart";
     EXPECT_LE(corner.y, 480);
@@ -170,7 +173,7 @@ TEST(ShippedCatalogue, ChartsFitTheScreenAndServeTheExampleStorm) {
   }
   EXPECT_EQ(nearest, 11);
   EXPECT_FLOAT_EQ(catalogue.chart(11).widthDegrees, 10);
-  PixelPoint landfall = projectionOfChart(11).project(lat, lon);
+  PixelPoint landfall = projectionOfChart(catalogue, 11).project(lat, lon);
   EXPECT_NEAR(landfall.x, 300, 4);
   EXPECT_NEAR(landfall.y, 300, 4);
 }

@@ -16,9 +16,9 @@ namespace galeplot {
 namespace {
 
 TEST(StationLine, OnTheChartWithItsEdges) {
-  testing::ScriptedConsole sc;
-  testing::defineChart(1, 30, 85, 10, 64); // 30 N to 21.75 N, 85 W to 75 W
-  const ChartProjection projection = projectionOfChart(1);
+  ChartCatalogue catalogue;
+  testing::defineChart(catalogue, 1, 30, 85, 10, 64); // 30 N to 21.75 N, 85 W to 75 W
+  const ChartProjection projection = projectionOfChart(catalogue, 1);
   struct Case {
     float latitude, longitude;
     bool onChart;
@@ -39,27 +39,25 @@ TEST(StationLine, OnTheChartWithItsEdges) {
   }
 }
 
-class CityPassTest : public ::testing::Test {
+class CityPassTest : public testing::DrawingTest {
 protected:
-  void SetUp() override { sc.console().selectGraphicsScreen(); }
   void useChart(float widthDegrees) {
-    testing::defineChart(1, 30, 85, widthDegrees, 64);
-    projection = projectionOfChart(1);
+    defineChart(1, 30, 85, widthDegrees, 64);
+    projection = projectionOf(1);
   }
   PixelPoint at(float latitude, float longitude) { return projection.project(latitude, longitude); }
   // The markers, with distances from the latest position of the track when it has one.
   std::string drawMarkers() {
-    return sc.run([this] {
-      drawCityMarkers(projection, options, track.count > 0 ? &track.latest() : nullptr);
+    return testing::outcomeOf([this] {
+      drawCityMarkers(screen, projection, options, track.count > 0 ? &track.latest() : nullptr);
     });
   }
   std::string letterNames() {
-    return sc.run([this] { letterCityNames(projection); });
+    return testing::outcomeOf([this] { letterCityNames(screen, projection); });
   }
-  int pixel(double x, double y) {
-    return sc.console().pixel(static_cast<int>(x), static_cast<int>(y));
+  int pixel(double x, double y) const {
+    return screen.pixel(static_cast<int>(x), static_cast<int>(y));
   }
-  testing::ScriptedConsole sc;
   testing::TempWorkDir dir;
   ChartProjection projection;
   ChartOptions options;
@@ -105,17 +103,17 @@ TEST_F(CityPassTest, MarkersForCitiesOnTheChartAndDistancesForMarkedOnes) {
   PixelPoint miami = at(25.8f, 80.2f), naples = at(26.1f, 81.8f);
   EXPECT_EQ(pixel(miami.x + 4, miami.y), 10);
   EXPECT_EQ(pixel(naples.x + 4, naples.y), 10);
-  testing::Box box = testing::boundsOfColour(sc.console(), 7);
+  testing::Box box = testing::boundsOfColour(screen, 7);
   // Only Miami's distance, " 56" centred on it: the digits stand at x - 7 and x - 2.
   EXPECT_EQ(box.left, miami.x - 7);
   EXPECT_EQ(box.right, miami.x + 1);
   EXPECT_EQ(box.top, miami.y - 3);
 
-  sc.console().clearScreen();
+  screen.clearScreen();
   options.cityDistances = false;
   ASSERT_EQ(drawMarkers(), "done");
   EXPECT_EQ(pixel(miami.x + 4, miami.y), 10) << "markers stay with distances off";
-  EXPECT_TRUE(testing::boundsOfColour(sc.console(), 7).empty());
+  EXPECT_TRUE(testing::boundsOfColour(screen, 7).empty());
 }
 
 TEST_F(CityPassTest, FileIsReadAfreshOnEveryPass) {
@@ -123,7 +121,7 @@ TEST_F(CityPassTest, FileIsReadAfreshOnEveryPass) {
   dir.write("STATION.DAT", testing::stationLine("MIAMI", ' ', "25.8", "-80.20") + "\n");
   ASSERT_EQ(drawMarkers(), "done");
   dir.write("STATION.DAT", testing::stationLine("NAPLES", ' ', "26.1", "-81.80") + "\n");
-  sc.console().clearScreen();
+  screen.clearScreen();
   ASSERT_EQ(drawMarkers(), "done");
   PixelPoint miami = at(25.8f, 80.2f), naples = at(26.1f, 81.8f);
   EXPECT_EQ(pixel(miami.x + 4, miami.y), 0);
@@ -132,7 +130,7 @@ TEST_F(CityPassTest, FileIsReadAfreshOnEveryPass) {
   // The name is matched without regard to case, as the chart files are.
   std::filesystem::remove("STATION.DAT");
   dir.write("station.dat", testing::stationLine("MIAMI", ' ', "25.8", "-80.20") + "\n");
-  sc.console().clearScreen();
+  screen.clearScreen();
   ASSERT_EQ(drawMarkers(), "done");
   EXPECT_EQ(pixel(miami.x + 4, miami.y), 10);
 }

@@ -16,12 +16,13 @@ using testing::observationAt;
 class ChartMenuTest : public ::testing::TestWithParam<std::pair<const char *, int>> {
 protected:
   void prepare() {
-    testing::defineMenuCharts();
-    testing::writeBlankChartFiles();
+    testing::defineMenuCharts(records.catalogue);
+    testing::writeBlankChartFiles(records.catalogue);
     dir.write("STATION.DAT", "");
     testing::setTrack(stormTrack(), {observationAt(20, 67)});
   }
   testing::TempWorkDir dir;
+  ChartRecords records;
 };
 
 // The answer and Enter; Enter again leaves an offered chart. The menu then asks again and E
@@ -33,7 +34,7 @@ TEST_P(ChartMenuTest, NumberAtTheStartOfTheAnswerChoosesTheChart) {
   prepare();
   ChartOptions options;
   int shown = -1;
-  EXPECT_EQ(sc.run([&] { shown = runChartMenu(stormTrack(), options); }), "done")
+  EXPECT_EQ(sc.run([&] { shown = runChartMenu(records, stormTrack(), options); }), "done")
       << "answer \"" << answer << "\"";
   EXPECT_EQ(shown, chart) << "answer \"" << answer << "\"";
   EXPECT_EQ(sc.console().rowText(1), std::string(24, ' ') + "CHART DISPLAY MENU");
@@ -52,17 +53,20 @@ INSTANTIATE_TEST_SUITE_P(Selection, ChartMenuTest,
 TEST(ChartMenu, EmptyOrEEndsTheMenuWithNoChart) {
   for (const char *answer : {"{ENTER}", "E{ENTER}", "e{ENTER}"}) {
     testing::ScriptedConsole sc(answer);
+    ChartRecords records;
     ChartOptions options;
     int shown = -1;
-    EXPECT_EQ(sc.run([&] { shown = runChartMenu(stormTrack(), options); }), "done") << answer;
+    EXPECT_EQ(sc.run([&] { shown = runChartMenu(records, stormTrack(), options); }), "done")
+        << answer;
     EXPECT_EQ(shown, 0) << answer;
   }
 }
 
 TEST(ChartMenu, MenuLayout) {
   testing::ScriptedConsole sc;
+  ChartRecords records;
   ChartOptions options;
-  EXPECT_EQ(sc.run([&] { runChartMenu(stormTrack(), options); }), "keys");
+  EXPECT_EQ(sc.run([&] { runChartMenu(records, stormTrack(), options); }), "keys");
   Console &screen = sc.console();
   const std::string expected[] = {
       std::string(24, ' ') + "CHART DISPLAY MENU",
@@ -90,13 +94,14 @@ protected:
   }
   void chart(int number, float north, float west, float south, float east, float centreLatitude,
              float centreLongitude, float width = 10) {
-    ChartEntry &entry = testing::defineChart(number, north, west, width, 64);
+    ChartEntry &entry = testing::defineChart(records.catalogue, number, north, west, width, 64);
     entry.southLatitude = south;
     entry.eastLongitude = east;
     entry.centreLatitude = centreLatitude;
     entry.centreLongitude = centreLongitude;
   }
   testing::ScriptedConsole sc;
+  ChartRecords records;
 };
 
 TEST_F(AutomaticChoiceTest, NearestCentreAmongChartsHoldingThePosition) {
@@ -104,7 +109,7 @@ TEST_F(AutomaticChoiceTest, NearestCentreAmongChartsHoldingThePosition) {
   chart(2, 30, 90, 20, 75, 26, 83); // holds it, distance 10
   chart(3, 28, 85, 22, 78, 24, 81); // holds it, distance 2
   chart(4, 40, 70, 10, 50, 25, 79); // nearest centre, does not hold it
-  EXPECT_EQ(chooseChartAutomatically(stormTrack()), 3);
+  EXPECT_EQ(chooseChartAutomatically(records.catalogue, stormTrack()), 3);
 }
 
 TEST_F(AutomaticChoiceTest, EdgesAreOutside) {
@@ -114,30 +119,30 @@ TEST_F(AutomaticChoiceTest, EdgesAreOutside) {
   chart(4, 30, 80, 20, 70, 25, 80);    // west edge
   chart(5, 30, 90, 20, 80, 25, 80);    // east edge
   chart(6, 30, 95, 20, 79.9f, 22, 85); // holds it, far centre
-  EXPECT_EQ(chooseChartAutomatically(stormTrack()), 6);
+  EXPECT_EQ(chooseChartAutomatically(records.catalogue, stormTrack()), 6);
 }
 
 TEST_F(AutomaticChoiceTest, TieKeepsTheEarlierChart) {
   chart(1, 50, 100, 0, 40, 25, 70, 60);
   chart(2, 30, 90, 20, 70, 26, 81);
   chart(3, 30, 90, 20, 70, 24, 79);
-  EXPECT_EQ(chooseChartAutomatically(stormTrack()), 2);
+  EXPECT_EQ(chooseChartAutomatically(records.catalogue, stormTrack()), 2);
 }
 
 TEST_F(AutomaticChoiceTest, PositionInNoChartTakesTheLastSixtyDegreeChart) {
   chart(1, 50, 100, 30, 40, 25, 70, 60);
   chart(2, 40, 100, 30, 40, 25, 70, 60);
   chart(3, 30, 70, 20, 60, 25, 65);
-  EXPECT_EQ(chooseChartAutomatically(stormTrack()), 2);
+  EXPECT_EQ(chooseChartAutomatically(records.catalogue, stormTrack()), 2);
 }
 
 TEST_F(AutomaticChoiceTest, NoChartAtAllShowsTheNotice) {
   chart(1, 30, 70, 20, 60, 25, 65);
-  EXPECT_EQ(chooseChartAutomatically(stormTrack()), 0);
+  EXPECT_EQ(chooseChartAutomatically(records.catalogue, stormTrack()), 0);
   sc.console().selectTextScreen(80, 25);
   int shown = -1;
   ChartOptions options;
-  EXPECT_EQ(sc.run([&] { shown = showAutomaticChart(stormTrack(), options); }), "done");
+  EXPECT_EQ(sc.run([&] { shown = showAutomaticChart(records, stormTrack(), options); }), "done");
   EXPECT_EQ(shown, 0);
   EXPECT_EQ(sc.console().rowText(2), "     CHART NOT AVAILIABLE");
 }
@@ -145,14 +150,15 @@ TEST_F(AutomaticChoiceTest, NoChartAtAllShowsTheNotice) {
 TEST(ShowAutomaticChart, DrawsTheChosenChartAndKeepsTheMenuScale) {
   testing::TempWorkDir dir;
   testing::ScriptedConsole sc("{ENTER}");
-  testing::defineMenuCharts();
-  testing::writeBlankChartFiles();
+  ChartRecords records;
+  testing::defineMenuCharts(records.catalogue);
+  testing::writeBlankChartFiles(records.catalogue);
   dir.write("STATION.DAT", "");
   testing::setTrack(stormTrack(), {observationAt(20, 67)});
   ChartOptions options;
   options.noteScale = 6;
   int shown = -1;
-  EXPECT_EQ(sc.run([&] { shown = showAutomaticChart(stormTrack(), options); }), "done");
+  EXPECT_EQ(sc.run([&] { shown = showAutomaticChart(records, stormTrack(), options); }), "done");
   EXPECT_EQ(shown, 5);
   EXPECT_EQ(options.noteScale, 6);
 }
@@ -161,31 +167,33 @@ TEST(ShowAutomaticChart, DrawsTheChosenChartAndKeepsTheMenuScale) {
 class ChartPickerTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    testing::defineChart(1, 50, 100, 60, 10.667f);
+    testing::defineChart(records.catalogue, 1, 50, 100, 60, 10.667f);
     for (int number = 2; number <= 14; ++number) {
       const int column = (number - 2) % 7, row = (number - 2) / 7;
-      ChartEntry &entry = testing::defineChart(number, 45.0f - static_cast<float>(15 * row),
-                                               95.0f - static_cast<float>(8 * column), 5, 128);
+      ChartEntry &entry =
+          testing::defineChart(records.catalogue, number, 45.0f - static_cast<float>(15 * row),
+                               95.0f - static_cast<float>(8 * column), 5, 128);
       entry.southLatitude = entry.northLatitude - 5;
     }
-    projection = projectionOfChart(1);
+    projection = projectionOfChart(records.catalogue, 1);
     sc.console().selectGraphicsScreen();
   }
   // The colour of the middle of a chart's top border.
   int borderColour(int number) {
-    const ChartEntry &entry = chartCatalogue().chart(number);
+    const ChartEntry &entry = records.catalogue.chart(number);
     PixelPoint corner =
         projection.project(entry.northLatitude, (entry.westLongitude + entry.eastLongitude) / 2);
     return sc.console().pixel(static_cast<int>(corner.x), static_cast<int>(corner.y));
   }
   testing::ScriptedConsole sc{"s"};
+  ChartRecords records;
   ChartProjection projection;
 };
 
 TEST_F(ChartPickerTest, HighlightStepsOncePerSecondAndStopsOnEleven) {
   const double start = sc.backend().now();
   // The script's one key ends the first wait; the program then waits for the last key.
-  EXPECT_EQ(sc.run([this] { runChartPicker(projection); }), "keys");
+  EXPECT_EQ(sc.run([this] { runChartPicker(records.catalogue, projection); }), "keys");
   for (int number = 2; number <= 14; ++number)
     EXPECT_EQ(borderColour(number), number == 11 ? 15 : 12) << "chart " << number;
   const std::string &trace = sc.backend().trace();
@@ -200,8 +208,8 @@ TEST_F(ChartPickerTest, HighlightStepsOncePerSecondAndStopsOnEleven) {
 }
 
 TEST_F(ChartPickerTest, FewerChartsThanFourteenAreLeftOut) {
-  chartCatalogue().count = 9;
-  EXPECT_EQ(sc.run([this] { runChartPicker(projection); }), "keys");
+  records.catalogue.count = 9;
+  EXPECT_EQ(sc.run([this] { runChartPicker(records.catalogue, projection); }), "keys");
   for (int number = 2; number <= 9; ++number)
     EXPECT_EQ(borderColour(number), 12) << "chart " << number;
   EXPECT_EQ(borderColour(10), 0);

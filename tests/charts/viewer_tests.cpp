@@ -35,8 +35,8 @@ class ViewChartTest : public ::testing::Test {
 protected:
   explicit ViewChartTest(const std::string &script = {}) : sc(script) {}
   void SetUp() override {
-    testing::defineMenuCharts();
-    testing::writeBlankChartFiles();
+    testing::defineMenuCharts(records.catalogue);
+    testing::writeBlankChartFiles(records.catalogue);
     dir.write("STATION.DAT", stationLine("SAN JUAN", true, "18.5", "-66.11") + "\n" +
                                  stationLine("BRIDGETOWN", false, "13.1", "-59.62") + "\n");
     testing::setTrack(stormTrack(), {observationAt(14, 57, 100), observationAt(17, 62, 120),
@@ -46,10 +46,11 @@ protected:
   }
   std::string view(int chart, ViewMode mode = ViewMode::Interactive) {
     onScreen = chart;
-    return sc.run([this, chart, mode] { shown = viewChart(stormTrack(), chart, options, mode); });
+    return sc.run(
+        [this, chart, mode] { shown = viewChart(records, stormTrack(), chart, options, mode); });
   }
   PixelPoint at(float latitude, float longitude) {
-    return projectionOfChart(onScreen).project(latitude, longitude);
+    return projectionOfChart(records.catalogue, onScreen).project(latitude, longitude);
   }
   int pixel(PixelPoint p, int dx = 0, int dy = 0) {
     return sc.console().pixel(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy);
@@ -72,6 +73,7 @@ protected:
 
   testing::TempWorkDir dir;
   testing::ScriptedConsole sc;
+  ChartRecords records;
   ChartOptions options;
   int onScreen = 0; // the chart viewed first
   int shown = -1;   // the chart viewChart gave back, when it returned
@@ -178,14 +180,15 @@ class ViewChartReturn : public ::testing::TestWithParam<ReturnCase> {};
 TEST_P(ViewChartReturn, AnyOtherKeyReturnsAtOnce) {
   testing::TempWorkDir dir;
   testing::ScriptedConsole sc(GetParam().script);
-  testing::defineMenuCharts();
-  testing::writeBlankChartFiles();
+  ChartRecords records;
+  testing::defineMenuCharts(records.catalogue);
+  testing::writeBlankChartFiles(records.catalogue);
   dir.write("STATION.DAT", "");
   testing::setTrack(stormTrack(), {observationAt(20, 67)});
   const int chart = GetParam().chart;
   ChartOptions options;
   int shown = 0;
-  EXPECT_EQ(sc.run([&] { shown = viewChart(stormTrack(), chart, options); }), "done");
+  EXPECT_EQ(sc.run([&] { shown = viewChart(records, stormTrack(), chart, options); }), "done");
   EXPECT_EQ(shown, chart);
 }
 
@@ -241,16 +244,17 @@ TEST(ViewShippedChart, ExampleStormOnTheEntireWesternAtlantic) {
   testing::TempWorkDir dir;
   dir.copyShippedData();
   testing::ScriptedConsole sc("{ENTER}");
-  ASSERT_EQ(sc.run([] {
-    probePictureFiles();
-    loadChartCatalogue();
+  ChartRecords records;
+  ASSERT_EQ(sc.run([&] {
+    probePictureFiles(records);
+    loadChartCatalogue(records.catalogue);
     readStormFile("EXAMPLE");
     ChartOptions options;
-    viewChart(stormTrack(), 1, options);
+    viewChart(records, stormTrack(), 1, options);
   }),
             "done");
   const Observation &latest = stormTrack().latest();
-  PixelPoint p = projectionOfChart(1).project(latest.latitude, latest.longitude);
+  PixelPoint p = projectionOfChart(records.catalogue, 1).project(latest.latitude, latest.longitude);
   const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
   Console &screen = sc.console();
   EXPECT_EQ(screen.pixel(x + 2, y), 6) << "eye-wall ring";

@@ -1,12 +1,14 @@
-// Charts put into the catalogue by hand and pixel queries, for tests that draw over a chart
-// without its background files.
+// Charts put into a catalogue by hand, pixel queries, and the small screen fixture of the tests
+// that draw: a graphics screen and the chart records it is drawn with, no console, no keys.
 #pragma once
 
 #include "charts/background.h"
 #include "charts/catalogue.h"
-#include "platform/console.h"
+#include "platform/screen.h"
 #include "storm/storm_fixture.h"
 #include "storm/track.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
@@ -17,9 +19,8 @@ namespace galeplot::testing {
 
 // Chart `number` with its north-west corner, width and scale value; its south edge is where
 // the bottom of the screen falls, its centre in the middle.
-inline ChartEntry &defineChart(int number, float north, float west, float widthDegrees,
-                               float scale) {
-  ChartCatalogue &catalogue = chartCatalogue();
+inline ChartEntry &defineChart(ChartCatalogue &catalogue, int number, float north, float west,
+                               float widthDegrees, float scale) {
   catalogue.count = std::max(catalogue.count, number);
   ChartEntry &entry = catalogue.entries[static_cast<std::size_t>(number - 1)];
   entry.scale = scale;
@@ -43,7 +44,7 @@ inline std::string caseName(std::string text) {
 }
 
 // Pixels of a colour inside a box (edges included).
-inline int countColour(const Console &screen, int colour, int x1, int y1, int x2, int y2) {
+inline int countColour(const Graphics &screen, int colour, int x1, int y1, int x2, int y2) {
   int count = 0;
   for (int y = y1; y <= y2; ++y)
     for (int x = x1; x <= x2; ++x)
@@ -59,7 +60,7 @@ struct Box {
 };
 
 // The smallest box around every pixel of a colour.
-inline Box boundsOfColour(const Console &screen, int colour) {
+inline Box boundsOfColour(const Graphics &screen, int colour) {
   Box box;
   for (int y = 0; y < GRAPHICS_HEIGHT; ++y)
     for (int x = 0; x < GRAPHICS_WIDTH; ++x)
@@ -75,18 +76,18 @@ inline Box boundsOfColour(const Console &screen, int colour) {
 // The charts the chart display menu offers, at places like the real ones: 1 the entire
 // western Atlantic (60 degrees), 5 the eastern Caribbean (20), 10 Florida and 13 the northeast
 // coast (10 each); the entries between them are 10-degree charts out in the ocean.
-inline void defineMenuCharts() {
+inline void defineMenuCharts(ChartCatalogue &catalogue) {
   for (int number = 2; number <= 13; ++number)
-    defineChart(number, 40, 60, 10, 64);
-  defineChart(1, 50, 100, 60, 10.667f);
-  defineChart(5, 25, 75, 20, 32);
-  defineChart(10, 31, 88, 10, 64);
-  defineChart(13, 45, 78, 10, 64);
+    defineChart(catalogue, number, 40, 60, 10, 64);
+  defineChart(catalogue, 1, 50, 100, 60, 10.667f);
+  defineChart(catalogue, 5, 25, 75, 20, 32);
+  defineChart(catalogue, 10, 31, 88, 10, 64);
+  defineChart(catalogue, 13, 45, 78, 10, 64);
 }
 
 // Blank picture strips for chart 1 and empty outlines for the others, so that the chart
 // background draws a cleared screen with the chart palette.
-inline void writeBlankChartFiles() {
+inline void writeBlankChartFiles(const ChartCatalogue &catalogue) {
   std::vector<char> strip(7 + PICTURE_BLOCK_BYTES, 0);
   strip[0] = static_cast<char>(0xFD);
   strip[5] = static_cast<char>(PICTURE_BLOCK_BYTES & 0xFF);
@@ -94,7 +95,6 @@ inline void writeBlankChartFiles() {
   strip[7] = static_cast<char>(160);
   strip[9] = static_cast<char>(480 & 0xFF);
   strip[10] = static_cast<char>(480 >> 8);
-  const ChartCatalogue &catalogue = chartCatalogue();
   for (int number = 1; number <= catalogue.count; ++number) {
     const std::string &stem = catalogue.chart(number).fileStem;
     if (number == 1)
@@ -105,5 +105,21 @@ inline void writeBlankChartFiles() {
       std::ofstream(stem + ".LLC", std::ios::binary);
   }
 }
+
+// The small screen fixture: a fresh graphics screen and fresh chart records for each test.
+class DrawingTest : public ::testing::Test {
+protected:
+  DrawingTest() { screen.selectGraphicsScreen(); }
+  ChartEntry &defineChart(int number, float north, float west, float widthDegrees, float scale) {
+    return testing::defineChart(records.catalogue, number, north, west, widthDegrees, scale);
+  }
+  ChartProjection projectionOf(int number) const {
+    return projectionOfChart(records.catalogue, number);
+  }
+  int pixel(int x, int y) const { return screen.pixel(x, y); }
+
+  Screen screen;
+  ChartRecords records;
+};
 
 } // namespace galeplot::testing

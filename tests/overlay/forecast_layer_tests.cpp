@@ -33,20 +33,18 @@ bool isCone(int colour) {
 
 // A chart 60 degrees wide whose north-west corner is 45 N, 100 W (10.667 pixels a degree,
 // 9.697 a degree of latitude down the screen), drawn on a cleared graphics screen.
-class ForecastLayerTest : public ::testing::Test {
+class ForecastLayerTest : public testing::DrawingTest {
 protected:
   void SetUp() override {
-    sc.console().selectGraphicsScreen();
-    testing::defineChart(1, 45, 100, 60, 10.667f);
-    projection.setChart(1);
+    defineChart(1, 45, 100, 60, 10.667f);
+    projection = projectionOf(1);
   }
   void draw(const Forecast &forecast, const ConeRadii &radii = defaultConeRadii()) {
-    drawForecastLayer(projection, ForecastLayer::of(forecast, radii));
+    drawForecastLayer(screen, projection, ForecastLayer::of(forecast, radii));
   }
   PixelPoint at(float latitude, float longitude) const {
     return projection.project(latitude, longitude);
   }
-  int pixel(int x, int y) { return sc.console().pixel(x, y); }
   // The topmost and bottommost cone pixels of a column.
   std::pair<int, int> coneRows(int x) {
     int top = -1, bottom = -1;
@@ -59,7 +57,6 @@ protected:
     return {top, bottom};
   }
 
-  testing::ScriptedConsole sc;
   ChartProjection projection;
 };
 
@@ -95,9 +92,9 @@ TEST_F(ForecastLayerTest, TheConeAlongAParallelIsTwiceTheRadiusTall) {
            projection.pixelsPerDegree;
   };
   const double radius72Px = eastwardPx(99);
-  EXPECT_GE(countColour(sc.console(), CONE_DAYS_1_TO_3_COLOUR,
-                        static_cast<int>(at72.x + radius72Px) - 2, static_cast<int>(at72.y) - 1,
-                        static_cast<int>(at72.x + radius72Px) + 2, static_cast<int>(at72.y) + 1),
+  EXPECT_GE(countColour(screen, CONE_DAYS_1_TO_3_COLOUR, static_cast<int>(at72.x + radius72Px) - 2,
+                        static_cast<int>(at72.y) - 1, static_cast<int>(at72.x + radius72Px) + 2,
+                        static_cast<int>(at72.y) + 1),
             2); // the arc runs nearly straight down there
   // The cone comes to a point at the current position and stops at hour 120.
   EXPECT_EQ(coneRows(static_cast<int>(at(25, 90).x) - 2).first, -1);
@@ -146,7 +143,7 @@ TEST_F(ForecastLayerTest, EachForecastPointIsLetteredForItsIntensity) {
   EXPECT_EQ(block(90).find('.'), std::string::npos);
 
   // The letter goes with the intensity, wherever the point is.
-  sc.console().selectGraphicsScreen();
+  screen.selectGraphicsScreen();
   draw(forecastOf({pointAt(0, 20, 90, 30), pointAt(12, 20, 80, 100)}), HAIRLINE_CONE);
   EXPECT_EQ(block(80), h);
 }
@@ -161,15 +158,15 @@ TEST_F(ForecastLayerTest, AForecastLeavingTheChartIsCutAtTheEdge) {
   EXPECT_GE(edge, 2);
   EXPECT_LE(edge, 6);
   // The dashed track runs to the edge.
-  EXPECT_GT(countColour(sc.console(), FORECAST_TRACK_COLOUR, GRAPHICS_WIDTH - 20,
+  EXPECT_GT(countColour(screen, FORECAST_TRACK_COLOUR, GRAPHICS_WIDTH - 20,
                         static_cast<int>(at(30, 0).y) - 1, GRAPHICS_WIDTH - 1,
                         static_cast<int>(at(30, 0).y) + 1),
             5);
 
   // Wholly off the chart, nothing is drawn.
-  sc.console().selectGraphicsScreen();
+  screen.selectGraphicsScreen();
   draw(forecastOf({pointAt(0, 10, 20, 80), pointAt(72, 15, 10, 100), pointAt(120, 20, 5, 100)}));
-  EXPECT_EQ(countColour(sc.console(), 0, 0, 0, GRAPHICS_WIDTH - 1, GRAPHICS_HEIGHT - 1),
+  EXPECT_EQ(countColour(screen, 0, 0, 0, GRAPHICS_WIDTH - 1, GRAPHICS_HEIGHT - 1),
             GRAPHICS_WIDTH * GRAPHICS_HEIGHT);
 }
 
@@ -177,12 +174,12 @@ TEST_F(ForecastLayerTest, TheDashedTrackGoesThroughEveryPoint) {
   draw(forecastOf({pointAt(0, 30, 80), pointAt(12, 30, 70), pointAt(24, 35, 70)}), HAIRLINE_CONE);
   const PixelPoint start = at(30, 80), corner = at(30, 70), end = at(35, 70);
   const int across =
-      countColour(sc.console(), FORECAST_TRACK_COLOUR, static_cast<int>(start.x),
+      countColour(screen, FORECAST_TRACK_COLOUR, static_cast<int>(start.x),
                   static_cast<int>(start.y), static_cast<int>(corner.x), static_cast<int>(start.y));
   const double length = corner.x - start.x;
   // 6 pixels on, 4 off.
   EXPECT_NEAR(across, length * DASH_ON_PX / (DASH_ON_PX + DASH_OFF_PX), DASH_ON_PX);
-  EXPECT_GT(countColour(sc.console(), FORECAST_TRACK_COLOUR, static_cast<int>(corner.x),
+  EXPECT_GT(countColour(screen, FORECAST_TRACK_COLOUR, static_cast<int>(corner.x),
                         static_cast<int>(end.y), static_cast<int>(corner.x),
                         static_cast<int>(corner.y)),
             (corner.y - end.y) / 2);
@@ -195,11 +192,11 @@ TEST_F(ForecastLayerTest, ACurrentPositionAloneShowsItsWindRadii) {
   forecast.points[0].radii34Miles = {200, 0, 0, std::nullopt};
   forecast.points[0].radii64Miles = {0, 0, 60, 0};
   draw(forecast);
-  EXPECT_EQ(countColour(sc.console(), CONE_DAYS_1_TO_3_COLOUR, 0, 0, 639, 479), 0);
-  EXPECT_EQ(countColour(sc.console(), FORECAST_TRACK_COLOUR, 0, 0, 639, 479), 0);
+  EXPECT_EQ(countColour(screen, CONE_DAYS_1_TO_3_COLOUR, 0, 0, 639, 479), 0);
+  EXPECT_EQ(countColour(screen, FORECAST_TRACK_COLOUR, 0, 0, 639, 479), 0);
   const PixelPoint centre = at(30, 70);
   const int cx = static_cast<int>(centre.x), cy = static_cast<int>(centre.y);
-  const testing::Box wedge34 = testing::boundsOfColour(sc.console(), WIND_34_KT_COLOUR);
+  const testing::Box wedge34 = testing::boundsOfColour(screen, WIND_34_KT_COLOUR);
   const double north34Px =
       200 / double{MILES_PER_DEGREE} * projection.pixelsPerDegree / projection.yDivisor;
   const double east34Px =
@@ -208,7 +205,7 @@ TEST_F(ForecastLayerTest, ACurrentPositionAloneShowsItsWindRadii) {
   EXPECT_EQ(wedge34.bottom, cy);
   EXPECT_NEAR(wedge34.top, cy - north34Px, 1.5);
   EXPECT_NEAR(wedge34.right, cx + east34Px, 1.5);
-  const testing::Box wedge64 = testing::boundsOfColour(sc.console(), WIND_64_KT_COLOUR);
+  const testing::Box wedge64 = testing::boundsOfColour(screen, WIND_64_KT_COLOUR);
   EXPECT_EQ(wedge64.right, cx);
   EXPECT_EQ(wedge64.top, cy);
   EXPECT_NEAR(wedge64.bottom,
@@ -217,7 +214,9 @@ TEST_F(ForecastLayerTest, ACurrentPositionAloneShowsItsWindRadii) {
 }
 
 TEST_F(ForecastLayerTest, AutoChoosesTheNarrowestChartHoldingThreeDays) {
-  testing::defineMenuCharts(); // 1 the Atlantic, 5 the eastern Caribbean, 10 Florida, 13 north-east
+  // 1 the Atlantic, 5 the eastern Caribbean, 10 Florida, 13 the north-east.
+  testing::defineMenuCharts(records.catalogue);
+  const ChartCatalogue &charts = records.catalogue;
   auto track = [](std::initializer_list<std::pair<int, GeoPoint>> points) {
     std::vector<ForecastTrackPoint> made;
     for (const auto &[hour, position] : points)
@@ -225,11 +224,12 @@ TEST_F(ForecastLayerTest, AutoChoosesTheNarrowestChartHoldingThreeDays) {
     return made;
   };
   // Inside Florida's chart (31 N to 24 N, 88 W to 78 W) to hour 72; hour 96 may be anywhere.
-  EXPECT_EQ(chooseChartForForecast(track({{0, {26, 84}}, {72, {29, 81}}, {96, {40, 60}}})), 10);
+  EXPECT_EQ(chooseChartForForecast(charts, track({{0, {26, 84}}, {72, {29, 81}}, {96, {40, 60}}})),
+            10);
   // Beyond it by hour 48: the eastern Caribbean does not hold it either, the Atlantic does.
-  EXPECT_EQ(chooseChartForForecast(track({{0, {26, 84}}, {48, {33, 79}}})), 1);
-  EXPECT_EQ(chooseChartForForecast(track({{0, {20, 70}}, {24, {18, 65}}})), 5);
-  EXPECT_EQ(chooseChartForForecast(track({{0, {60, 10}}})), 0);
+  EXPECT_EQ(chooseChartForForecast(charts, track({{0, {26, 84}}, {48, {33, 79}}})), 1);
+  EXPECT_EQ(chooseChartForForecast(charts, track({{0, {20, 70}}, {24, {18, 65}}})), 5);
+  EXPECT_EQ(chooseChartForForecast(charts, track({{0, {60, 10}}})), 0);
 }
 
 } // namespace

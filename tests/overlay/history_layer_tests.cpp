@@ -38,30 +38,26 @@ HistoryStorm passingAt(const std::string &name, float latitude, int miles) {
 
 // Chart 1 of 80 pixels per degree, its north-west corner at 33 N, 84 W: 30 N 80 W lands at
 // (320, 218).
-class HistoryLayerTest : public ::testing::Test {
+class HistoryLayerTest : public testing::DrawingTest {
 protected:
-  void SetUp() override {
-    sc.console().selectGraphicsScreen();
-    useChart(33, 84, 8);
-  }
+  void SetUp() override { useChart(33, 84, 8); }
   void useChart(float north, float west, float width) {
-    testing::defineChart(1, north, west, width, 64);
-    projection = projectionOfChart(1);
+    defineChart(1, north, west, width, 64);
+    projection = projectionOf(1);
   }
   PixelPoint at(float latitude, float longitude) const {
     return projection.project(latitude, longitude);
   }
-  int pixel(double x, double y) {
-    return sc.console().pixel(static_cast<int>(x), static_cast<int>(y));
+  int pixel(double x, double y) const {
+    return screen.pixel(static_cast<int>(x), static_cast<int>(y));
   }
   // Name pixels in the band of a text line right of (or, with `left`, left of) a point.
   int namePixels(PixelPoint point, int lines = 0, bool left = false) {
     const int x = static_cast<int>(point.x), y = static_cast<int>(point.y) + 10 * lines;
-    return left ? countColour(sc.console(), HISTORY_NAME_COLOUR, x - 120, y - 3, x - 5, y + 3)
-                : countColour(sc.console(), HISTORY_NAME_COLOUR, x + 5, y - 3, x + 120, y + 3);
+    return left ? countColour(screen, HISTORY_NAME_COLOUR, x - 120, y - 3, x - 5, y + 3)
+                : countColour(screen, HISTORY_NAME_COLOUR, x + 5, y - 3, x + 120, y + 3);
   }
 
-  testing::ScriptedConsole sc;
   ChartProjection projection;
 };
 
@@ -73,38 +69,39 @@ TEST_F(HistoryLayerTest, LegsTakeTheTrackColourOfTheirNewerFix) {
     int colour;
   } cases[] = {{-99, 9}, {64, 9}, {65, 5}, {134, 5}, {135, 15}};
   for (const Case &c : cases) {
-    sc.console().selectGraphicsScreen();
-    drawHistoryTracks(projection, {stormOf("A", {{30, 80, 140}, {30, 78, c.knots}, {31, 78, 30}})});
+    screen.selectGraphicsScreen();
+    drawHistoryTracks(screen, projection,
+                      {stormOf("A", {{30, 80, 140}, {30, 78, c.knots}, {31, 78, 30}})});
     const PixelPoint first = at(30, 80), second = at(30, 78), third = at(31, 78);
     EXPECT_EQ(pixel((first.x + second.x) / 2, first.y), c.colour) << c.knots;
     EXPECT_EQ(pixel(second.x, (second.y + third.y) / 2), 9) << c.knots;
     EXPECT_EQ(historyLegColour(stormOf("B", {{30, 80, c.knots}}), 0), c.colour);
   }
   // A single fix is a pixel in its own wind's colour.
-  sc.console().selectGraphicsScreen();
-  drawHistoryTracks(projection, {stormOf("ONE", {{30, 80, 100}})});
+  screen.selectGraphicsScreen();
+  drawHistoryTracks(screen, projection, {stormOf("ONE", {{30, 80, 100}})});
   EXPECT_EQ(pixel(at(30, 80).x, at(30, 80).y), 5);
-  EXPECT_EQ(countColour(sc.console(), 5, 0, 0, GRAPHICS_WIDTH - 1, GRAPHICS_HEIGHT - 1), 1);
+  EXPECT_EQ(countColour(screen, 5, 0, 0, GRAPHICS_WIDTH - 1, GRAPHICS_HEIGHT - 1), 1);
 }
 
 // Legs that reach far past the screen are cut to it, and what lies on the screen is drawn.
 TEST_F(HistoryLayerTest, FarLegsAreDrawnWhereTheyCrossTheScreen) {
   // 280 E lies about 29,000 pixels east of the chart; 200 W 9,000 west of it.
-  drawHistoryTracks(projection, {stormOf("OUT", {{30, 80, 30}, {30, -280, 30}}),
-                                 stormOf("ACROSS", {{31, 200, 30}, {31, -280, 30}})});
+  drawHistoryTracks(screen, projection,
+                    {stormOf("OUT", {{30, 80, 30}, {30, -280, 30}}),
+                     stormOf("ACROSS", {{31, 200, 30}, {31, -280, 30}})});
   const int outY = static_cast<int>(at(30, 80).y), acrossY = static_cast<int>(at(31, 80).y);
-  EXPECT_EQ(
-      countColour(sc.console(), 9, static_cast<int>(at(30, 80).x), outY, GRAPHICS_WIDTH - 1, outY),
-      GRAPHICS_WIDTH - static_cast<int>(at(30, 80).x));
-  EXPECT_EQ(countColour(sc.console(), 9, 0, acrossY, GRAPHICS_WIDTH - 1, acrossY), GRAPHICS_WIDTH);
+  EXPECT_EQ(countColour(screen, 9, static_cast<int>(at(30, 80).x), outY, GRAPHICS_WIDTH - 1, outY),
+            GRAPHICS_WIDTH - static_cast<int>(at(30, 80).x));
+  EXPECT_EQ(countColour(screen, 9, 0, acrossY, GRAPHICS_WIDTH - 1, acrossY), GRAPHICS_WIDTH);
 }
 
 // 69.057 miles are a degree of latitude and, at 30 N, 1.1547 degrees of longitude: the ring
 // reaches 92 pixels east and west and 72 up and down (a degree is 80 pixels across, 72.7 down).
 TEST_F(HistoryLayerTest, ThePlaceAndTheRingOfItsRadius) {
-  drawPlaceHistory(projection, {}, {30, 80, 69});
+  drawPlaceHistory(screen, projection, {}, {30, 80, 69});
   const PixelPoint place = at(30, 80);
-  const testing::Box ring = testing::boundsOfColour(sc.console(), HISTORY_RING_COLOUR);
+  const testing::Box ring = testing::boundsOfColour(screen, HISTORY_RING_COLOUR);
   EXPECT_NEAR(ring.left, place.x - 92, 1);
   EXPECT_NEAR(ring.right, place.x + 92, 1);
   EXPECT_NEAR(ring.top, place.y - 72, 1);
@@ -114,16 +111,16 @@ TEST_F(HistoryLayerTest, ThePlaceAndTheRingOfItsRadius) {
   EXPECT_EQ(pixel(place.x + 3, place.y), HISTORY_PLACE_RIM_COLOUR);
   EXPECT_EQ(pixel(place.x, place.y - 3), HISTORY_PLACE_RIM_COLOUR);
   const int x = static_cast<int>(place.x), y = static_cast<int>(place.y);
-  EXPECT_EQ(countColour(sc.console(), HISTORY_RING_COLOUR, x - 60, y - 46, x + 60, y + 46),
-            countColour(sc.console(), HISTORY_PLACE_COLOUR, x - 3, y - 3, x + 3, y + 3));
+  EXPECT_EQ(countColour(screen, HISTORY_RING_COLOUR, x - 60, y - 46, x + 60, y + 46),
+            countColour(screen, HISTORY_PLACE_COLOUR, x - 3, y - 3, x + 3, y + 3));
 
   // A place at a pole or one far off the chart draws what is on the screen and no more.
-  sc.console().selectGraphicsScreen();
-  drawPlaceHistory(projection, {}, {90, 80, 12500});
-  drawPlaceHistory(projection, {}, {-60, 10, 65});
-  EXPECT_EQ(countColour(sc.console(), HISTORY_PLACE_RIM_COLOUR, 0, 0, GRAPHICS_WIDTH - 1,
-                        GRAPHICS_HEIGHT - 1),
-            0);
+  screen.selectGraphicsScreen();
+  drawPlaceHistory(screen, projection, {}, {90, 80, 12500});
+  drawPlaceHistory(screen, projection, {}, {-60, 10, 65});
+  EXPECT_EQ(
+      countColour(screen, HISTORY_PLACE_RIM_COLOUR, 0, 0, GRAPHICS_WIDTH - 1, GRAPHICS_HEIGHT - 1),
+      0);
 }
 
 TEST_F(HistoryLayerTest, TheFiveNearestAreNamedBesideTheirClosestApproach) {
@@ -132,7 +129,7 @@ TEST_F(HistoryLayerTest, TheFiveNearestAreNamedBesideTheirClosestApproach) {
       passingAt("SIXTH", 30.9f, 60),  passingAt("FIRST", 30.15f, 10),
       passingAt("FIFTH", 29.25f, 50), passingAt("SECOND", 29.7f, 20),
       passingAt("FOURTH", 30.6f, 40), passingAt("THIRD", 29.4f, 30)};
-  drawPlaceHistory(projection, storms, {30, 80, 65});
+  drawPlaceHistory(screen, projection, storms, {30, 80, 65});
   for (const HistoryStorm &storm : storms) {
     const PixelPoint closest = at(storm.closest.latitude, 80);
     if (storm.name == "SIXTH") {
@@ -161,32 +158,33 @@ TEST_F(HistoryLayerTest, CrowdedNamesTakeLinesOfTheirOwnAndStayOnTheScreen) {
   std::vector<HistoryStorm> storms;
   for (const char *name : {"ABLE", "BAKER", "CHARLIE", "DOG", "EASY"})
     storms.push_back(passingAt(name, 30, 5));
-  drawPlaceHistory(projection, storms, {30, 80, 65});
+  drawPlaceHistory(screen, projection, storms, {30, 80, 65});
   const PixelPoint place = at(30, 80);
   for (int lines : {-2, -1, 0, 1, 2})
     EXPECT_GT(namePixels(place, lines), 20) << lines;
   EXPECT_EQ(namePixels(place, -3) + namePixels(place, 3), 0);
 
   // At the right edge of the screen a name goes to the left of its point.
-  sc.console().selectGraphicsScreen();
+  screen.selectGraphicsScreen();
   HistoryStorm east = passingAt("EASTERN", 30, 5);
   east.closest.longitude = 76.2f; // 624 pixels across
-  drawPlaceHistory(projection, {east}, {30, 76.2f, 10});
+  drawPlaceHistory(screen, projection, {east}, {30, 76.2f, 10});
   EXPECT_EQ(namePixels(at(30, 76.2f)), 0);
   EXPECT_GT(namePixels(at(30, 76.2f), 0, true), 20);
 }
 
 TEST_F(HistoryLayerTest, ASeasonNamesEachStormAtItsFirstFixOnTheChart) {
   // BORN EAST comes in from 70 W, east of the chart's 76 W edge; FAR stays off the chart.
-  drawSeason(projection, {stormOf("INSIDE", {{28, 82, 40}, {29, 81, 40}}),
-                          stormOf("BORN EAST", {{31, 70, 40}, {31, 78, 40}, {32, 82, 40}}),
-                          stormOf("FAR", {{10, 40, 40}, {11, 41, 40}})});
+  drawSeason(screen, projection,
+             {stormOf("INSIDE", {{28, 82, 40}, {29, 81, 40}}),
+              stormOf("BORN EAST", {{31, 70, 40}, {31, 78, 40}, {32, 82, 40}}),
+              stormOf("FAR", {{10, 40, 40}, {11, 41, 40}})});
   EXPECT_GT(namePixels(at(28, 82)), 20);
   EXPECT_GT(namePixels(at(31, 78)), 20);
   EXPECT_EQ(namePixels(at(29, 81)) + namePixels(at(32, 82)), 0) << "one name a storm";
   // The names and the tracks only.
   for (int colour : {1, 2, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15})
-    EXPECT_EQ(countColour(sc.console(), colour, 0, 0, GRAPHICS_WIDTH - 1, GRAPHICS_HEIGHT - 1), 0)
+    EXPECT_EQ(countColour(screen, colour, 0, 0, GRAPHICS_WIDTH - 1, GRAPHICS_HEIGHT - 1), 0)
         << colour;
 }
 
@@ -198,12 +196,11 @@ TEST(HistoryCaption, SeasonLine) {
 
 // The narrowest chart that holds the place and its ring, edges outside.
 TEST(HistoryChartChoice, NarrowestChartHoldingTheRing) {
-  ChartCatalogue &catalogue = chartCatalogue();
-  catalogue = ChartCatalogue{};
-  testing::defineChart(1, 50, 100, 60, 10.667f); // to 0.5 N, 40 W
-  testing::defineChart(2, 40, 90, 20, 32);       // to 23.5 N, 70 W
-  testing::defineChart(3, 34, 86, 10, 64);       // to 25.75 N, 76 W
-  testing::defineChart(4, 34, 86, 10, 64);       // as narrow: the earlier stays
+  ChartCatalogue catalogue;
+  testing::defineChart(catalogue, 1, 50, 100, 60, 10.667f); // to 0.5 N, 40 W
+  testing::defineChart(catalogue, 2, 40, 90, 20, 32);       // to 23.5 N, 70 W
+  testing::defineChart(catalogue, 3, 34, 86, 10, 64);       // to 25.75 N, 76 W
+  testing::defineChart(catalogue, 4, 34, 86, 10, 64);       // as narrow: the earlier stays
   struct Case {
     HistoryPlace place;
     int chart;
@@ -217,9 +214,8 @@ TEST(HistoryChartChoice, NarrowestChartHoldingTheRing) {
       {{90, 80, 10}, 0},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(chooseChartForPlace(c.place), c.chart)
+    EXPECT_EQ(chooseChartForPlace(catalogue, c.place), c.chart)
         << c.place.latitude << " " << c.place.longitude << " " << c.place.radiusMiles;
-  catalogue = ChartCatalogue{};
 }
 
 } // namespace

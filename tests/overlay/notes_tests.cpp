@@ -23,7 +23,6 @@ struct NoteCase {
 };
 
 TEST(ChartNoteText, DateTimeWindAndPressure) {
-  testing::ScriptedConsole sc;
   const NoteCase cases[] = {
       {"090189", 0, 70, 995, "090189/0000 70  995"},
       {"090189", 1800, 95, 976, "090189/1800 95  976"},
@@ -41,17 +40,14 @@ TEST(ChartNoteText, DateTimeWindAndPressure) {
   EXPECT_EQ(std::string(ChartNotes::noteText(observationAt(20, 60, 70, 0))).size(), 19u);
 }
 
-class NotesOnChartTest : public ::testing::Test {
+class NotesOnChartTest : public testing::DrawingTest {
 protected:
   void SetUp() override {
-    sc.console().selectGraphicsScreen();
-    testing::defineChart(1, 45, 100, 32, 10); // 20 pixels per degree, eye wall radius 2
-    projection = projectionOfChart(1);
-    ChartNotes::skipNext = false;
+    defineChart(1, 45, 100, 32, 10); // 20 pixels per degree, eye wall radius 2
+    projection = projectionOf(1);
   }
   // Positions one above the other, 36 pixels apart.
   void setColumnOfPositions(int count) {
-    StormTrack &track = stormTrack();
     track.name = "TEST";
     track.count = count;
     for (int i = 1; i <= count; ++i)
@@ -59,24 +55,25 @@ protected:
   }
   std::vector<int> positionsWithNotes() {
     std::vector<int> noted;
-    for (int i = 1; i <= stormTrack().count; ++i) {
-      PixelPoint p = projection.project(stormTrack().slot(i).latitude, 80);
+    for (int i = 1; i <= track.count; ++i) {
+      PixelPoint p = projection.project(track.slot(i).latitude, 80);
       int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
-      if (countColour(sc.console(), 14, x + 1, y - 6, x + 120, y + 6) > 0)
+      if (countColour(screen, 14, x + 1, y - 6, x + 120, y + 6) > 0)
         noted.push_back(i);
     }
     return noted;
   }
   void drawOnce() {
-    sc.console().clearScreen();
-    TrackPlotter().plotTrack(stormTrack(), projection, chartCatalogue().chart(1).scale, options);
+    screen.clearScreen();
+    TrackPlotter().plotTrack(screen, track, projection, records.catalogue.chart(1).scale, options,
+                             records.skipNextNote);
   }
-  int latestCentrePixel() {
-    PixelPoint p = projection.project(stormTrack().latest().latitude, 80);
-    return sc.console().pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+  int latestCentrePixel() const {
+    PixelPoint p = projection.project(track.latest().latitude, 80);
+    return screen.pixel(static_cast<int>(p.x), static_cast<int>(p.y));
   }
 
-  testing::ScriptedConsole sc;
+  StormTrack track;
   ChartProjection projection;
   ChartOptions options;
 };
@@ -109,11 +106,11 @@ TEST_F(NotesOnChartTest, EveryPositionNotedWithoutSkipAndTheFlagStaysSet) {
 TEST_F(NotesOnChartTest, NotesOffLettersNothingAndKeepsTheAlternation) {
   options.notes = false;
   options.notesSkip = true;
-  ChartNotes::skipNext = true;
+  records.skipNextNote = true;
   setColumnOfPositions(3);
   drawOnce();
   EXPECT_TRUE(positionsWithNotes().empty());
-  EXPECT_TRUE(ChartNotes::skipNext);
+  EXPECT_TRUE(records.skipNextNote);
 }
 
 // The first character's reference point is x + wallRadius + 4 - scale; "0" draws its upright
@@ -121,20 +118,20 @@ TEST_F(NotesOnChartTest, NotesOffLettersNothingAndKeepsTheAlternation) {
 // one pixel higher than 3 units at scales 5 and 6.
 TEST_F(NotesOnChartTest, NoteStandsBesideTheEyeWallAtEveryScale) {
   for (int scale = 3; scale <= 7; ++scale) {
-    sc.console().clearScreen();
+    screen.clearScreen();
     Observation observation = observationAt(30, 80);
     options.noteScale = scale;
-    EXPECT_TRUE(ChartNotes::letterNote(options, observation, 400, 272, 2));
-    testing::Box box = testing::boundsOfColour(sc.console(), 14);
+    EXPECT_TRUE(
+        ChartNotes::letterNote(screen, options, observation, 400, 272, 2, records.skipNextNote));
+    testing::Box box = testing::boundsOfColour(screen, 14);
     EXPECT_EQ(box.left, 400 + 2 + 4 - scale) << "scale " << scale;
     EXPECT_EQ(box.top, 272 + 3 * scale / 4 - 6 * scale / 4) << "scale " << scale;
     EXPECT_EQ(box.bottom, 272 + 3 * scale / 4) << "scale " << scale;
   }
 }
 
-class DistanceLetteringTest : public ::testing::Test {
+class DistanceLetteringTest : public testing::DrawingTest {
 protected:
-  void SetUp() override { sc.console().selectGraphicsScreen(); }
   Station city(bool marked) {
     Station station;
     station.name = "MIAMI";
@@ -143,14 +140,13 @@ protected:
     station.longitude = 80.2f;
     return station;
   }
-  testing::ScriptedConsole sc;
   ChartOptions options; // note scale 4
 };
 
 TEST_F(DistanceLetteringTest, CentredOnTheCityInLightGreen) {
   // " 56" at scale 4 centred on (300, 200): the blank at 288, the digits at 293 and 298.
-  CityDistances::letterDistance(options, city(true), 300, 200, observationAt(25, 80));
-  testing::Box box = testing::boundsOfColour(sc.console(), 7);
+  CityDistances::letterDistance(screen, options, city(true), 300, 200, observationAt(25, 80));
+  testing::Box box = testing::boundsOfColour(screen, 7);
   EXPECT_EQ(box.left, 293);
   EXPECT_EQ(box.right, 301);
   EXPECT_EQ(box.top, 197);
@@ -158,10 +154,10 @@ TEST_F(DistanceLetteringTest, CentredOnTheCityInLightGreen) {
 }
 
 TEST_F(DistanceLetteringTest, OnlyMarkedCitiesAndOnlyWhileDistancesAreOn) {
-  CityDistances::letterDistance(options, city(false), 300, 200, observationAt(25, 80));
+  CityDistances::letterDistance(screen, options, city(false), 300, 200, observationAt(25, 80));
   options.cityDistances = false;
-  CityDistances::letterDistance(options, city(true), 300, 200, observationAt(25, 80));
-  EXPECT_TRUE(testing::boundsOfColour(sc.console(), 7).empty());
+  CityDistances::letterDistance(screen, options, city(true), 300, 200, observationAt(25, 80));
+  EXPECT_TRUE(testing::boundsOfColour(screen, 7).empty());
 }
 
 } // namespace

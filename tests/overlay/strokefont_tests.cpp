@@ -1,6 +1,6 @@
 #include "overlay/strokefont.h"
 
-#include "test_support.h"
+#include "platform/screen.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace {
 using Pixels = std::set<std::pair<int, int>>;
 
 // Every pixel of the graphics screen that is not background.
-Pixels litPixels(const Console &screen) {
+Pixels litPixels(const Graphics &screen) {
   Pixels lit;
   for (int y = 0; y < GRAPHICS_HEIGHT; ++y)
     for (int x = 0; x < GRAPHICS_WIDTH; ++x)
@@ -34,13 +34,13 @@ void addColumn(Pixels &pixels, int x, int fromY, int toY) {
 
 class StrokeTest : public ::testing::Test {
 protected:
-  void SetUp() override { sc.console().selectGraphicsScreen(); }
-  Pixels lit() const { return litPixels(const_cast<testing::ScriptedConsole &>(sc).console()); }
-  testing::ScriptedConsole sc;
+  void SetUp() override { screen.selectGraphicsScreen(); }
+  Pixels lit() const { return litPixels(screen); }
+  Screen screen;
 };
 
 TEST_F(StrokeTest, LetterAStandsOneAdvanceLeftOfTheStartPoint) {
-  StrokeFont::letter("A", 4, 14, {100, 50}, {}, false);
+  StrokeFont::letter(screen, "A", 4, 14, {100, 50}, {}, false);
   // Reference point (95, 50): two uprights, the top bar and the cross bar.
   Pixels expected;
   addColumn(expected, 95, 47, 53);
@@ -48,16 +48,16 @@ TEST_F(StrokeTest, LetterAStandsOneAdvanceLeftOfTheStartPoint) {
   addRow(expected, 47, 95, 98);
   addRow(expected, 50, 95, 98);
   EXPECT_EQ(lit(), expected);
-  EXPECT_EQ(sc.console().pixel(95, 47), 14);
+  EXPECT_EQ(screen.pixel(95, 47), 14);
 }
 
 TEST_F(StrokeTest, FullStopSetsOnePixelBelowAndRightOfTheReferencePoint) {
-  StrokeFont::letter(".", 4, 14, {100, 50}, {}, false);
+  StrokeFont::letter(screen, ".", 4, 14, {100, 50}, {}, false);
   EXPECT_EQ(lit(), (Pixels{{97, 53}}));
 }
 
 TEST_F(StrokeTest, EmptyTextDrawsNothing) {
-  StrokeFont::letter("", 4, 14, {100, 50}, {200, 100}, false);
+  StrokeFont::letter(screen, "", 4, 14, {100, 50}, {200, 100}, false);
   EXPECT_TRUE(lit().empty());
 }
 
@@ -76,7 +76,7 @@ class PlacementTest : public StrokeTest, public ::testing::WithParamInterface<Pl
 
 TEST_P(PlacementTest, HyphensStandWhereTheAdvanceAndCentringPutThem) {
   const PlacementCase &c = GetParam();
-  StrokeFont::letter(c.text, 4, 14, c.start, c.centre, c.wide);
+  StrokeFont::letter(screen, c.text, 4, 14, c.start, c.centre, c.wide);
   Pixels expected;
   for (int x : c.hyphenStarts)
     addRow(expected, c.row, x, std::min(x + 3, GRAPHICS_WIDTH - 1));
@@ -97,12 +97,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A glyph whose reference point lies off the screen is left out even where it would show.
 TEST_F(StrokeTest, ReferencePointOffTheScreenLeavesTheCharacterOut) {
-  StrokeFont::letter("0", 4, 14, {104, -1}, {}, false);  // would reach rows 0 to 2
-  StrokeFont::letter("0", 4, 14, {104, 481}, {}, false); // would reach rows 478 and 479
-  StrokeFont::letter("-", 4, 14, {4, 300}, {}, false);   // reference x -1
+  StrokeFont::letter(screen, "0", 4, 14, {104, -1}, {}, false);  // would reach rows 0 to 2
+  StrokeFont::letter(screen, "0", 4, 14, {104, 481}, {}, false); // would reach rows 478 and 479
+  StrokeFont::letter(screen, "-", 4, 14, {4, 300}, {}, false);   // reference x -1
   EXPECT_TRUE(lit().empty());
-  StrokeFont::letter("-", 4, 14, {5, 300}, {}, false); // reference x 0
-  StrokeFont::letter("0", 4, 14, {105, 0}, {}, false); // reference y 0
+  StrokeFont::letter(screen, "-", 4, 14, {5, 300}, {}, false); // reference x 0
+  StrokeFont::letter(screen, "0", 4, 14, {105, 0}, {}, false); // reference y 0
   Pixels expected;
   addRow(expected, 300, 0, 3);
   addColumn(expected, 100, 0, 3);
@@ -120,7 +120,7 @@ struct PenCase {
 class PenTest : public StrokeTest, public ::testing::WithParamInterface<PenCase> {};
 
 TEST_P(PenTest, DrawsExactlyThesePixels) {
-  StrokePen pen;
+  StrokePen pen(screen);
   pen.run(GetParam().commands);
   EXPECT_EQ(lit(), Pixels(GetParam().pixels.begin(), GetParam().pixels.end()));
 }
@@ -151,12 +151,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(StrokeTest, PenKeepsScaleColourAndPositionFromOneStringToTheNext) {
-  StrokePen pen;
+  StrokePen pen(screen);
   pen.run("S8C5BM10,10");
   pen.run("R1");
   pen.run("D1");
   EXPECT_EQ(lit(), (Pixels{{10, 10}, {11, 10}, {12, 10}, {12, 11}, {12, 12}}));
-  EXPECT_EQ(sc.console().pixel(12, 12), 5);
+  EXPECT_EQ(screen.pixel(12, 12), 5);
   EXPECT_EQ(pen.position().x, 12);
   EXPECT_EQ(pen.position().y, 12);
 }
@@ -175,7 +175,7 @@ TEST(StrokeFontTable, HasTheFortyCharactersAndNoOthers) {
 
 // Scale 7: a unit is 1.75 pixels, the advance 8; the "1" is a 2-unit shift and a 6-unit upright.
 TEST_F(StrokeTest, ScaleSevenDigitOne) {
-  StrokeFont::letter("1", 7, 14, {100, 50}, {}, false);
+  StrokeFont::letter(screen, "1", 7, 14, {100, 50}, {}, false);
   Pixels expected;
   addColumn(expected, 92 + 3, 50 - 5, 50 + 5);
   EXPECT_EQ(lit(), expected);
@@ -188,12 +188,12 @@ TEST_F(StrokeTest, EveryGlyphLettersAsThePenDrawsItsString) {
   for (char ch : supported)
     for (int scale = 3; scale <= 8; ++scale) {
       SCOPED_TRACE(std::string(1, ch) + " at scale " + std::to_string(scale));
-      sc.console().selectGraphicsScreen();
+      screen.selectGraphicsScreen();
       // Character 2 of the text stands at the start point itself.
-      StrokeFont::letter(std::string(" ") + ch, scale, 9, {200, 100}, {}, false);
+      StrokeFont::letter(screen, std::string(" ") + ch, scale, 9, {200, 100}, {}, false);
       const Pixels lettered = lit();
-      sc.console().selectGraphicsScreen();
-      StrokePen pen;
+      screen.selectGraphicsScreen();
+      StrokePen pen(screen);
       pen.run("S" + std::to_string(scale) + "C9BM200,100" + std::string(*StrokeFont::glyphFor(ch)));
       EXPECT_EQ(lettered, lit());
       EXPECT_FALSE(lettered.empty());

@@ -16,23 +16,22 @@ using testing::setTrack;
 
 // A chart of 20 pixels per degree whose north-west corner is 45 N, 100 W: latitude 30,
 // longitude 80 lands at (400, 272).
-class TrackPlotTest : public ::testing::Test {
+class TrackPlotTest : public testing::DrawingTest {
 protected:
-  void SetUp() override { sc.console().selectGraphicsScreen(); }
-
   void useChart(float scale) {
-    testing::defineChart(1, 45, 100, 32, scale);
-    projection = projectionOfChart(1);
+    defineChart(1, 45, 100, 32, scale);
+    projection = projectionOf(1);
   }
   bool plot() {
-    return plotter.plotTrack(stormTrack(), projection, chartCatalogue().chart(1).scale, options);
+    return plotter.plotTrack(screen, track, projection, records.catalogue.chart(1).scale, options,
+                             records.skipNextNote);
   }
   PixelPoint at(float latitude, float longitude) { return projection.project(latitude, longitude); }
-  int pixel(double x, double y) {
-    return sc.console().pixel(static_cast<int>(x), static_cast<int>(y));
+  int pixel(double x, double y) const {
+    return screen.pixel(static_cast<int>(x), static_cast<int>(y));
   }
 
-  testing::ScriptedConsole sc;
+  StormTrack track;
   TrackPlotter plotter;
   ChartProjection projection;
   ChartOptions options;
@@ -47,7 +46,7 @@ class RadiusTest : public TrackPlotTest, public ::testing::WithParamInterface<Ra
 
 TEST_P(RadiusTest, SizesComeFromTheChartScaleValue) {
   useChart(GetParam().scale);
-  setTrack(stormTrack(), {observationAt(30, 80)});
+  setTrack(track, {observationAt(30, 80)});
   plot();
   EXPECT_EQ(plotter.eyeRadius, GetParam().eye);
   EXPECT_EQ(plotter.wallRadius, GetParam().wall);
@@ -64,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Track, RadiusTest,
 TEST_F(TrackPlotTest, EyeWallRingIsSolidAroundAnEyeLeftAsTheChartShowsIt) {
   useChart(64);
   options.notes = false;
-  setTrack(stormTrack(), {observationAt(30, 80)});
+  setTrack(track, {observationAt(30, 80)});
   plot();
   PixelPoint p = at(30, 80);
   for (int dx : {10, 14, 17})
@@ -81,11 +80,11 @@ TEST_F(TrackPlotTest, LatestPositionWithANoteHasNoMarker) {
   useChart(64);
   options.notes = true;
   options.noteScale = 4;
-  setTrack(stormTrack(), {observationAt(30, 80)});
+  setTrack(track, {observationAt(30, 80)});
   plot();
   PixelPoint p = at(30, 80);
   EXPECT_EQ(pixel(p.x + 4, p.y), 0);
-  EXPECT_GT(countColour(sc.console(), 14, static_cast<int>(p.x) + 18, static_cast<int>(p.y) - 3,
+  EXPECT_GT(countColour(screen, 14, static_cast<int>(p.x) + 18, static_cast<int>(p.y) - 3,
                         static_cast<int>(p.x) + 120, static_cast<int>(p.y) + 3),
             0);
 }
@@ -95,9 +94,9 @@ TEST_F(TrackPlotTest, LatestPositionWithANoteHasNoMarker) {
 TEST_F(TrackPlotTest, SmallRingFillStartsOnTheEyeCircle) {
   useChart(10);
   options.notes = false;
-  setTrack(stormTrack(), {observationAt(30, 80)});
+  setTrack(track, {observationAt(30, 80)});
   plot();
-  EXPECT_LT(countColour(sc.console(), 6, 0, 0, GRAPHICS_WIDTH - 1, GRAPHICS_HEIGHT - 1), 30);
+  EXPECT_LT(countColour(screen, 6, 0, 0, GRAPHICS_WIDTH - 1, GRAPHICS_HEIGHT - 1), 30);
   PixelPoint p = at(30, 80);
   EXPECT_EQ(pixel(p.x + 2, p.y), 6);
 }
@@ -120,7 +119,7 @@ TEST_P(WindFieldTest, CircleCentreAndRadius) {
   Observation latest = observationAt(30, 80);
   latest.hurricaneField = c.hurricaneField;
   latest.stormField = c.stormField;
-  setTrack(stormTrack(), {latest});
+  setTrack(track, {latest});
   plot();
   PixelPoint p = at(30, 80);
   const double cx = p.x + c.dx, cy = p.y + c.dy;
@@ -160,8 +159,8 @@ class SegmentColourTest : public TrackPlotTest, public ::testing::WithParamInter
 TEST_P(SegmentColourTest, SegmentTakesTheColourOfItsNewerEnd) {
   useChart(10);
   options.notes = false;
-  setTrack(stormTrack(), {observationAt(30, 80, GetParam().olderWind),
-                          observationAt(30, 75, GetParam().newerWind)});
+  setTrack(track, {observationAt(30, 80, GetParam().olderWind),
+                   observationAt(30, 75, GetParam().newerWind)});
   plot();
   PixelPoint older = at(30, 80), newer = at(30, 75);
   EXPECT_EQ(pixel((older.x + newer.x) / 2, older.y), GetParam().colour);
@@ -180,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Track, SegmentColourTest,
 TEST_F(TrackPlotTest, SingleObservationSetsOnePixelInItsTrackColour) {
   useChart(64);
   options.notes = false;
-  setTrack(stormTrack(), {observationAt(30, 80, 160)});
+  setTrack(track, {observationAt(30, 80, 160)});
   plot();
   PixelPoint p = at(30, 80);
   EXPECT_EQ(pixel(p.x, p.y), 15);
@@ -198,7 +197,7 @@ class MarkerFillTest : public TrackPlotTest, public ::testing::WithParamInterfac
 TEST_P(MarkerFillTest, OnlyTenAndTwentyTwoHundredAreFilled) {
   useChart(64);
   options.notes = false;
-  setTrack(stormTrack(), {observationAt(30, 85, 50, GetParam().time), observationAt(30, 75)});
+  setTrack(track, {observationAt(30, 85, 50, GetParam().time), observationAt(30, 75)});
   plot();
   PixelPoint marker = at(30, 85);
   EXPECT_EQ(pixel(marker.x, marker.y - 4), 6) << "marker circle";
@@ -218,29 +217,28 @@ TEST_F(TrackPlotTest, LatitudeNineNineNineEndsThePlot) {
   useChart(64);
   options.notes = true;
   options.noteScale = 4;
-  setTrack(stormTrack(), {observationAt(35, 80), observationAt(30, 80), observationAt(999, 0),
-                          observationAt(20, 80)});
+  setTrack(track, {observationAt(35, 80), observationAt(30, 80), observationAt(999, 0),
+                   observationAt(20, 80)});
   EXPECT_TRUE(plot());
   PixelPoint second = at(30, 80);
   const int x = static_cast<int>(second.x), y = static_cast<int>(second.y);
   EXPECT_EQ(pixel(x + 4, y), 6) << "the last plotted position keeps its marker";
   EXPECT_EQ(pixel(x + 12, y), 0) << "no eye-wall ring";
-  EXPECT_GT(countColour(sc.console(), 14, x + 18, y - 3, x + 120, y + 3), 0)
-      << "its note is lettered";
+  EXPECT_GT(countColour(screen, 14, x + 18, y - 3, x + 120, y + 3), 0) << "its note is lettered";
   EXPECT_EQ(pixel(x, at(25, 80).y), 0) << "no segment toward the fourth position";
 }
 
 TEST_F(TrackPlotTest, LatitudeNineNineNineFirstDrawsNothing) {
   useChart(64);
-  setTrack(stormTrack(), {observationAt(999, 0), observationAt(30, 80)});
+  setTrack(track, {observationAt(999, 0), observationAt(30, 80)});
   EXPECT_TRUE(plot());
-  EXPECT_EQ(countColour(sc.console(), 0, 0, 0, GRAPHICS_WIDTH - 1, GRAPHICS_HEIGHT - 1),
+  EXPECT_EQ(countColour(screen, 0, 0, 0, GRAPHICS_WIDTH - 1, GRAPHICS_HEIGHT - 1),
             GRAPHICS_WIDTH * GRAPHICS_HEIGHT);
 }
 
 TEST_F(TrackPlotTest, WholeTrackReturnsFalse) {
   useChart(10);
-  setTrack(stormTrack(), {observationAt(30, 85), observationAt(30, 80)});
+  setTrack(track, {observationAt(30, 85), observationAt(30, 80)});
   EXPECT_FALSE(plot());
 }
 

@@ -502,6 +502,63 @@ TEST_F(GraphicsTest, ArcRunsCounterClockwiseWithYUp) {
   EXPECT_EQ(con().pixel(186, 214), 0);
 }
 
+TEST_F(GraphicsTest, DiscFillsRowByRowInsideItsRim) {
+  // Filled to the rim, nothing beyond it; cut by the screen's corner, the part on the screen
+  // alone, nothing wrapped onto the far edges.
+  for (const auto &[cx, cy] : {std::pair{100, 100}, {2, 2}}) {
+    con().clearScreen();
+    con().disc(cx, cy, 7, 14, 10);
+    EXPECT_EQ(con().pixel(cx + 7, cy), 10) << "the rim";
+    EXPECT_EQ(con().pixel(cx, cy + 7), 10) << "the rim";
+    int inside = 0, filled = 0, beyond = 0;
+    for (int y = 0; y < GRAPHICS_HEIGHT; ++y)
+      for (int x = 0; x < GRAPHICS_WIDTH; ++x) {
+        const double distance = std::hypot(x - cx, y - cy);
+        if (distance <= 6.5) {
+          ++inside;
+          filled += con().pixel(x, y) == 14;
+        } else if (distance > 7.5) {
+          beyond += con().pixel(x, y) != 0;
+        }
+      }
+    EXPECT_EQ(filled, inside) << cx;
+    EXPECT_EQ(beyond, 0) << cx;
+  }
+}
+
+// A dash of 6 pixels and a gap of 4: the pattern runs on from one segment to the next, and only
+// the part on the screen is drawn, whatever the ends.
+TEST_F(GraphicsTest, DashedLineRunsItsPatternOnAndDrawsOnlyWhatIsOnTheScreen) {
+  auto row = [&](int y, int from, int to) {
+    std::string text;
+    for (int x = from; x <= to; ++x)
+      text += con().pixel(x, y) ? '#' : '.';
+    return text;
+  };
+  const double along = con().dashedLine(10, 20, 22, 20, 9, {6, 4});
+  EXPECT_EQ(along, 12);
+  con().dashedLine(22, 20, 22, 35, 9, {6, 4}, along);
+  EXPECT_EQ(row(20, 10, 23), "######....###.");
+  std::string column;
+  for (int y = 20; y <= 35; ++y)
+    column += con().pixel(22, y) ? '#' : '.';
+  EXPECT_EQ(column, "####....######..") << "the dash cut at the corner goes on round it";
+
+  con().clearScreen();
+  const double far = 1e9;
+  EXPECT_EQ(con().dashedLine(-far, 100, far, 100, 4, {6, 4}), 2 * far);
+  int lit = 0, runs = 0;
+  for (int x = 0; x < GRAPHICS_WIDTH; ++x) {
+    lit += con().pixel(x, 100) == 4;
+    runs += con().pixel(x, 100) == 4 && con().pixel(x - 1, 100) != 4;
+  }
+  EXPECT_EQ(lit, 384) << "six in ten pixels of the row";
+  EXPECT_EQ(runs, 64);
+  EXPECT_EQ(count(4), lit) << "nothing off the row";
+  EXPECT_EQ(con().dashedLine(-far, -50, far, -50, 4, {6, 4}), 2 * far) << "off the screen";
+  EXPECT_EQ(count(4), lit);
+}
+
 TEST_F(GraphicsTest, FloodFillStaysInsideItsBorder) {
   // A diamond of diagonal lines: a 4-connected fill must not slip between their pixels.
   con().line(320, 100, 420, 200, 4);

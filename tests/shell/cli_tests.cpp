@@ -244,12 +244,14 @@ RgbImage headlessShot(int chart, const std::string &keys, const std::function<vo
   options.shotsDir = shots.string();
   testing::ScriptedConsole sc(keys, options);
   const std::string ending = sc.run([&] {
-    probePictureFiles();
-    loadChartCatalogue();
+    probePictureFiles(chartRecords());
+    loadChartCatalogue(chartRecords().catalogue);
     readStormFile("EXAMPLE");
     ChartOptions &settings = menuSettings().chart;
     settle();
-    viewChart(stormTrack(), chart == 0 ? chooseChartAutomatically(stormTrack()) : chart, settings);
+    viewChart(chartRecords(), stormTrack(),
+              chart == 0 ? chooseChartAutomatically(chartRecords().catalogue, stormTrack()) : chart,
+              settings);
   });
   EXPECT_EQ(ending, "keys");
   std::vector<fs::path> files;

@@ -363,6 +363,60 @@ TEST_F(ExportTest, OgrinfoListsEveryLayerAndFeatureOfBothFormats) {
   }
 }
 
+// The cone's radii are those of the forecast's season, from the shipped table or --cone-radii;
+// a season the table lacks takes another's and says so on standard error. A forecast that ends
+// at hour 72 has its cone of days 1 to 3.
+TEST_F(ExportTest, TheConeHasTheRadiiOfTheForecastsSeason) {
+  Forecast later = fixtureForecast();
+  later.issued.year = 2025;
+  dir.write("LATER.FCT", forecastFileText(later));
+  Forecast shorter = fixtureForecast();
+  shorter.points.resize(6); // to hour 72
+  dir.write("SHORT.FCT", forecastFileText(shorter));
+  dir.write("ONE.TXT", "# Test radii\n12,30\n120,200\n");
+  dir.write("SEASONS.TXT", "season,hour,radius_nmi\n2024,12,30\n2025,12,20\n2025,120,150\n");
+  struct Case {
+    std::vector<std::string> words;
+    const char *radii, *says;
+    std::vector<std::string> cones;
+  } cases[] = {
+      {{"--forecast", "TEST.FCT"},
+       "NHC Atlantic cone of uncertainty radii, 2018 season",
+       "",
+       {"1-3", "1-5"}},
+      {{"--forecast", "LATER.FCT"},
+       "NHC Atlantic cone of uncertainty radii, 2023 season",
+       "galeplot export: no cone radii for the 2025 season: those of 2023, the latest in the "
+       "table, are used\n",
+       {"1-3", "1-5"}},
+      {{"--forecast", "SHORT.FCT"},
+       "NHC Atlantic cone of uncertainty radii, 2018 season",
+       "",
+       {"1-3"}},
+      {{"--forecast", "LATER.FCT", "--cone-radii", "ONE.TXT"}, "Test radii", "", {"1-3", "1-5"}},
+      {{"--forecast", "LATER.FCT", "--cone-radii", "SEASONS.TXT"},
+       "SEASONS.TXT, 2025 season",
+       "",
+       {"1-3", "1-5"}},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> words = {"export", "TEST.STM"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    words.insert(words.end(), {"--format", "geojson", "--out", "t.json"});
+    const Outcome done = run(words);
+    ASSERT_EQ(done.status, 0) << done.err;
+    EXPECT_EQ(done.err, c.says) << c.words[1];
+    const Json document = JsonReader(dir.read("t.json")).document();
+    std::vector<std::string> cones;
+    for (const Json &feature : document["features"].items)
+      if (feature["properties"]["layer"].text == "cone") {
+        cones.push_back(feature["properties"]["days"].text);
+        EXPECT_EQ(feature["properties"]["radii"].text, c.radii) << c.words[1];
+      }
+    EXPECT_EQ(cones, c.cones) << c.words[1];
+  }
+}
+
 TEST_F(ExportTest, BadInputsAreClearMessagesAndWriteNothing) {
   dir.write("BAD.FCT", std::string(FORECAST_FILE_HEADER) + "\r\nAL992018,9,x\r\n");
   Forecast noCurrent = fixtureForecast();

@@ -232,6 +232,60 @@ TEST_F(Follow, TwoStormsOfOneCycleGoToTheirOwnPairs) {
   EXPECT_FALSE(fs::exists("IDA21.STM"));
 }
 
+// What the pair already holds is not taken twice, a correction replaces its observation, and a
+// product the import rules refuse is said once.
+TEST_F(Follow, EachAdvisoryIsLaidOntoThePairByTheRulesOfAppend) {
+  const std::string fixtures = (testing::sourceDir() / "tests/fixtures").string();
+  const std::string feed = testing::fileBytes(fixtures + "/feeds/zebulon-12.xml");
+  ASSERT_EQ(
+      testing::runSubcommandWords({"import-advisory", fixtures + "/nhc/zebulon-12.txt"}).status, 0);
+  const std::string storm = dir.read("ZEBULO26.STM");
+  const auto serve = [&](const std::string &name, const std::string &text) {
+    dir.write(name, text);
+    server.serve("/index-at.xml", (dir.path() / name).string());
+  };
+  settings.verbose = true;
+
+  serve("held.xml", feed);
+  const auto held = followOnce();
+  EXPECT_EQ(held.status, 0) << held.err;
+  EXPECT_NE(held.out.find("ZEBULO26: advisory 12 is already in ZEBULO26.STM"), std::string::npos)
+      << held.out;
+  EXPECT_EQ(dir.read("ZEBULO26.STM"), storm);
+
+  serve("corrected.xml",
+        testing::replacedOnce(testing::replacedOnce(feed, "ADVISORY NUMBER  12\n",
+                                                    "ADVISORY NUMBER  12...CORRECTED\n"),
+                              "MAX SUSTAINED WINDS  70 KT", "MAX SUSTAINED WINDS  75 KT"));
+  const auto corrected = followOnce();
+  EXPECT_EQ(corrected.status, 0) << corrected.err;
+  EXPECT_NE(corrected.out.find("ZEBULO26: advisory 12 corrected, 34.6N 36.9W, 86 mph\n"),
+            std::string::npos)
+      << corrected.out;
+  const std::vector<std::string> replaced = lineList(dir.read("ZEBULO26.STM"));
+  ASSERT_EQ(replaced.size(), 1u);
+  EXPECT_EQ(replaced[0], testing::replacedOnce(lineList(storm)[0], ",81,", ",86,"));
+
+  // Advisory 11, older than the storm's latest observation, in a feed of its own.
+  const std::string page = testing::fileBytes(fixtures + "/nhc/zebulon-11.html");
+  const std::size_t item = feed.find("<title>Hurricane Zebulon Forecast Advisory");
+  const std::size_t open = feed.find("<![CDATA[", item) + 9;
+  const std::string older = feed.substr(0, open) + page + feed.substr(feed.find("]]>", open));
+  serve("older.xml", older);
+  const auto refused = followOnce();
+  EXPECT_EQ(refused.status, EXIT_FAILED);
+  EXPECT_NE(refused.err.find("galeplot follow: ZEBULO26: advisory 11 not taken: "),
+            std::string::npos)
+      << refused.err;
+  const auto files = directoryFiles();
+  // The same product in a feed that changed otherwise: not said again.
+  serve("older-again.xml", testing::replacedOnce(older, "20:58:00 GMT", "21:10:00 GMT"));
+  const auto again = followOnce();
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.err, "");
+  EXPECT_EQ(testing::fileBytes("ZEBULO26.STM"), files.at("ZEBULO26.STM"));
+}
+
 TEST_F(Follow, AServerThatFailsChangesNoFileAndSaysWhatWentWrong) {
   const std::string feed = (testing::sourceDir() / "tests/fixtures/feeds/zebulon-12.xml").string();
   server.serve("/index-at.xml", feed);

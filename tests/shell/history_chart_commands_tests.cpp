@@ -37,16 +37,20 @@ struct Drawn {
   RgbImage picture;
   std::string captionRow;
 };
-Drawn headlessDrawing(int chart, const std::function<void(const ChartProjection &)> &layer,
+Drawn headlessDrawing(int chart,
+                      const std::function<void(Screen &, const ChartProjection &)> &layer,
                       const std::string &caption) {
   testing::ScriptedConsole sc;
-  resetChartRecords();
-  probePictureFiles();
-  loadChartCatalogue();
-  drawChartScene({chart, nullptr, ChartOptions{}, {[&](const DrawnChart &drawn) {
-                    layer(drawn.projection);
-                  }}});
-  printChartCaption(caption);
+  ChartRecords records;
+  probePictureFiles(records);
+  loadChartCatalogue(records.catalogue);
+  drawChartScene(
+      sc.console(), records,
+      {chart,
+       nullptr,
+       ChartOptions{},
+       {[&](Screen &screen, const DrawnChart &drawn) { layer(screen, drawn.projection); }},
+       caption});
   return {renderScreen(sc.console()), sc.console().rowText(30)};
 }
 
@@ -67,13 +71,16 @@ TEST_F(HistoryChartsTest, SeasonIsTheHeadlessDrawingOfItsTracks) {
   const SeasonResult season = seasonOfArchiveFile(fixture(), 1990);
   const auto &storms = std::get<SeasonStorms>(season).storms;
   const Drawn expected = headlessDrawing(
-      1, [&](const ChartProjection &projection) { drawSeason(projection, storms); },
+      1,
+      [&](Screen &screen, const ChartProjection &projection) {
+        drawSeason(screen, projection, storms);
+      },
       "1990: 2 storms, 1 hurricane, 1 major");
   EXPECT_EQ(expected.captionRow, "1990: 2 storms, 1 hurricane, 1 major");
   EXPECT_EQ(picture.rgb, expected.picture.rgb);
   // The tracks are there: the chart alone is another picture.
   const Drawn bare = headlessDrawing(
-      1, [](const ChartProjection &) {}, "");
+      1, [](Screen &, const ChartProjection &) {}, "");
   EXPECT_NE(picture.rgb, bare.picture.rgb);
 
   // Another chart, and a season whose storm crosses the prime meridian off every chart.
@@ -81,11 +88,13 @@ TEST_F(HistoryChartsTest, SeasonIsTheHeadlessDrawingOfItsTracks) {
   ASSERT_EQ(detail.status, 0) << detail.err;
   EXPECT_EQ(detail.out, "chart 10 written to d.png: 1991: 3 storms, 0 hurricanes, 0 major\n");
   const auto of1991 = std::get<SeasonStorms>(seasonOfArchiveFile(fixture(), 1991)).storms;
-  EXPECT_EQ(decodedFile("d.png").rgb,
-            headlessDrawing(
-                10, [&](const ChartProjection &projection) { drawSeason(projection, of1991); },
-                "1991: 3 storms, 0 hurricanes, 0 major")
-                .picture.rgb);
+  EXPECT_EQ(decodedFile("d.png").rgb, headlessDrawing(
+                                          10,
+                                          [&](Screen &screen, const ChartProjection &projection) {
+                                            drawSeason(screen, projection, of1991);
+                                          },
+                                          "1991: 3 storms, 0 hurricanes, 0 major")
+                                          .picture.rgb);
 }
 
 TEST_F(HistoryChartsTest, PlotHistoryDrawsThePlaceTheRingAndTheNames) {
@@ -103,15 +112,17 @@ TEST_F(HistoryChartsTest, PlotHistoryDrawsThePlaceTheRingAndTheNames) {
   ASSERT_EQ(found.size(), 3u);
   const Drawn expected = headlessDrawing(
       10,
-      [&](const ChartProjection &projection) {
-        drawPlaceHistory(projection, found, {30, 80, 65});
+      [&](Screen &screen, const ChartProjection &projection) {
+        drawPlaceHistory(screen, projection, found, {30, 80, 65});
       },
       "3 storms within 65 miles of 30.00N 80.00W");
   const RgbImage picture = decodedFile("p.png");
   EXPECT_EQ(picture.rgb, expected.picture.rgb);
 
   // In the picture: the white place, and the three names in yellow beside the closest points.
-  const ChartProjection chart10 = projectionOfChart(10);
+  ChartCatalogue catalogue;
+  loadChartCatalogue(catalogue);
+  const ChartProjection chart10 = projectionOfChart(catalogue, 10);
   auto colourAt = [&](double x, double y) {
     const std::size_t i = 3 * (static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x));
     return std::array<std::uint8_t, 3>{picture.rgb[i], picture.rgb[i + 1], picture.rgb[i + 2]};

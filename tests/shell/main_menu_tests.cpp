@@ -123,8 +123,8 @@ TEST(MainMenu, TheNoteScaleComesBackWhenAChartFailsToDraw) {
   for (const Case &c : cases) {
     ScriptedConsole sc(c.keys);
     ASSERT_EQ(sc.run([] {
-      probePictureFiles();
-      loadChartCatalogue();
+      probePictureFiles(chartRecords());
+      loadChartCatalogue(chartRecords().catalogue);
       readStormFile("EXAMPLE");
     }),
               "done");

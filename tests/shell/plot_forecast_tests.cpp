@@ -1,13 +1,16 @@
 // plot --forecast on the shipped charts: the chart exactly as without, the forecast over it.
 #include "charts/background.h"
+#include "charts/scene.h"
 #include "overlay/forecast_layer.h"
 #include "platform/png.h"
+#include "platform/screen.h"
 #include "shell/cli.h"
 #include "storm/forecast_fixture.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -69,17 +72,56 @@ TEST_F(PlotForecastTest, TheChartIsUnchangedUnderTheForecast) {
   // The layer's colours in the chart palette, as a picture shows them.
   std::set<std::array<std::uint8_t, 3>> layerColours;
   {
-    testing::ScriptedConsole sc;
-    sc.console().selectGraphicsScreen();
-    setChartPalette();
+    Screen screen;
+    screen.selectGraphicsScreen();
+    setChartPalette(screen);
     for (int colour : {CONE_DAYS_1_TO_3_COLOUR, CONE_DAYS_4_AND_5_COLOUR, FORECAST_TRACK_COLOUR,
                        WIND_34_KT_COLOUR, WIND_64_KT_COLOUR}) {
-      sc.console().setPixel(0, 0, colour);
-      layerColours.insert(colourAt(renderScreen(sc.console()), 0));
+      screen.setPixel(0, 0, colour);
+      layerColours.insert(colourAt(renderScreen(screen), 0));
     }
   }
   EXPECT_EQ(changedTo, layerColours);
   EXPECT_EQ(drawn.out, "chart 11 written to f.png\n");
+}
+
+// The forecast is a layer of the chart scene, as the history pictures' layers are: the prompt row
+// comes after it, and the city names that --names letters (as the C key does) over it.
+TEST_F(PlotForecastTest, ThePromptRowAndTheCityNamesStandOverTheForecast) {
+  auto picture = [&](std::vector<std::string> more) {
+    std::vector<std::string> words = {"plot", "EXAMPLE.STM", "--chart", "11"};
+    words.insert(words.end(), more.begin(), more.end());
+    const Outcome drawn = run(words);
+    EXPECT_EQ(drawn.status, 0) << drawn.err;
+    const std::string bytes = testing::fileBytes(words.back());
+    return decodePng(std::vector<std::uint8_t>(bytes.begin(), bytes.end())).rgb;
+  };
+  const std::vector<std::uint8_t> plain = picture({"--out", "plain.png"});
+  const std::vector<std::uint8_t> named = picture({"--names", "--out", "named.png"});
+  const std::vector<std::uint8_t> withForecast =
+      picture({"--names", "--forecast", "HUGO.FCT", "--out", "f.png"});
+  ASSERT_EQ(named.size(), withForecast.size());
+  const std::size_t promptRow = 3 * 640 * (VIEWING_PROMPT_ROW - 1) * 16;
+  std::size_t names = 0, namesKept = 0, forecast = 0, promptKept = 0;
+  for (std::size_t i = 0; i < named.size(); i += 3) {
+    auto same = [&](const std::vector<std::uint8_t> &a, const std::vector<std::uint8_t> &b) {
+      return std::equal(a.begin() + static_cast<std::ptrdiff_t>(i),
+                        a.begin() + static_cast<std::ptrdiff_t>(i + 3),
+                        b.begin() + static_cast<std::ptrdiff_t>(i));
+    };
+    if (i >= promptRow) {
+      promptKept += same(named, withForecast);
+      continue;
+    }
+    const bool name = !same(plain, named);
+    names += name;
+    namesKept += name && same(named, withForecast);
+    forecast += !same(named, withForecast);
+  }
+  EXPECT_GT(names, 500u);
+  EXPECT_EQ(namesKept, names) << "every pixel of the names over the forecast";
+  EXPECT_EQ(promptKept, (named.size() - promptRow) / 3) << "the prompt row over the forecast";
+  EXPECT_GT(forecast, 1000u) << "the forecast is drawn";
 }
 
 TEST_F(PlotForecastTest, AutoTakesTheChartThatHoldsThreeDays) {

@@ -61,8 +61,8 @@ TEST(Trap, AnErrorNumberIsVisibleWhateverPaletteTheErrorLeft) {
   dir.write("WATLANA.PIM", "not a picture");
   ScriptedConsole sc;
   ASSERT_EQ(sc.run([] {
-    probePictureFiles();
-    loadChartCatalogue();
+    probePictureFiles(chartRecords());
+    loadChartCatalogue(chartRecords().catalogue);
     readStormFile("EXAMPLE");
   }),
             "done");

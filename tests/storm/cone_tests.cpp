@@ -1,12 +1,20 @@
 #include "storm/cone.h"
 
+#include "storm/advisory.h"
+#include "storm/atcf.h"
 #include "storm/geo.h"
 #include "storm/geos_judge.h"
+#include "storm/gis_features.h"
+#include "storm/gis_writers.h"
+#include "storm/track.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <map>
 #include <random>
 
 namespace galeplot {
@@ -370,6 +378,80 @@ TEST(ConeAreas, DaysOneToThreeWhateverTheLastHourAndDaysOneToFivePastIt) {
       EXPECT_LT(geos.area(early.get()), geos.area(whole.get()));
     }
   }
+}
+
+// ---- NHC's own forecasts
+// -------------------------------------------------------------------------
+
+// Every forecast of the real products beside the repository, each forecast/advisory through the
+// advisory reader and each official forecast of an ATCF deck through the deck reader, exported
+// as GeoJSON and read back by GEOS: days 1 to 3 whenever the track goes past its current
+// position, days 1 to 5 when it goes past hour 72, each valid. Isaias 27 and Lorenzo 40 end at
+// hour 72 (their days 1 to 3 are the whole cone); Michael 19's two cones crossed themselves.
+TEST(ConesOfRealForecasts, AreValidUnderGeosAndThereWhateverTheLastHour) {
+  const auto folder = testing::realNhcProducts();
+  if (!folder)
+    GTEST_SKIP() << "../shared/data/real/nhc is not there";
+  const GeosJudge geos;
+  std::map<std::string, Forecast> forecasts; // by file and advisory or cycle
+  for (const auto &entry : std::filesystem::recursive_directory_iterator(*folder)) {
+    const std::string name = entry.path().filename().string();
+    const std::string text = testing::fileBytes(entry.path());
+    if (name.rfind("tcm-", 0) == 0 || name.find(".fstadv.") != std::string::npos) {
+      // Products the reader refuses (Katrina 2005's older issue line) have no forecast here;
+      // the reader's own tests answer for them.
+      auto read = readAdvisories(text);
+      if (!std::holds_alternative<std::vector<Advisory>>(read))
+        continue;
+      for (const Advisory &advisory : std::get<std::vector<Advisory>>(read))
+        forecasts[name + " " + advisoryTitle(advisory)] = forecastOfAdvisory(advisory);
+    } else if (entry.path().extension() == ".fst") {
+      auto read = readAtcfDeck(text);
+      ASSERT_TRUE(std::holds_alternative<AtcfDeck>(read)) << name;
+      const AtcfDeck &deck = std::get<AtcfDeck>(read);
+      for (const AtcfCycle &cycle : deck.cycles)
+        forecasts[name + " " + isoTimeText(cycle.time)] = forecastOfCycle(deck, cycle);
+    }
+  }
+  ASSERT_FALSE(forecasts.empty());
+  std::map<std::string, std::string> lastHours; // of the named ones: "1-3 72" ...
+  for (const auto &[name, forecast] : forecasts) {
+    SCOPED_TRACE(name);
+    const ConeRadii &radii = *coneRadiiForSeason(builtInConeRadii(), forecast.issued.year).radii;
+    const auto track = forecastTrack(forecast);
+    const int coneEnd = track.size() < 2 ? 0 : std::min(track.back().hour, radii.rows.back().hour);
+    std::vector<std::string> expected;
+    if (coneEnd > 0)
+      expected.push_back("1-3 " + std::to_string(std::min(coneEnd, 72)));
+    if (coneEnd > 72)
+      expected.push_back("1-5 " + std::to_string(coneEnd));
+    std::vector<std::string> cones;
+    for (const GisFeature &feature : stormFeatures(StormTrack{}, &forecast, radii)) {
+      if (feature.layer != "cone")
+        continue;
+      std::string days, lastHour;
+      for (const GisProperty &property : feature.properties)
+        if (property.name == "days")
+          days = std::get<std::string>(property.value);
+        else if (property.name == "last_hour")
+          lastHour = std::to_string(std::get<int>(property.value));
+      cones.push_back(days + " " + lastHour);
+      // As GIS tools get it: the GeoJSON text, its coordinates to 5 decimals.
+      const auto read = geos.fromGeoJson(geoJsonText({feature}, "CONE"));
+      ASSERT_TRUE(read);
+      const GEOSGeometry *polygon = geos.first(read.get());
+      EXPECT_EQ(geos.typeOf(polygon), "Polygon") << days;
+      EXPECT_EQ(geos.whyInvalid(polygon), "") << days;
+    }
+    EXPECT_EQ(cones, expected);
+    for (const char *named : {"tcm-al092020-027", "tcm-al132019-040", "tcm-al142018-019"})
+      if (name.rfind(named, 0) == 0)
+        lastHours[named] += (lastHours[named].empty() ? "" : ", ") +
+                            (cones.empty() ? std::string("none") : cones.back());
+  }
+  EXPECT_EQ(lastHours, (std::map<std::string, std::string>{{"tcm-al092020-027", "1-3 72"},
+                                                           {"tcm-al132019-040", "1-3 72"},
+                                                           {"tcm-al142018-019", "1-5 96"}}));
 }
 
 } // namespace

@@ -97,6 +97,14 @@ public:
     GEOSLength_r(context_, geometry, &value);
     return value;
   }
+  // The first part of a collection (the geometry of GeoJSON's first feature); the geometry
+  // itself when it is none.
+  const GEOSGeometry *first(const GEOSGeometry *geometry) const {
+    return GEOSGetNumGeometries_r(context_, geometry) >= 1 &&
+                   GEOSGeomTypeId_r(context_, geometry) == GEOS_GEOMETRYCOLLECTION
+               ? GEOSGetGeometryN_r(context_, geometry, 0)
+               : geometry;
+  }
   std::string typeOf(const GEOSGeometry *geometry) const {
     char *type = GEOSGeomType_r(context_, geometry);
     std::string text = type;

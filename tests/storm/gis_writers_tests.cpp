@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <random>
+
 namespace galeplot {
 namespace {
 
@@ -13,6 +17,25 @@ TEST(GisWriters, NumbersHaveAtMostFiveDecimalsAndNoTrailingZeros) {
                              {12.345678, "12.34568"},
                              {205.0, "205"}})
     EXPECT_EQ(gisNumberText(value), text) << value;
+  // As printf rounds, also at and next to half-way, across the sizes written.
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (int i = 0; i < 20000; ++i) {
+    const double scale = i % 4 == 0 ? 1e-3 : i % 4 == 1 ? 180 : i % 4 == 2 ? 5e4 : 3e6;
+    double value = unit(random) * scale;
+    if (i % 3 == 0)
+      value = (std::round(value * 1e5) + 0.5) / 1e5; // half-way but for the last bit
+    char printed[400];
+    std::snprintf(printed, sizeof printed, "%.5f", value);
+    std::string expected = printed;
+    while (expected.back() == '0')
+      expected.pop_back();
+    if (expected.back() == '.')
+      expected.pop_back();
+    if (expected == "-0")
+      expected = "0";
+    ASSERT_EQ(gisNumberText(value), expected) << printed;
+  }
 }
 
 std::vector<GisFeature> sampleFeatures() {

@@ -1,0 +1,30 @@
+#include "shell/settings.h"
+
+#include "charts/catalogue.h"
+#include "storm/track.h"
+
+namespace galeplot {
+
+MenuSettings &menuSettings() {
+  static MenuSettings settings;
+  return settings;
+}
+
+ChartRecords &chartRecords() {
+  static ChartRecords records;
+  return records;
+}
+
+RunValues &runValues() {
+  static RunValues values;
+  return values;
+}
+
+void resetProgramState() {
+  menuSettings() = MenuSettings{};
+  runValues() = RunValues{};
+  stormTrack() = StormTrack{};
+  chartRecords() = ChartRecords{};
+}
+
+} // namespace galeplot
