@@ -15,6 +15,13 @@ set -euo pipefail
 #   libx11-dev                          the window tests' close button (a WM_DELETE_WINDOW sender)
 #   gdal-bin                            ogrinfo, the GIS reader the export tests read GeoJSON and
 #                                       KML back with
+#   libcairo2-dev libpango1.0-dev       the maps: Cairo draws them to PNG, SVG and PDF, Pango sets
+#                                       their text (the headers; the libraries are opened at run
+#                                       time)
+#   fonts-dejavu-core                   DejaVu Sans, the maps' font
+#   tzdata                              the time zones --tz letters a map's times in
+#   libxml2-utils poppler-utils         xmllint, pdfinfo and pdftoppm: the map tests read the SVG
+#                                       and the PDF back with them
 #   libcurl4-openssl-dev                the downloads (follow, update-archive): libcurl's header at
 #                                       build time, its library (libcurl4) opened at run time
 #   libexpat1-dev                       the XML reader of NHC's RSS feed
@@ -35,6 +42,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xfonts-base xdotool imagemagick x11-apps x11-utils evilwm libx11-dev
   gdal-bin libgeos-dev
+  libcairo2-dev libpango1.0-dev fonts-dejavu-core tzdata libxml2-utils poppler-utils
   libcurl4-openssl-dev libexpat1-dev ca-certificates python3 openssl
   gmt gmt-gshhg-low
   man-db desktop-file-utils

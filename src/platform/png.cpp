@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <thread>
 
 namespace galeplot {
 
@@ -135,6 +136,114 @@ void packRow(const std::uint8_t *in, std::size_t columns, std::uint8_t *out) {
     out[i] = static_cast<std::uint8_t>((in[2 * i] << 4) | (in[2 * i + 1] & 15));
   if (columns % 2 != 0)
     out[columns / 2] = static_cast<std::uint8_t>(in[columns - 1] << 4);
+}
+
+// The Adler-32 sum of zlib's stream (RFC 1950) carried on over `length` more bytes. Sums are
+// taken 32 bytes at a time, each byte weighted by how many bytes of the piece follow it
+// (which the compiler turns into vector instructions), and reduced once every 64 kB: the
+// sums of 64-bit words cannot overflow so soon. zlib's own takes one byte at a time, three
+// times as long for a map's 5.8 MB of rows.
+std::uint32_t adler32Of(std::uint32_t adler, const std::uint8_t *data, std::size_t length) {
+  constexpr std::uint64_t MODULUS = 65521;
+  constexpr std::size_t PIECE = 32;
+  constexpr std::size_t BLOCK = 65536;
+  std::uint64_t a = adler & 0xffff, b = adler >> 16;
+  while (length > 0) {
+    const std::size_t block = std::min(length, BLOCK);
+    std::size_t at = 0;
+    for (; at + PIECE <= block; at += PIECE) {
+      std::uint32_t sum = 0, weighted = 0;
+      for (std::size_t i = 0; i < PIECE; ++i) {
+        sum += data[at + i];
+        weighted += static_cast<std::uint32_t>(PIECE - i) * data[at + i];
+      }
+      b += PIECE * a + weighted;
+      a += sum;
+    }
+    for (; at < block; ++at) {
+      a += data[at];
+      b += a;
+    }
+    a %= MODULUS;
+    b %= MODULUS;
+    data += block;
+    length -= block;
+  }
+  return static_cast<std::uint32_t>(b << 16 | a);
+}
+
+constexpr std::size_t XRGB_PIXEL_BYTES = 3; // in the file: RGB
+constexpr std::size_t MOST_PNG_BANDS = 4;
+constexpr std::size_t ROWS_A_BAND = 256; // at least
+
+// A picture of 0x00RRGGBB words, as encodeXrgbPng takes it.
+struct XrgbRows {
+  const std::uint8_t *pixels;
+  std::size_t columns;
+  std::size_t strideBytes;
+  PngPacking::RowFilter filter;
+
+  // Row y as RGB samples.
+  void unpack(std::size_t y, std::uint8_t *rgb) const {
+    const std::uint8_t *in = pixels + y * strideBytes;
+    for (std::size_t x = 0; x < columns; ++x) {
+      std::uint32_t word;
+      std::memcpy(&word, in + 4 * x, 4);
+      rgb[3 * x] = static_cast<std::uint8_t>(word >> 16);
+      rgb[3 * x + 1] = static_cast<std::uint8_t>(word >> 8);
+      rgb[3 * x + 2] = static_cast<std::uint8_t>(word);
+    }
+  }
+};
+
+// Rows first to end - 1, coded: their deflate data (the stream's end after the last band, a
+// whole byte after the others) and the Adler-32 of their filtered bytes.
+struct XrgbBand {
+  std::size_t first = 0;
+  std::size_t end = 0;
+  bool last = false;
+  std::vector<std::uint8_t> bytes;
+  std::uint32_t adler = 1;
+};
+
+void codeXrgbBand(const XrgbRows &rows, XrgbBand &band) {
+  const std::size_t columns = rows.columns;
+  const std::size_t rowBytes = columns * XRGB_PIXEL_BYTES;
+  RowDeflater deflater(rowBytes + 1, band.bytes);
+  std::vector<std::uint8_t> row(rowBytes), above(rowBytes, 0), filtered(rowBytes + 1);
+  if (rows.filter == PngPacking::RowFilter::Up && band.first > 0)
+    rows.unpack(band.first - 1, above.data());
+  for (std::size_t y = band.first; y < band.end; ++y) {
+    std::uint8_t *to = filtered.data() + 1;
+    filtered[0] = static_cast<std::uint8_t>(rows.filter);
+    if (rows.filter == PngPacking::RowFilter::Sub) {
+      // Taken apart and filtered in one pass: each sample less the one a pixel to its left.
+      const std::uint8_t *in = rows.pixels + y * rows.strideBytes;
+      std::uint32_t left = 0;
+      for (std::size_t x = 0; x < columns; ++x) {
+        std::uint32_t word;
+        std::memcpy(&word, in + 4 * x, 4);
+        to[3 * x] = static_cast<std::uint8_t>((word >> 16) - (left >> 16));
+        to[3 * x + 1] = static_cast<std::uint8_t>((word >> 8) - (left >> 8));
+        to[3 * x + 2] = static_cast<std::uint8_t>(word - left);
+        left = word;
+      }
+    } else if (rows.filter == PngPacking::RowFilter::Up) {
+      rows.unpack(y, row.data());
+      for (std::size_t i = 0; i < rowBytes; ++i)
+        to[i] = static_cast<std::uint8_t>(row[i] - above[i]);
+      row.swap(above);
+    } else {
+      filtered[0] = 0;
+      rows.unpack(y, to);
+    }
+    band.adler = adler32Of(band.adler, filtered.data(), filtered.size());
+    deflater.write(filtered);
+  }
+  if (band.last)
+    deflater.finish();
+  else
+    deflater.finishPart();
 }
 
 // Frees zlib's state when the scope is left.
@@ -347,6 +456,65 @@ std::vector<std::uint8_t> encodeIndexedPng(const std::uint8_t *indices, int widt
   if (!appendPixelData(out, indices, static_cast<std::size_t>(width),
                        static_cast<std::size_t>(height), packing))
     return {};
+  putChunk(out, "IEND", nullptr, 0);
+  return out;
+}
+
+std::vector<std::uint8_t> encodeXrgbPng(const std::uint8_t *pixels, int width, int height,
+                                        std::size_t strideBytes, PngPacking::RowFilter filter) {
+  assert(width > 0 && height > 0 && strideBytes >= static_cast<std::size_t>(width) * 4);
+  constexpr std::size_t DEFLATE_WINDOW_BYTES = 32768;
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * XRGB_PIXEL_BYTES;
+  if (rowBytes + 1 > DEFLATE_WINDOW_BYTES)
+    return {};
+  std::vector<std::uint8_t> out(PNG_SIGNATURE, PNG_SIGNATURE + 8);
+  std::uint8_t header[13] = {};
+  putBigEndian32(header, static_cast<std::uint32_t>(width));
+  putBigEndian32(header + 4, static_cast<std::uint32_t>(height));
+  header[8] = 8; // bits a sample
+  header[9] = 2; // RGB; then deflate, the standard filters, no interlace
+  putChunk(out, "IHDR", header, sizeof header);
+
+  // Bands of rows, each coded on a thread of its own: a large picture takes a few milliseconds
+  // a band, more than a thread costs to start.
+  const XrgbRows rows{pixels, static_cast<std::size_t>(width), strideBytes, filter};
+  const auto rowCount = static_cast<std::size_t>(height);
+  const std::size_t bands = std::clamp<std::size_t>(
+      std::min<std::size_t>(std::thread::hardware_concurrency(), MOST_PNG_BANDS), 1,
+      std::max<std::size_t>(1, rowCount / ROWS_A_BAND));
+  std::vector<XrgbBand> coded(bands);
+  std::vector<std::thread> threads;
+  for (std::size_t band = 0; band < bands; ++band) {
+    XrgbBand &part = coded[band];
+    part.first = rowCount * band / bands;
+    part.end = rowCount * (band + 1) / bands;
+    part.last = band + 1 == bands;
+    if (band > 0)
+      threads.emplace_back([&rows, &part] { codeXrgbBand(rows, part); });
+  }
+  codeXrgbBand(rows, coded[0]);
+  for (std::thread &thread : threads)
+    thread.join();
+
+  const std::size_t chunkAt = out.size();
+  out.resize(chunkAt + 8);
+  std::memcpy(&out[chunkAt + 4], "IDAT", 4);
+  out.push_back(0x78);
+  out.push_back(0x01);
+  uLong adler = coded[0].adler;
+  for (const XrgbBand &part : coded) {
+    out.insert(out.end(), part.bytes.begin(), part.bytes.end());
+    if (&part != &coded[0])
+      adler = adler32_combine(adler, part.adler,
+                              static_cast<z_off_t>((part.end - part.first) * (rowBytes + 1)));
+  }
+  const std::size_t end = out.size();
+  out.resize(end + 4);
+  putBigEndian32(&out[end], static_cast<std::uint32_t>(adler));
+  const std::size_t length = out.size() - chunkAt - 8;
+  putBigEndian32(&out[chunkAt], static_cast<std::uint32_t>(length));
+  out.resize(out.size() + 4);
+  closeChunk(out, length);
   putChunk(out, "IEND", nullptr, 0);
   return out;
 }

@@ -55,6 +55,14 @@ struct PngPacking {
 // Empty when zlib fails.
 std::vector<std::uint8_t> encodeIndexedPng(const std::uint8_t *indices, int width, int height,
                                            std::span<const Rgb8> palette, PngPacking packing = {});
+// Encodes a picture of 8-bit RGB pixels held as 32-bit words 0x00RRGGBB in the machine's byte
+// order (the layout of Cairo's RGB24 images), rows `strideBytes` apart, as a PNG of 8-bit RGB.
+// Each row is filtered by `filter` (Sub, the default, turns an area of one colour into runs of
+// zeros, which RowDeflater finds with the copies of the row above). Empty for a width whose
+// rows are too long for deflate's window (more than 10,922 pixels).
+std::vector<std::uint8_t> encodeXrgbPng(const std::uint8_t *pixels, int width, int height,
+                                        std::size_t strideBytes,
+                                        PngPacking::RowFilter filter = PngPacking::RowFilter::Sub);
 // The screen as it is shown (see renderScreen) as PNG bytes: the graphics screen's own pixels
 // and palette, or a text screen in the sixteen text colours.
 std::vector<std::uint8_t> encodeScreenPng(const Screen &screen);

@@ -269,6 +269,23 @@ void RowDeflater::finish() {
   out_.resize(outAt_);
 }
 
+void RowDeflater::finishPart() {
+  writeBlock(false);
+  putBits(0, 3); // a stored block, not the last
+  constexpr std::uint8_t EMPTY_STORED_LENGTHS[] = {0x00, 0x00, 0xff, 0xff};
+  if (out_.size() - outAt_ < 8 + sizeof EMPTY_STORED_LENGTHS)
+    out_.resize(outAt_ + 8 + sizeof EMPTY_STORED_LENGTHS);
+  for (; bitCount_ > 0; bitCount_ -= 8) {
+    out_[outAt_++] = static_cast<std::uint8_t>(bitBuffer_);
+    bitBuffer_ >>= 8;
+  }
+  bitCount_ = 0;
+  bitBuffer_ = 0;
+  for (const std::uint8_t byte : EMPTY_STORED_LENGTHS)
+    out_[outAt_++] = byte;
+  out_.resize(outAt_);
+}
+
 void RowDeflater::putBits(std::uint32_t bits, int count) {
   bitBuffer_ |= static_cast<std::uint64_t>(bits) << bitCount_;
   bitCount_ += count;

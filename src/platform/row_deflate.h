@@ -22,6 +22,10 @@ public:
   void write(std::span<const std::uint8_t> bytes);
   // Ends the data with the last block, padded to a whole byte. Nothing may be written after.
   void finish();
+  // Ends this coder's part of the data at a whole byte without ending the stream (the block,
+  // then an empty stored block: zlib's "sync flush"), so that another coder's part can follow
+  // it: a picture cut into bands, each coded on its own. Nothing may be written after.
+  void finishPart();
 
   // A literal byte (distance 0) or a copy of `length` bytes from `distance` back.
   struct Token {

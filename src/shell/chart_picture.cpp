@@ -24,6 +24,8 @@ std::variant<int, std::string> writeChartPicture(const ChartPicture &picture) {
     if (chart > records.catalogue.count)
       return "MAPS.DAT has " + std::to_string(records.catalogue.count) + " charts, not " +
              std::to_string(chart);
+    if (picture.shows && !picture.shows(records.catalogue.chart(chart)))
+      return picture.offChart;
     const std::string prompt = picture.prompt ? picture.prompt(chart) : std::string();
     const DrawnChart drawn = drawChartScene(
         screen, records, {chart, picture.track, picture.options, picture.layers, prompt});
@@ -43,6 +45,11 @@ std::variant<int, std::string> writeChartPicture(const ChartPicture &picture) {
     return failureText(picture.outPath, error);
   }
   return chart;
+}
+
+bool chartHolds(const ChartEntry &entry, double latitude, double longitudeWest) {
+  return entry.southLatitude <= latitude && latitude <= entry.northLatitude &&
+         entry.eastLongitude <= longitudeWest && longitudeWest <= entry.westLongitude;
 }
 
 std::variant<std::optional<int>, std::string> chartChoice(const SubcommandOptions &options) {

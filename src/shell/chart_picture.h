@@ -24,11 +24,17 @@
 
 namespace galeplot {
 
+struct ChartEntry;
+
 struct ChartPicture {
   int chart = 0; // 0: `choose` picks it once the charts' catalogue is read
   std::function<int(const ChartCatalogue &catalogue)> choose; // 0: no chart holds what is shown
   std::string noChart;                                        // the message then
-  const StormTrack *track = nullptr;                          // the storm drawn, if any
+  // Whether the chart shows what the picture is for; when it does not, nothing is written and
+  // `offChart` is the message.
+  std::function<bool(const ChartEntry &)> shows;
+  std::string offChart;
+  const StormTrack *track = nullptr; // the storm drawn, if any
   ChartOptions options;
   std::vector<ChartLayer> layers;
   std::function<std::string(int chart)> prompt; // the prompt row's text on the chart drawn
@@ -38,6 +44,9 @@ struct ChartPicture {
 
 // Draws the picture and writes it: the number of the chart drawn, or the message of what failed.
 std::variant<int, std::string> writeChartPicture(const ChartPicture &picture);
+
+// Whether a position (degrees north and west) lies within a chart's edges.
+bool chartHolds(const ChartEntry &entry, double latitude, double longitudeWest);
 
 // The chart --chart N names (1 when it is not given), or nothing with --auto; the usage message
 // when N is not a chart number or both are given.

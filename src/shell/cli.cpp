@@ -10,6 +10,7 @@
 #include "charts/scene.h"
 #include "charts/selection.h"
 #include "charts/viewer.h"
+#include "maps/storm_maps.h"
 #include "overlay/forecast_layer.h"
 #include "platform/data_folders.h"
 #include "platform/end_signals.h"
@@ -27,6 +28,7 @@
 #include "shell/follow.h"
 #include "shell/history_chart_commands.h"
 #include "shell/history_command.h"
+#include "shell/map_picture.h"
 #include "shell/nhc_commands.h"
 #include "shell/update_archive.h"
 #include "storm/file.h"
@@ -242,15 +244,35 @@ struct PlotRequest {
   bool distances = true;
   bool names = false;
   std::string outPath;
-  std::optional<ForecastLayer> forecast; // with --forecast
+  std::optional<MapPictureRequest> map; // with --map
+  std::optional<Forecast> forecast;     // with --forecast
+  ConeRadii radii;                      // its season's
+  std::optional<ForecastLayer> layer;   // its layer on the chart
 };
+
+// The switches of the chart screen, which a map does not take.
+constexpr const char *CHART_SCREEN_OPTIONS[] = {"--notes", "--skip", "--scale", "--distances",
+                                                "--names"};
 
 int plot(const Command &command) {
   PlotRequest request;
-  auto choice = chartChoice(command.arguments.options);
-  if (auto *problem = std::get_if<std::string>(&choice))
+  const SubcommandOptions &options = command.arguments.options;
+  auto map = mapPictureRequest(options, true);
+  if (auto *problem = std::get_if<std::string>(&map))
     return command.usage(*problem);
-  request.chart = std::get<std::optional<int>>(choice);
+  request.map = std::get<std::optional<MapPictureRequest>>(map);
+  if (request.map) {
+    for (const char *option : CHART_SCREEN_OPTIONS)
+      if (command.arguments.has(option))
+        return command.usage(std::string(option) +
+                             " sets the chart screen, which --map does not draw");
+  } else {
+    auto choice = chartChoice(options);
+    if (auto *problem = std::get_if<std::string>(&choice))
+      return command.usage(*problem);
+    request.chart = std::get<std::optional<int>>(choice);
+    request.outPath = *command.arguments.value("--out");
+  }
   struct Switch {
     const char *option;
     bool PlotRequest::*field;
@@ -272,60 +294,83 @@ int plot(const Command &command) {
     request.scale = *value;
   }
   request.names = command.arguments.has("--names");
-  if (!command.arguments.value("--out") || command.arguments.value("--out")->empty())
-    return command.usage("--out FILE.png is wanted");
-  request.outPath = *command.arguments.value("--out");
   if (command.arguments.has("--cone-radii") && !command.arguments.has("--forecast"))
     return command.usage("--cone-radii draws the cone of a --forecast");
   if (command.arguments.has("--any-forecast") && !command.arguments.has("--forecast"))
     return command.usage("--any-forecast draws a --forecast");
-  std::optional<Forecast> forecast;
   if (auto path = command.arguments.value("--forecast")) {
     auto loaded = loadForecastPath(*path);
     if (auto *problem = std::get_if<std::string>(&loaded))
       return command.failed(*problem);
-    forecast = std::get<Forecast>(std::move(loaded));
+    request.forecast = std::get<Forecast>(std::move(loaded));
     auto radii = loadConeRadiiPath(command.arguments.value("--cone-radii"));
     if (auto *problem = std::get_if<std::string>(&radii))
       return command.failed(*problem);
-    request.forecast = ForecastLayer::of(
-        *forecast, forecastSeasonRadii(std::get<ConeRadiiTable>(radii), *forecast, command));
-    if (request.forecast->track.empty())
+    request.radii =
+        forecastSeasonRadii(std::get<ConeRadiiTable>(radii), *request.forecast, command);
+    if (forecastTrack(*request.forecast).empty())
       return command.failed(*path + ": the forecast has no current position (an hour 0 with a "
                                     "latitude and longitude)");
+    if (!request.map)
+      request.layer = ForecastLayer::of(*request.forecast, request.radii);
   }
   std::vector<std::string> inputs{command.positional(0)};
   for (const char *option : {"--forecast", "--cone-radii"})
     if (auto path = command.arguments.value(option))
       inputs.push_back(*path);
-  if (auto problem = checkChartOutputPath(request.outPath, inputs))
-    return command.failed(*problem);
+  const std::optional<std::string> outPath =
+      request.map ? request.map->outPath : std::optional<std::string>(request.outPath);
+  if (outPath)
+    if (auto problem = checkChartOutputPath(*outPath, inputs))
+      return command.failed(*problem);
 
   StormTrack track;
   if (auto problem = loadStormPath(command.positional(0), track))
     return command.failed(*problem);
-  if (forecast)
-    if (auto problem = forecastNotOfStorm(*command.arguments.value("--forecast"), *forecast, track,
-                                          command.arguments.has("--any-forecast")))
+  if (request.forecast)
+    if (auto problem = forecastNotOfStorm(*command.arguments.value("--forecast"), *request.forecast,
+                                          track, command.arguments.has("--any-forecast")))
       return command.failed(*problem);
-  const ChartOptions options{request.notes, request.scale, request.skip, request.distances};
 
+  if (request.map) {
+    MapPicture picture{*request.map,
+                       stormMapContent(track, request.forecast ? &*request.forecast : nullptr,
+                                       request.radii, request.map->zone),
+                       STORM_OFF_MAP,
+                       {}};
+    if (auto problem = writeMapPicture(std::move(picture), command.out))
+      return command.failed(*problem);
+    return EXIT_SUCCESS;
+  }
+
+  const ChartOptions chartOptions{request.notes, request.scale, request.skip, request.distances};
   ChartPicture picture;
   picture.chart = request.chart.value_or(0);
   picture.choose = [&](const ChartCatalogue &catalogue) {
-    const int chosen =
-        request.forecast ? chooseChartForForecast(catalogue, request.forecast->track) : 0;
+    const int chosen = request.layer ? chooseChartForForecast(catalogue, request.layer->track) : 0;
     return chosen != 0 ? chosen : chooseChartAutomatically(catalogue, track);
   };
   picture.noChart = "no chart holds the storm's latest position";
+  // The storm is where the forecast puts it now, else at its latest observation before the end
+  // of its plotted track.
+  std::optional<GeoPoint> storm;
+  if (request.layer)
+    storm = request.layer->track.front().position;
+  for (int i = 1;
+       !request.layer && i <= track.count && track.slot(i).latitude != END_OF_TRACK_LATITUDE; ++i)
+    storm = GeoPoint{track.slot(i).latitude, track.slot(i).longitude};
+  picture.shows = [&](const ChartEntry &entry) {
+    return storm && chartHolds(entry, storm->latitude, storm->longitudeWest);
+  };
+  picture.offChart = STORM_OFF_MAP;
   // The chart as the viewing loop shows it, the forecast a layer over it; --names as C.
   picture.track = &track;
-  picture.options = options;
-  if (request.forecast)
+  picture.options = chartOptions;
+  if (request.layer)
     picture.layers.push_back([&](Screen &screen, const DrawnChart &drawn) {
-      drawForecastLayer(screen, drawn.projection, *request.forecast);
+      drawForecastLayer(screen, drawn.projection, *request.layer);
     });
-  picture.prompt = [&](int chart) { return viewingPromptText(chart, options.notes); };
+  picture.prompt = [&](int chart) { return viewingPromptText(chart, chartOptions.notes); };
   picture.cityNames = request.names;
   picture.outPath = request.outPath;
   auto written = writeChartPicture(picture);
@@ -415,18 +460,6 @@ int season(const Command &command) {
       runSeason);
 }
 
-// What the --help of a command whose archive comes first adds to its description.
-constexpr std::string_view ARCHIVE_NOTE =
-    "ARCHIVE (or --archive FILE) may be left out: hurdat2-atlantic.txt is then read from\n"
-    "the data folders (the working directory, --data DIR, ~/.local/share/galeplot, ...),\n"
-    "where galeplot update-archive puts NHC's archive.\n";
-
-// A subcommand's description as its --help shows it.
-std::string descriptionOf(const Subcommand &command) {
-  return std::string(command.description) +
-         (command.archiveFirst ? std::string(ARCHIVE_NOTE) : std::string());
-}
-
 // The place and the filters of history, which plot-history takes too, and more options.
 std::vector<OptionSpec> historyOptions(std::initializer_list<OptionSpec> more) {
   std::vector<OptionSpec> options = {{"--archive", true}, {"--near", true},  {"--within", true},
@@ -455,6 +488,16 @@ int follow(const Command &command) {
     return command.usage(*problem);
   return followCommand(std::get<FollowSettings>(settings), command.out, command.err);
 }
+
+// What --map does, in the help of the three commands that draw one.
+#define MAP_HELP                                                                                   \
+  "With --map a map is drawn instead of the chart screen, at any size (--size WxH, 1600x1200\n"    \
+  "when not given, up to 8192 a side), anti-aliased, on Mercator, over the coasts, lakes and\n"    \
+  "borders, with a graticule, a scale bar in miles and a legend, and written as --out's\n"         \
+  "extension says: FILE.png, FILE.svg or FILE.pdf (one page of the picture's size); --print\n"     \
+  "sends its PDF to the default printer through lp. It shows chart N's box (chart 1 when no\n"     \
+  "extent is given), with --auto what it is for, or with --region W,E,S,N that box in\n"           \
+  "degrees, north and east positive (-80,-51,9.2,29.6).\n"
 
 // The subcommands: how each is called, as its --help shows it, and what runs it.
 const std::vector<Subcommand> &subcommands() {
@@ -485,10 +528,16 @@ const std::vector<Subcommand> &subcommands() {
        "(knots x 1.15078, rounded), the pressure, and the 64- and 34-knot radii as the wind\n"
        "fields, made as import-hurdat2 makes them. The file is named after the storm (the\n"
        "name cut to 6 letters and the year's two digits, MILTON24.STM) unless --out names\n"
-       "another; --append adds to that storm file, after its last observation. The latest\n"
-       "advisory's forecast and all four quadrants of its radii go to NAME.FCT beside it.\n"
-       "Every observation is held to the checks of observation entry; a malformed product\n"
-       "or a refused value is reported with its file and line, and nothing is written.\n",
+       "another. The latest advisory's forecast and all four quadrants of its radii go to\n"
+       "NAME.FCT beside it. --append adds to that storm file, which must exist: an advisory it\n"
+       "holds with the same values is said to be held and changes nothing, one of a time it\n"
+       "holds with other values is a correction that replaces the observation, a later one is\n"
+       "added; only advisories of the storm the forecast file names are taken. A product is\n"
+       "read only whole (to its \"$$\" and forecaster's line, or NNNN). Every observation is\n"
+       "held to the checks of observation entry; a malformed product or a refused value is\n"
+       "reported with its file and line, and nothing is written. The storm file and its\n"
+       "forecast are changed by one run at a time, so that a kill leaves the old pair or the\n"
+       "new one.\n",
        {{"--out", true}, {"--append", false}},
        1,
        true},
@@ -507,7 +556,11 @@ const std::vector<Subcommand> &subcommands() {
        "galeplot plot STORM.STM [--chart N | --auto] [--notes on|off] [--skip on|off]\n"
        "                     [--scale 3..7] [--distances on|off] [--names] [--data DIR]\n"
        "                     [--forecast NAME.FCT [--cone-radii FILE] [--any-forecast]]\n"
-       "                     --out FILE.png",
+       "                     --out FILE.png\n"
+       "   or: galeplot plot STORM.STM --map [--chart N | --auto | --region W,E,S,N]\n"
+       "                     [--size WxH] [--tz ZONE] [--data DIR]\n"
+       "                     [--forecast NAME.FCT [--cone-radii FILE] [--any-forecast]]\n"
+       "                     [--out FILE.png|FILE.svg|FILE.pdf] [--print]",
        "Draws the storm on a chart exactly as the chart display shows it (background, name,\n"
        "track, notes, city markers, distances and the prompt line) and writes the screen as a\n"
        "640 x 480 PNG in the chart palette. The chart is chart N of MAPS.DAT (1, the entire\n"
@@ -530,8 +583,20 @@ const std::vector<Subcommand> &subcommands() {
        "--cone-radii names another table. --auto then takes the most detailed chart that\n"
        "holds the current position and the forecast points up to 72 hours, else the usual one.\n"
        "The forecast must be the storm's: its hour 0 the storm's latest observation (the same\n"
-       "time, within 0.1 degree); --any-forecast draws another all the same.\n",
-       {{"--chart", true},
+       "time, within 0.1 degree); --any-forecast draws another all the same.\n" MAP_HELP
+       "The map's track is coloured by the Saffir-Simpson class of each leg, the latest position\n"
+       "marked; with --forecast it draws the forecast as NHC does: the cone of days 1 to 3\n"
+       "white, days 4 and 5 stippled, the track black, each point lettered with its day and\n"
+       "time (UTC, or in the zone --tz names: America/New_York), the current 34-, 50- and\n"
+       "64-knot wind radii, and the advisory's box with NHC's note. --auto shows the track and\n"
+       "the forecast to 120 hours with its cone. A storm whose position is off the chart or\n"
+       "the map is said, with status 1.\n",
+       {{"--map", false},
+        {"--size", true},
+        {"--region", true},
+        {"--tz", true},
+        {"--print", false},
+        {"--chart", true},
         {"--auto", false},
         {"--notes", true},
         {"--skip", true},
@@ -611,13 +676,19 @@ const std::vector<Subcommand> &subcommands() {
        "distance, or by the wind there, strongest first. --format csv writes the same rows as\n"
        "CSV with a header (latitude and longitude of the closest approach north and east\n"
        "positive, empty fields where a value is unknown). The archive is read once, streamed;\n"
-       "a malformed line stops the run with its line number.\n",
+       "a malformed line stops the run with its line number.\n"
+       "ARCHIVE (or --archive FILE) may be left out: hurdat2-atlantic.txt is then read from\n"
+       "the data folders (the working directory, --data DIR, ~/.local/share/galeplot, ...),\n"
+       "where galeplot update-archive puts NHC's archive.\n",
        historyOptions({{"--sort", true}, {"--format", true}, {"--data", true}}), 1, false,
        "one HURDAT2 archive", true},
       {"plot-history", plotHistory,
        "galeplot plot-history [ARCHIVE] --near PLACE [--within MILES] [--since YEAR]\n"
        "                             [--until YEAR] [--min-wind MPH] [--months M-M]\n"
-       "                             [--chart N | --auto] [--data DIR] --out FILE.png",
+       "                             [--chart N | --auto] [--data DIR] --out FILE.png\n"
+       "   or: galeplot plot-history [ARCHIVE] --near PLACE [the filters] --map\n"
+       "                             [--chart N | --auto | --region W,E,S,N] [--size WxH]\n"
+       "                             [--data DIR] [--out FILE.png|FILE.svg|FILE.pdf] [--print]",
        "Draws the storms that history finds (the same PLACE and filters) on a chart and writes\n"
        "it as a 640 x 480 PNG in the chart palette: each track leg by leg in the chart's track\n"
        "colours by the wind at the leg's newer fix (black up to 74 miles per hour, dark red\n"
@@ -625,12 +696,29 @@ const std::vector<Subcommand> &subcommands() {
        "(the distance history measures), and the names and years of the five nearest storms\n"
        "beside their closest approach; the prompt row says how many were found. The chart is\n"
        "chart N of MAPS.DAT (chart 1 when not given) or, with --auto, the narrowest chart that\n"
-       "holds the place and its ring. The charts and STATION.DAT are found as plot finds them.\n",
-       historyOptions({{"--chart", true}, {"--auto", false}, {"--data", true}, {"--out", true}}), 1,
-       false, "one HURDAT2 archive", true},
+       "holds the place and its ring. The charts and STATION.DAT are found as plot finds them.\n"
+       "ARCHIVE (or --archive FILE) may be left out: hurdat2-atlantic.txt is then read from\n"
+       "the data folders (the working directory, --data DIR, ~/.local/share/galeplot, ...),\n"
+       "where galeplot update-archive puts NHC's archive.\n" MAP_HELP
+       "The map colours each track by the Saffir-Simpson class of each leg, draws the place\n"
+       "with the true circle of MILES round it, names the five nearest storms at their closest\n"
+       "approach and says what was found in its box; --auto shows the circle and its\n"
+       "surroundings.\n",
+       historyOptions({{"--chart", true},
+                       {"--auto", false},
+                       {"--data", true},
+                       {"--out", true},
+                       {"--map", false},
+                       {"--size", true},
+                       {"--region", true},
+                       {"--print", false}}),
+       1, false, "one HURDAT2 archive", true},
       {"season",
        season,
-       "galeplot season [ARCHIVE] YEAR [--chart N] [--data DIR] --out FILE.png",
+       "galeplot season [ARCHIVE] YEAR [--chart N] [--data DIR] --out FILE.png\n"
+       "   or: galeplot season [ARCHIVE] YEAR --map [--chart N | --auto | --region W,E,S,N]\n"
+       "                       [--size WxH] [--data DIR] [--out FILE.png|FILE.svg|FILE.pdf]\n"
+       "                       [--print]",
        "Draws every storm of season YEAR of the HURDAT2 archive (the storms whose ID ends in\n"
        "YEAR) on chart N of MAPS.DAT (chart 1, the entire western Atlantic, when not given) and\n"
        "writes it as a 640 x 480 PNG in the chart palette: each track leg by leg in the chart's\n"
@@ -639,8 +727,21 @@ const std::vector<Subcommand> &subcommands() {
        "every storm of the season, those with a row of status HU (a hurricane) and those with\n"
        "a row of status HU at 96 knots or more (category 3), as NHC counts a season. A season\n"
        "the archive does not hold is refused with the seasons it does. The charts and\n"
-       "STATION.DAT are found as plot finds them.\n",
-       {{"--archive", true}, {"--chart", true}, {"--data", true}, {"--out", true}},
+       "STATION.DAT are found as plot finds them.\n"
+       "ARCHIVE (or --archive FILE) may be left out: hurdat2-atlantic.txt is then read from\n"
+       "the data folders (the working directory, --data DIR, ~/.local/share/galeplot, ...),\n"
+       "where galeplot update-archive puts NHC's archive.\n" MAP_HELP
+       "The map colours each track by the Saffir-Simpson class of each leg and names every\n"
+       "storm at its strongest fix on the map; --auto shows every track of the season.\n",
+       {{"--archive", true},
+        {"--chart", true},
+        {"--data", true},
+        {"--out", true},
+        {"--map", false},
+        {"--auto", false},
+        {"--size", true},
+        {"--region", true},
+        {"--print", false}},
        2,
        false,
        "",
@@ -724,7 +825,8 @@ const std::string &subcommandsUsage() {
 std::vector<SubcommandHelp> subcommandHelps() {
   std::vector<SubcommandHelp> helps;
   for (const Subcommand &command : subcommands())
-    helps.push_back({command.name, command.synopsis, descriptionOf(command), command.options});
+    helps.push_back(
+        {command.name, command.synopsis, std::string(command.description), command.options});
   return helps;
 }
 
@@ -748,7 +850,7 @@ int runSubcommand(const std::vector<std::string> &words, std::ostream &out, std:
   if (found == table.end())
     return NOT_A_SUBCOMMAND;
   if (words.size() == 2 && (words[1] == "--help" || words[1] == "-h")) {
-    out << "usage: " << found->synopsis << "\n\n" << descriptionOf(*found);
+    out << "usage: " << found->synopsis << "\n\n" << found->description;
     return EXIT_SUCCESS;
   }
   ParsedArguments arguments;

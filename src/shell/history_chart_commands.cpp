@@ -1,37 +1,57 @@
 #include "shell/history_chart_commands.h"
 
 #include "charts/scene.h"
+#include "maps/storm_maps.h"
 #include "overlay/history_layer.h"
 #include "platform/screen.h"
 #include "shell/chart_picture.h"
 #include "shell/command_inputs.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <ostream>
 
 namespace galeplot {
 
 namespace {
 
-// A picture's --chart N (1 when not given) or --auto (nothing then), and --out FILE.png; the
-// usage message when one is wrong or --out is missing.
+// A picture's --chart N (1 when not given) or --auto (nothing then), and --out FILE.png; or with
+// --map the map's options. The usage message when one is wrong or --out is missing.
 std::optional<std::string> readPictureOptions(const SubcommandOptions &options,
-                                              std::optional<int> &chart, std::string &outPath) {
+                                              std::optional<int> &chart, std::string &outPath,
+                                              std::optional<MapPictureRequest> &map) {
+  auto mapRequest = mapPictureRequest(options, false);
+  if (auto *problem = std::get_if<std::string>(&mapRequest))
+    return *problem;
+  map = std::get<std::optional<MapPictureRequest>>(mapRequest);
+  if (map)
+    return std::nullopt;
   auto choice = chartChoice(options);
   if (auto *problem = std::get_if<std::string>(&choice))
     return *problem;
   chart = std::get<std::optional<int>>(choice);
-  const auto out = options.find("--out");
-  if (out == options.end() || out->second.empty())
-    return std::string("--out FILE.png is wanted");
-  outPath = out->second;
+  outPath = options.find("--out")->second;
   return std::nullopt;
+}
+
+// "34.20N 77.94W".
+std::string placeText(float latitude, float longitudeWest) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.2f%c %.2f%c", std::fabs(double{latitude}),
+                latitude < 0 ? 'S' : 'N', std::fabs(double{longitudeWest}),
+                longitudeWest < 0 ? 'E' : 'W');
+  return text;
 }
 
 // Why the picture may not be written to `outPath`: it is the archive, a file the chart is
 // drawn from, or not a regular file.
 std::optional<std::string> outputProblem(const std::string &outPath,
+                                         const std::optional<MapPictureRequest> &map,
                                          const std::string &archivePath) {
-  return checkChartOutputPath(outPath, {archivePath});
+  if (map && !map->outPath)
+    return std::nullopt;
+  return checkChartOutputPath(map ? *map->outPath : outPath, {archivePath});
 }
 
 // The picture: the chart's scene with the history layer over it and the caption in the prompt
@@ -58,7 +78,7 @@ std::variant<PlotHistoryRequest, std::string> plotHistoryRequest(const std::stri
   PlotHistoryRequest request;
   request.history = std::get<HistoryRequest>(std::move(history));
   // Chart 1, the entire western Atlantic, unless another is named or --auto asks for a choice.
-  if (auto problem = readPictureOptions(options, request.chart, request.outPath))
+  if (auto problem = readPictureOptions(options, request.chart, request.outPath, request.map))
     return *problem;
   return request;
 }
@@ -71,16 +91,19 @@ std::variant<SeasonRequest, std::string> seasonRequest(const std::string &archiv
   if (year.size() != 4 || year.find_first_not_of("0123456789") != std::string::npos)
     return "YEAR wants a season of four digits, not \"" + printableText(year, 20) + "\"";
   request.season = std::stoi(year);
-  std::optional<int> chart; // always one: season has no --auto
-  if (auto problem = readPictureOptions(options, chart, request.outPath))
+  std::optional<int> chart;
+  if (auto problem = readPictureOptions(options, chart, request.outPath, request.map))
     return *problem;
+  if (!request.map && !chart)
+    return std::string("--auto chooses the extent of a map (--map); the season's chart is --chart "
+                       "N, 1 when not given");
   request.chart = chart.value_or(1);
   return request;
 }
 
 std::optional<std::string> runPlotHistory(PlotHistoryRequest request, std::ostream &out) {
   HistoryRequest &history = request.history;
-  if (auto problem = outputProblem(request.outPath, history.archivePath))
+  if (auto problem = outputProblem(request.outPath, request.map, history.archivePath))
     return *problem;
   auto found = findHistoryStorms(history);
   if (auto *problem = std::get_if<std::string>(&found))
@@ -88,6 +111,16 @@ std::optional<std::string> runPlotHistory(PlotHistoryRequest request, std::ostre
   const auto &storms = std::get<std::vector<HistoryStorm>>(found);
   const HistoryPlace place{history.query.latitude, history.query.longitude,
                            history.query.withinMiles};
+  const std::string caption = historyCaption(storms.size(), history);
+  constexpr const char *PLACE_OFF_MAP = "the place is outside the map";
+  if (request.map) {
+    const MapPlace mapPlace{{place.latitude, place.longitude},
+                            static_cast<double>(place.radiusMiles),
+                            history.placeIsCoordinates ? placeText(place.latitude, place.longitude)
+                                                       : history.place};
+    return writeMapPicture(
+        {*request.map, historyMapContent(storms, mapPlace, caption), PLACE_OFF_MAP, caption}, out);
+  }
 
   ChartPicture picture;
   picture.chart = request.chart.value_or(0);
@@ -96,17 +129,21 @@ std::optional<std::string> runPlotHistory(PlotHistoryRequest request, std::ostre
   };
   picture.noChart = "no chart of MAPS.DAT holds the place with its " +
                     std::to_string(place.radiusMiles) + "-mile ring; --chart N draws one anyway";
+  picture.shows = [&](const ChartEntry &entry) {
+    return chartHolds(entry, place.latitude, place.longitude);
+  };
+  picture.offChart = PLACE_OFF_MAP;
   picture.outPath = request.outPath;
   return writeHistoryPicture(
       picture,
       [&](Screen &screen, const DrawnChart &drawn) {
         drawPlaceHistory(screen, drawn.projection, storms, place);
       },
-      historyCaption(storms.size(), history), out);
+      caption, out);
 }
 
 std::optional<std::string> runSeason(const SeasonRequest &request, std::ostream &out) {
-  if (auto problem = outputProblem(request.outPath, request.archivePath))
+  if (auto problem = outputProblem(request.outPath, request.map, request.archivePath))
     return *problem;
   auto read = archiveResult(request.archivePath, [&] {
     return seasonOfArchiveFile(request.archivePath, request.season);
@@ -120,15 +157,29 @@ std::optional<std::string> runSeason(const SeasonRequest &request, std::ostream 
                                      std::to_string(season.lastSeason) + ")"
                                : " (it holds no storm)");
 
+  const std::string caption = seasonCaption(request.season, seasonCounts(season.storms));
+  constexpr const char *SEASON_OFF_MAP = "the season's storms are outside the map";
+  if (request.map)
+    return writeMapPicture(
+        {*request.map, seasonMapContent(season.storms, caption), SEASON_OFF_MAP, caption}, out);
+
   ChartPicture picture;
   picture.chart = request.chart;
+  picture.shows = [&](const ChartEntry &entry) {
+    return std::any_of(season.storms.begin(), season.storms.end(), [&](const HistoryStorm &storm) {
+      return std::any_of(storm.track.begin(), storm.track.end(), [&](const TrackPoint &fix) {
+        return chartHolds(entry, fix.latitude, fix.longitude);
+      });
+    });
+  };
+  picture.offChart = SEASON_OFF_MAP;
   picture.outPath = request.outPath;
   return writeHistoryPicture(
       picture,
       [&](Screen &screen, const DrawnChart &drawn) {
         drawSeason(screen, drawn.projection, season.storms);
       },
-      seasonCaption(request.season, seasonCounts(season.storms)), out);
+      caption, out);
 }
 
 } // namespace galeplot

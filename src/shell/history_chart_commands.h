@@ -1,6 +1,7 @@
 // `galeplot plot-history ARCHIVE --near PLACE ...` and `galeplot season ARCHIVE YEAR`: the storms
 // of a HURDAT2 archive that came near a place, or every storm of a season, drawn on a chart of
-// the working directory and written as a PNG, as `plot` writes its picture.
+// the working directory and written as a PNG, as `plot` writes its picture, or with --map on a
+// map.
 //
 // Usage (from the subcommand table):
 //   auto request = plotHistoryRequest(archivePath, options);     // or a usage message
@@ -9,6 +10,7 @@
 
 #include "shell/arguments.h"
 #include "shell/history_command.h"
+#include "shell/map_picture.h"
 
 #include <functional>
 #include <iosfwd>
@@ -22,6 +24,7 @@ struct PlotHistoryRequest {
   HistoryRequest history;   // the place and the filters, as history takes them
   std::optional<int> chart; // nothing with --auto
   std::string outPath;
+  std::optional<MapPictureRequest> map; // with --map, instead of the chart and outPath
 };
 
 struct SeasonRequest {
@@ -29,6 +32,7 @@ struct SeasonRequest {
   int season = 0;
   int chart = 1;
   std::string outPath;
+  std::optional<MapPictureRequest> map;
 };
 
 // The requests from the subcommands' words; a message for the usage when one is wrong.

@@ -360,6 +360,18 @@ struct RadiiLines {
   int line34 = 0, line50 = 0, line64 = 0;
 };
 
+// A product is whole when it reaches its close: the "$$" line and a line after it (the
+// forecaster's name, or NNNN), or the end-of-message line NNNN.
+bool isWhole(const std::vector<TextLine> &lines, std::size_t first, std::size_t end) {
+  bool closed = false;
+  for (std::size_t i = first + 1; i < end; ++i) {
+    if (lines[i].text == "NNNN" || (closed && !lines[i].text.empty()))
+      return true;
+    closed = closed || lines[i].text == "$$";
+  }
+  return false;
+}
+
 // Reads one forecast/advisory from its heading to the line before `end`.
 std::variant<Advisory, ReadError> readProduct(const std::vector<TextLine> &lines, std::size_t first,
                                               std::size_t end, const Heading &head) {
@@ -383,6 +395,10 @@ std::variant<Advisory, ReadError> readProduct(const std::vector<TextLine> &lines
   advisory.corrected = head.after.find("CORRECT") != std::string_view::npos;
 
   auto error = [](int line, const std::string &message) { return ReadError{line, message}; };
+  if (!isWhole(lines, first, end))
+    return error(lines[end - 1].number, advisoryTitle(advisory) +
+                                            " ends before its close (\"$$\" and the forecaster's " +
+                                            "name, or NNNN): the product is cut short");
   std::size_t i = first + 1;
   auto nextText = [&]() -> const TextLine * {
     while (i < end && lines[i].text.empty())

@@ -1,9 +1,12 @@
 #include "storm/atcf.h"
 
+#include "platform/text.h"
+#include "storm/hurdat2_archive.h"
 #include "storm/intensity.h"
 #include "storm/product_text.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 namespace galeplot {
@@ -26,8 +29,10 @@ enum Field : std::size_t {
   RADII_WIND,
   RADII_CODE,
   RADIUS_1,
+  RADIUS_4 = RADIUS_1 + 3,
   STORM_NAME = 27,
 };
+constexpr std::size_t RECORD_FIELDS = RADIUS_4 + 1; // an ATCF record's fields, BASIN to RAD4
 constexpr std::size_t POSITION_FIELDS = LONGITUDE + 1;
 // A storm's rows follow one another every 6 hours, with a gap of days where it faded and came
 // back; rows farther apart than this are of two storms.
@@ -181,15 +186,32 @@ std::variant<AtcfDeck, ReadError> readAtcfDeck(std::string_view text) {
   std::vector<Row> best;
   std::vector<Row> official;
   auto fail = [&](const std::string &message) { return ReadError{lineNumber, message}; };
-  for (const std::string_view rawLine : textLinesOf(text)) {
+  const std::vector<std::string_view> lines = textLinesOf(text);
+  for (const std::string_view rawLine : lines) {
     ++lineNumber;
     const std::string_view line = trimmed(rawLine);
     if (line.empty())
       continue;
+    if (std::any_of(line.begin(), line.end(), [](char c) {
+          return (static_cast<unsigned char>(c) < ' ' && c != '\t') || c == '\x7f';
+        }))
+      return fail("the row holds a control character: " + quotedExcerpt(line));
     const std::vector<std::string_view> fields = commaFields(line);
+    // A row is whole once its line ends; the last may lack its end only when its record (BASIN
+    // to RAD4) is whole, each field closed by the comma after it, or followed by more.
+    if (static_cast<std::size_t>(lineNumber) == lines.size() && !endsWithLineEnd(text) &&
+        fields.size() <= RECORD_FIELDS && !(fields.size() == RECORD_FIELDS && line.back() == ','))
+      return fail("the last row ends without its line end inside its first " +
+                  std::to_string(RECORD_FIELDS) + " fields (BASIN to RAD4): the deck is cut short");
     if (fields.size() <= TECHNIQUE)
       return fail("an ATCF row begins BASIN, CY, YYYYMMDDHH, TECHNUM/MIN, TECH; this line has " +
                   std::to_string(fields.size()) + " fields");
+    const std::string_view technique = fields[TECHNIQUE];
+    if (technique.empty() || technique.size() > 4 ||
+        !std::all_of(technique.begin(), technique.end(),
+                     [](char c) { return isLetter(c) || isDigit(c); }))
+      return fail("the technique " + quotedExcerpt(technique) +
+                  " is not an aid's name such as BEST or OFCL");
     // The basin and number name the storm file when the rows name no storm.
     if (!isStormId(std::string(fields[BASIN]) + std::string(fields[CYCLONE]) + "0000"))
       return fail("a row begins with the basin and the storm's number, such as \"AL, 14,\", not " +
@@ -236,6 +258,7 @@ std::variant<AtcfDeck, ReadError> readAtcfDeck(std::string_view text) {
     if (!row.name.empty())
       deck.stormName = row.name;
 
+  std::map<UtcTime, std::size_t> cycleOfTime;
   for (const Row &row : rows) {
     lineNumber = row.lineNumber;
     if (deck.kind == AtcfDeck::Kind::BestTrack) {
@@ -248,13 +271,12 @@ std::variant<AtcfDeck, ReadError> readAtcfDeck(std::string_view text) {
         return fail(*problem);
       continue;
     }
-    // An a-deck holds the aids of each cycle together, and OFCL rows by forecast hour.
-    auto cycle = std::find_if(deck.cycles.begin(), deck.cycles.end(),
-                              [&](const AtcfCycle &c) { return c.time == row.time; });
-    if (cycle == deck.cycles.end()) {
+    // An a-deck holds the aids of each cycle together, and OFCL rows by forecast hour; a
+    // cycle is found by its time in one lookup, however many the deck holds.
+    const auto [found, fresh] = cycleOfTime.try_emplace(row.time, deck.cycles.size());
+    if (fresh)
       deck.cycles.push_back({row.time, {}});
-      cycle = deck.cycles.end() - 1;
-    }
+    AtcfCycle *cycle = &deck.cycles[found->second];
     CycloneFix fix = row.fix;
     fix.time = utcTimeFromMinutes(minutesSinceEpoch(row.time) +
                                   row.tau * static_cast<long long>(MINUTES_PER_HOUR));

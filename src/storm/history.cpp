@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace galeplot {
 
 namespace {
 
 constexpr std::string_view HURRICANE_STATUS = "HU";
+// The statuses of a system that is no tropical or subtropical cyclone.
+constexpr std::string_view NOT_TROPICAL_STATUSES[] = {"EX", "LO", "WV", "DB"};
 
 int monthOf(double minutes) {
   return civilFromDays(static_cast<long long>(std::floor(minutes / MINUTES_PER_DAY))).month;
@@ -39,11 +42,15 @@ void takeTrack(const BestTrackStorm &storm, HistoryStorm &into) {
   into.headerLine = storm.headerLine;
   into.track.clear();
   into.windsKnots.clear();
+  into.notTropical.clear();
   into.peakWindKnots = -1;
   into.peakHurricaneWindKnots.reset();
   for (const BestTrackRow &row : storm.rows) {
     into.track.push_back({row.latitude, row.longitude, bestTrackMinutes(row)});
     into.windsKnots.push_back(row.windKnots);
+    into.notTropical.push_back(std::find(std::begin(NOT_TROPICAL_STATUSES),
+                                         std::end(NOT_TROPICAL_STATUSES),
+                                         row.status) != std::end(NOT_TROPICAL_STATUSES));
     into.peakWindKnots = std::max(into.peakWindKnots, row.windKnots);
     if (row.status == HURRICANE_STATUS)
       into.peakHurricaneWindKnots =

@@ -46,7 +46,10 @@ struct HistoryStorm {
   int headerLine = 0;
   std::vector<TrackPoint> track; // every fix in order; minutes since 1 January 1970 UTC
   std::vector<int> windsKnots;   // at each fix; negative when missing
-  int peakWindKnots = -1;        // the highest of them; negative when none is known
+  // At each fix: no tropical or subtropical cyclone there (status EX, LO, WV or DB: an
+  // extratropical or remnant low, a wave, a disturbance).
+  std::vector<bool> notTropical;
+  int peakWindKnots = -1; // the highest of them; negative when none is known
   // The highest wind of its rows with status HU (negative when all are missing); nothing when
   // it never had that status.
   std::optional<int> peakHurricaneWindKnots;

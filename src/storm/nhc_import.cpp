@@ -47,14 +47,18 @@ bool supersedes(const ProductObservation &later, const ProductObservation &earli
 
 // Sorts by time and keeps one product of each time, noting the ones given up.
 void keepOnePerTime(ProductSet &set) {
-  std::vector<ProductObservation> all = std::move(set.observations);
-  std::stable_sort(
-      all.begin(), all.end(),
-      [](const ProductObservation &a, const ProductObservation &b) { return a.time < b.time; });
-  set.observations.clear();
-  for (ProductObservation &item : all) {
-    if (!set.observations.empty() && set.observations.back().time == item.time) {
-      ProductObservation &standing = set.observations.back();
+  std::vector<ProductObservation> &all = set.observations;
+  auto earlier = [](const ProductObservation &a, const ProductObservation &b) {
+    return a.time < b.time;
+  };
+  // A deck comes in time order already; a file of advisories seldom does.
+  if (!std::is_sorted(all.begin(), all.end(), earlier))
+    std::stable_sort(all.begin(), all.end(), earlier);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    ProductObservation &item = all[i];
+    if (kept > 0 && all[kept - 1].time == item.time) {
+      ProductObservation &standing = all[kept - 1];
       const bool replace = supersedes(item, standing);
       const ProductObservation &winner = replace ? item : standing;
       const ProductObservation &loser = replace ? standing : item;
@@ -65,10 +69,13 @@ void keepOnePerTime(ProductSet &set) {
         standing = std::move(item);
       continue;
     }
-    set.observations.push_back(std::move(item));
+    if (kept != i)
+      all[kept] = std::move(item);
+    ++kept;
   }
-  if (!set.observations.empty()) {
-    const ProductObservation &latest = set.observations.back();
+  all.erase(all.begin() + static_cast<std::ptrdiff_t>(kept), all.end());
+  if (!all.empty()) {
+    const ProductObservation &latest = all.back();
     set.fileStem = stormFileStem(latest.stormName, latest.time.year, set.stormId);
   }
 }
@@ -139,7 +146,7 @@ std::variant<ProductSet, std::string> productsOfDeck(const AtcfDeck &deck, std::
   set.stormId = deck.stormId;
   std::vector<int> withoutHourZero;
   std::vector<int> tooWeak;
-  auto add = [&](const CycloneFix &fix, std::string what, std::optional<Forecast> forecast) {
+  auto add = [&](const CycloneFix &fix, std::string what) {
     ProductObservation product;
     product.source = std::string(file);
     product.what = std::move(what);
@@ -147,26 +154,32 @@ std::variant<ProductSet, std::string> productsOfDeck(const AtcfDeck &deck, std::
     product.time = fix.time;
     product.observation = observationFromFix(fix);
     product.line = product.windLine = product.pressureLine = fix.lineNumber;
-    product.forecast = std::move(forecast);
     // A best track starts (and may end) with a disturbance or low weaker than entry's 20 miles
     // per hour: those times are left out rather than the whole track refused.
     if (product.observation.windSpeed < LOWEST_WIND_MPH) {
       tooWeak.push_back(fix.lineNumber);
-      return;
+      return false;
     }
     set.observations.push_back(std::move(product));
+    return true;
   };
+  const AtcfCycle *latestCycle = nullptr;
   if (deck.kind == AtcfDeck::Kind::BestTrack)
     for (const CycloneFix &fix : deck.bestTrack)
-      add(fix, "best-track time " + isoTimeText(fix.time), std::nullopt);
+      add(fix, "best-track time " + isoTimeText(fix.time));
   else
     for (const AtcfCycle &cycle : deck.cycles) {
-      if (!cycle.points.empty() && cycle.points.front().hour == 0)
-        add(cycle.points.front().fix, "OFCL forecast of " + isoTimeText(cycle.time),
-            forecastOfCycle(deck, cycle));
-      else if (!cycle.points.empty())
+      if (!cycle.points.empty() && cycle.points.front().hour == 0) {
+        if (add(cycle.points.front().fix, "OFCL forecast of " + isoTimeText(cycle.time)))
+          latestCycle = &cycle;
+      } else if (!cycle.points.empty()) {
         withoutHourZero.push_back(cycle.points.front().fix.lineNumber);
+      }
     }
+  // Only the latest product's forecast can become the pair's (mergeProducts), so only the
+  // latest cycle's is made: an a-deck may hold thousands.
+  if (latestCycle)
+    set.observations.back().forecast = forecastOfCycle(deck, *latestCycle);
   if (!withoutHourZero.empty())
     set.notes.push_back(range(withoutHourZero) + ": OFCL forecasts without hour 0, left out");
   if (!tooWeak.empty())
@@ -185,6 +198,8 @@ std::variant<ProductSet, std::string> productsOfDeck(const AtcfDeck &deck, std::
 std::variant<ProductSet, std::string> combinedProducts(std::vector<ProductSet> sets) {
   if (sets.empty())
     return std::string("no products to import");
+  if (sets.size() == 1)
+    return std::move(sets.front());
   ProductSet all;
   all.stormId = sets.front().stormId;
   for (ProductSet &set : sets) {

@@ -62,8 +62,8 @@ std::string stormFileStem(std::string_view stormName, int year, std::string_view
 std::variant<ProductSet, std::string> productsOfAdvisories(std::vector<FileAdvisory> advisories);
 
 // A b-deck's best-track times (those with a wind below entry's 20 miles per hour left out, and a
-// note saying so), or an a-deck's OFCL cycles, each cycle's hour 0 an observation with the
-// cycle's forecast.
+// note saying so), or an a-deck's OFCL cycles, each cycle's hour 0 an observation, the latest
+// with its cycle's forecast (the only one that can become the pair's: see MergedStorm::latest).
 std::variant<ProductSet, std::string> productsOfDeck(const AtcfDeck &deck, std::string_view file);
 
 // Several sets of one storm as one, by the rule of productsOfAdvisories for a time given twice.
@@ -93,7 +93,8 @@ struct MergedStorm {
   std::vector<ProductOutcome> outcomes;  // in time order, a refusal last
   std::optional<std::string> refusal;    // why nothing may be written, when something is refused
   // The product whose observation is now the storm's latest, when one is; its forecast is the
-  // pair's.
+  // pair's. Only the set's last product can be it: a later time is added after the storm's last
+  // observation, and without one the last product is the latest of those the storm holds.
   std::optional<ProductObservation> latest;
   std::vector<std::string> notes;
 };

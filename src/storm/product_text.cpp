@@ -22,13 +22,19 @@ std::vector<std::string_view> textLinesOf(std::string_view text) {
   std::vector<std::string_view> lines;
   std::size_t position = 0;
   while (position < text.size()) {
-    std::size_t end = text.find('\n', position);
-    if (end == std::string_view::npos)
-      end = text.size();
+    std::size_t end = position;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+      ++end;
     lines.push_back(text.substr(position, end - position));
     position = end + 1;
+    if (end < text.size() && text[end] == '\r' && position < text.size() && text[position] == '\n')
+      ++position;
   }
   return lines;
+}
+
+bool endsWithLineEnd(std::string_view text) {
+  return !text.empty() && (text.back() == '\n' || text.back() == '\r');
 }
 
 bool isStormId(std::string_view text) {

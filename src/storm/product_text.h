@@ -13,8 +13,10 @@ namespace galeplot {
 // The comma-separated fields of a line, blanks trimmed; the empty field after a closing comma is
 // dropped.
 std::vector<std::string_view> commaFields(std::string_view line);
-// The lines of a text, split at LF (a CR before it stays).
+// The lines of a text without their ends: LF, CR LF or CR alone.
 std::vector<std::string_view> textLinesOf(std::string_view text);
+// Whether the text's last line has its line end.
+bool endsWithLineEnd(std::string_view text);
 // "AL142018": two basin letters, the storm's number and the year.
 bool isStormId(std::string_view text);
 std::string quoted(std::string_view text);

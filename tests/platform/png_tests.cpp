@@ -185,6 +185,50 @@ TEST(Png, IndexedPicturesReadBackWithEveryPacking) {
   }
 }
 
+// 32-bit 0x00RRGGBB words, as a map's image holds them, read back as the same RGB through every
+// filter: flat areas (the runs the coder looks for), a gradient, noise, rows padded past their
+// pixels, odd widths, a picture tall enough to be coded in bands on threads of their own (whose
+// parts and check sums zlib must read as one stream); and a row too long for deflate's window
+// is refused.
+TEST(Png, XrgbPicturesReadBackThroughEachFilter) {
+  struct Picture {
+    int width, height;
+    std::size_t padWords; // words past the row's pixels, which must not be read as pixels
+  };
+  std::mt19937 random(7);
+  for (const Picture picture :
+       {Picture{1, 1, 0}, Picture{37, 19, 3}, Picture{640, 48, 0}, Picture{301, 1100, 1}}) {
+    const std::size_t stride = static_cast<std::size_t>(picture.width) + picture.padWords;
+    std::vector<std::uint32_t> words(stride * static_cast<std::size_t>(picture.height), 0xffffffff);
+    std::vector<std::uint8_t> expected;
+    for (int y = 0; y < picture.height; ++y)
+      for (int x = 0; x < picture.width; ++x) {
+        std::uint32_t rgb = y < picture.height / 3 ? 0xd4e6f1u
+                            : y < 2 * picture.height / 3
+                                ? static_cast<std::uint32_t>((x * 255 / picture.width) << 16 | y)
+                                : static_cast<std::uint32_t>(random() & 0xffffff);
+        words[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)] = rgb;
+        expected.insert(expected.end(),
+                        {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                         static_cast<std::uint8_t>(rgb)});
+      }
+    for (const auto filter :
+         {PngPacking::RowFilter::None, PngPacking::RowFilter::Sub, PngPacking::RowFilter::Up}) {
+      const auto bytes = encodeXrgbPng(reinterpret_cast<const std::uint8_t *>(words.data()),
+                                       picture.width, picture.height, stride * 4, filter);
+      const RgbImage back = decodePng(bytes);
+      EXPECT_EQ(back.width, picture.width);
+      EXPECT_EQ(back.height, picture.height);
+      EXPECT_TRUE(back.rgb == expected)
+          << picture.width << " x " << picture.height << ", filter " << static_cast<int>(filter);
+    }
+  }
+  std::vector<std::uint32_t> wide(11000, 0);
+  EXPECT_TRUE(
+      encodeXrgbPng(reinterpret_cast<const std::uint8_t *>(wide.data()), 11000, 1, 11000 * 4)
+          .empty());
+}
+
 TEST(Png, ReadsRgbAndIndexedPicturesOfOtherDepths) {
   // Two RGB pixels a row, one row for each filter type; the rows below are worked out by hand.
   const std::vector<std::uint8_t> filtered = {

@@ -184,7 +184,9 @@ TEST(Subcommands, AnOutputIsNeverAnInputNorAnythingButARegularFile) {
   testing::TempWorkDir dir;
   dir.copyShippedData();
   fs::copy_file(testing::sourceDir() / "tests/fixtures/hurdat2_excerpt.txt", "best.txt");
-  fs::create_hard_link("EXAMPLE.STM", "SAME.STM");
+  fs::create_hard_link("EXAMPLE.STM", "SAME.png");
+  fs::create_hard_link("MAPS.DAT", "CHARTS.png");
+  fs::create_hard_link("COASTL.DAT", "COASTS.svg");
   dir.write("victim.png", "precious");
   fs::create_symlink("victim.png", "link.png");
   ASSERT_EQ(::mkfifo("pipe.png", 0644), 0);
@@ -198,10 +200,11 @@ TEST(Subcommands, AnOutputIsNeverAnInputNorAnythingButARegularFile) {
     std::vector<std::string> words;
     const char *message;
   } cases[] = {
-      {{"plot", "EXAMPLE.STM", "--out", "EXAMPLE.STM"}, "EXAMPLE.STM is also this run's input"},
-      {{"plot", "EXAMPLE.STM", "--out", "SAME.STM"},
-       "SAME.STM is the same file as the run's input EXAMPLE.STM"},
-      {{"plot", "EXAMPLE.STM", "--out", "MAPS.DAT"}, "MAPS.DAT is also this run's input"},
+      {{"plot", "EXAMPLE.STM", "--out", "SAME.png"},
+       "SAME.png is the same file as the run's input EXAMPLE.STM"},
+      {{"plot", "EXAMPLE.STM", "--out", "CHARTS.png"}, "is the same file as the run's input"},
+      {{"plot", "EXAMPLE.STM", "--map", "--out", "COASTS.svg"},
+       "is the same file as the run's input"},
       {{"import-hurdat2", "best.txt", "AL111989", "--out", "best.txt"},
        "best.txt is also this run's input"},
       {{"plot", "EXAMPLE.STM", "--out", "link.png"}, "link.png is a symbolic link"},
@@ -219,6 +222,12 @@ TEST(Subcommands, AnOutputIsNeverAnInputNorAnythingButARegularFile) {
   EXPECT_EQ(dir.read("EXAMPLE.STM"), storm);
   EXPECT_EQ(dir.read("best.txt"), archive);
   EXPECT_EQ(dir.read("MAPS.DAT"), maps);
+  // A picture is a PNG (a map also SVG or PDF): an input's name is refused before any look.
+  const Outcome named = run({"plot", "EXAMPLE.STM", "--out", "EXAMPLE.STM"});
+  EXPECT_EQ(named.status, 2);
+  EXPECT_NE(named.err.find("--out EXAMPLE.STM: a chart picture is written as FILE.png"),
+            std::string::npos);
+  EXPECT_EQ(dir.read("EXAMPLE.STM"), storm);
   EXPECT_EQ(dir.read("victim.png"), "precious");
   EXPECT_TRUE(fs::is_symlink("link.png"));
   EXPECT_TRUE(fs::is_fifo("pipe.png"));
@@ -371,10 +380,12 @@ TEST(Subcommands, DataFilesComeFromTheWorkingDirectoryThenTheDataOption) {
   EXPECT_EQ(dir.read("work/there.png"), dir.read("work/here.png"));
   EXPECT_FALSE(dataSearch().chosen);
 
-  const Outcome refused = run(with(plot11, {"--data", charts, "--out", charts + "/MAPS.DAT"}));
+  fs::create_hard_link(charts + "/MAPS.DAT", "maps.png");
+  const Outcome refused = run(with(plot11, {"--data", charts, "--out", "maps.png"}));
   EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(refused.err.find("MAPS.DAT is also this run's input"), std::string::npos)
+  EXPECT_NE(refused.err.find("maps.png is the same file as the run's input"), std::string::npos)
       << refused.err;
+  EXPECT_NE(refused.err.find("MAPS.DAT"), std::string::npos) << refused.err;
   const Outcome noFolder = run({"distances", "EXAMPLE.STM", "--data", "no-such-folder"});
   EXPECT_EQ(noFolder.status, 2);
   EXPECT_NE(noFolder.err.find("--data wants a folder; no-such-folder is not one"),

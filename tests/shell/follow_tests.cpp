@@ -139,7 +139,12 @@ TEST_F(Follow, ReplaysZeta2020CycleByCycleAsImportAdvisoryWouldTakeEachProduct) 
     SCOPED_TRACE("cycle " + std::to_string(cycle));
     server.serve("/index-at.xml", (feeds / (std::string(prefix) + "index-at.xml")).string());
     const auto run = followOnce();
-    ASSERT_EQ(run.status, 0) << run.err;
+    // Epsilon, in the same feed, goes east of every chart: its picture then says that the storm
+    // is outside the map, and the run ends with status 1; nothing else may fail.
+    if (run.status != 0) {
+      EXPECT_EQ(run.err, "galeplot plot: the storm is outside the map\n");
+      EXPECT_NE(run.out.find("EPSILO20"), std::string::npos) << run.out;
+    }
     log += run.out;
     const Imported expected = importAdvisoryOf(feeds / (std::string(prefix) + "al282020.fst.html"));
     ASSERT_EQ(expected.stormLines.size(), 1u);

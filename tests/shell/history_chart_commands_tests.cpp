@@ -149,6 +149,8 @@ TEST_F(HistoryChartsTest, PlotHistoryDrawsThePlaceTheRingAndTheNames) {
 
 TEST_F(HistoryChartsTest, BadInputsWriteNothing) {
   dir.write("bad.txt", testing::replacedOnce(testing::fileBytes(fixture()), "15.5N", "15.5X"));
+  fs::create_hard_link("bad.txt", "bad.png");
+  fs::create_hard_link("STATION.DAT", "stations.png");
   dir.write("keep.png", "old");
   fs::create_directory("folder.png");
   const std::string archive = fixture();
@@ -186,20 +188,25 @@ TEST_F(HistoryChartsTest, BadInputsWriteNothing) {
       {{"plot-history", "bad.txt", "--near", "30,-80", "--out", "keep.png"},
        1,
        "bad.txt, line 15: "},
-      {{"plot-history", "bad.txt", "--near", "30,-80", "--out", "bad.txt"},
+      {{"plot-history", "bad.txt", "--near", "30,-80", "--out", "bad.png"},
        1,
-       "bad.txt is also this run's input"},
+       "bad.png is the same file as the run's input bad.txt"},
       {{"plot-history", archive, "--near", "30,-80", "--out", "folder.png"},
        1,
        "folder.png is a folder"},
-      {{"season", archive, "1990", "--out", "STATION.DAT"},
+      {{"season", archive, "1990", "--out", "stations.png"},
        1,
-       "STATION.DAT is also this run's input"},
+       "stations.png is the same file as the run's input"},
+      {{"season", archive, "1990", "--out", "STATION.DAT"},
+       2,
+       "--out STATION.DAT: a chart picture is written as FILE.png"},
       {{"season", archive}, 2, "YEAR is wanted after the archive " + archive},
       {{"season", archive, "19x0", "--out", "keep.png"}, 2, "YEAR wants a season of four digits"},
       {{"season", archive, "1990"}, 2, "--out FILE.png is wanted"},
       {{"season", archive, "1990", "--chart", "x", "--out", "keep.png"}, 2, "--chart wants"},
-      {{"season", archive, "1990", "--auto", "--out", "keep.png"}, 2, "unknown option --auto"},
+      {{"season", archive, "1990", "--auto", "--out", "keep.png"},
+       2,
+       "--auto chooses the extent of a map (--map)"},
       {{"season", archive, "1995", "--out", "keep.png"},
        1,
        "has no storm of 1995 (its seasons: 1990 to 1991)"},

@@ -146,8 +146,10 @@ TEST(ImportAdvisory, FailuresLeaveTheFilesAsTheyWere) {
   testing::TempWorkDir dir;
   dir.write("ZEBULO26.STM", "old storm");
   dir.write("ZEBULO26.FCT", "old forecast");
-  dir.write("bad.txt",
-            "HURRICANE ZEBULON FORECAST/ADVISORY NUMBER  12\nNWS NHC AL172026\nNO TIME\n");
+  dir.write(
+      "bad.txt",
+      "HURRICANE ZEBULON FORECAST/ADVISORY NUMBER  12\nNWS NHC AL172026\nNO TIME\n$$\nFORECASTER "
+      "TESTING\n");
   fs::copy_file(fixturePath("zebulon-12.txt"), "z12.txt");
   fs::copy_file(fixturePath("zebulon-12.txt"), "p.fct");
   fs::copy_file(fixturePath("bal172026.dat"), "deck.dat");

@@ -82,7 +82,38 @@ TEST(AdvisoryReader, ReadsTheProductsLayout) {
   const auto both = advisoriesOf(fixture("zebulon-13-special.txt") + corrected);
   ASSERT_EQ(both.size(), 2u);
   EXPECT_TRUE(both[1].corrected);
-  EXPECT_EQ(both[1].headerLine, 25 + 4); // after the 25 lines of the first
+  EXPECT_EQ(both[1].headerLine, 28 + 4); // after the 28 lines of the first
+}
+
+// The text with every line end made `end`.
+std::string withLineEnds(const std::string &text, const std::string &end) {
+  std::string result;
+  for (char c : text)
+    result += c == '\n' ? end : std::string(1, c);
+  return result;
+}
+
+// A product is read only when it is whole: cut after any line before its close, or inside one,
+// it is refused; its lines may end in LF, CR LF or CR.
+TEST(AdvisoryReader, AProductCutShortIsRefused) {
+  const std::string whole = fixture("zebulon-12.txt");
+  const Forecast read = forecastOfAdvisory(advisoriesOf(whole).at(0));
+  const std::size_t close = whole.rfind("FORECASTER");
+  for (std::size_t cut = 0; cut < close; cut = whole.find('\n', cut + 1)) {
+    for (std::size_t at : {cut + 1, cut + 3}) {
+      const auto result = readAdvisories(whole.substr(0, std::min(at, close)));
+      EXPECT_TRUE(std::holds_alternative<ReadError>(result)) << "cut at byte " << at;
+    }
+    if (cut == std::string::npos)
+      break;
+  }
+  testing::expectRefused<ReadError>(readAdvisories(whole.substr(0, close)), 55,
+                                    "advisory 12 ends before its close (\"$$\" and the "
+                                    "forecaster's name, or NNNN): the product is cut short");
+  // NNNN closes a product too, as on the older archive pages.
+  EXPECT_EQ(forecastOfAdvisory(advisoriesOf(whole.substr(0, close) + "NNNN\n").at(0)), read);
+  for (const char *end : {"\r\n", "\r"})
+    EXPECT_EQ(forecastOfAdvisory(advisoriesOf(withLineEnds(whole, end)).at(0)), read) << end;
 }
 
 TEST(AdvisoryReader, OtherProductsAreRefusedForWhatTheyAre) {

@@ -57,6 +57,41 @@ TEST(AtcfDeck, OfficialForecastsByCycle) {
   EXPECT_EQ(forecast.points[2].radii34Miles, (QuadrantMiles{173, 173, 173, 173}));
 }
 
+// A row is read only whole, with its fields and its line end; lines may end in LF, CR LF or CR.
+TEST(AtcfDeck, ARowCutShortIsRefused) {
+  const std::string good = fixture("bal172026.dat");
+  const AtcfDeck deck = deckOf(good);
+  for (const char *end : {"\r\n", "\r"}) {
+    std::string text;
+    for (char c : good)
+      text += c == '\n' ? end : std::string(1, c);
+    const AtcfDeck read = deckOf(text);
+    EXPECT_EQ(read.bestTrack.size(), deck.bestTrack.size()) << end;
+    EXPECT_EQ(read.bestTrack.back().radii34Nm, deck.bestTrack.back().radii34Nm) << end;
+  }
+  // The last row cut anywhere inside its record (BASIN to RAD4): a pressure of "98" or a
+  // radius of "1" is no value of the storm.
+  const std::string last = good.substr(good.rfind('\n', good.size() - 2) + 1);
+  const std::size_t recordEnd = [&] {
+    std::size_t at = 0;
+    for (int comma = 0; comma < 17; ++comma)
+      at = last.find(',', at) + 1;
+    return at;
+  }();
+  const std::string before = good.substr(0, good.size() - last.size());
+  for (std::size_t cut = 1; cut < recordEnd; ++cut)
+    testing::expectRefused<ReadError>(readAtcfDeck(before + last.substr(0, cut)), 12,
+                                      "the deck is cut short");
+  EXPECT_EQ(deckOf(before + last.substr(0, recordEnd)).bestTrack.size(), deck.bestTrack.size());
+  testing::expectRefused<ReadError>(
+      readAtcfDeck(
+          testing::replacedOnce(good, "BEST,   0, 322N", std::string("BE\0ST,   0, 322N", 17))),
+      2, "the row holds a control character");
+  testing::expectRefused<ReadError>(
+      readAtcfDeck(testing::replacedOnce(good, "BEST,   0, 322N", "BE ST,   0, 322N")), 2,
+      "the technique \"BE ST\" is not an aid's name");
+}
+
 TEST(AtcfDeck, MalformedRowsNameTheLine) {
   const std::string good = fixture("bal172026.dat");
   const auto replaced = testing::replacingIn(good);

@@ -17,7 +17,7 @@ namespace galeplot {
 namespace {
 
 // Writes everything, giving up when the reader has gone away.
-bool writeAll(int fd, const std::string &text) {
+bool writeAll(int fd, std::string_view text) {
   std::size_t done = 0;
   while (done < text.size()) {
     ssize_t written = ::write(fd, text.data() + done, text.size() - done);
@@ -33,11 +33,15 @@ bool writeAll(int fd, const std::string &text) {
 } // namespace
 
 void spoolPrintJob(const std::vector<std::string> &lines, const std::vector<std::string> &command) {
-  if (command.empty())
-    throw RuntimeError(ERR_DEVICE_FAULT, "no print command");
   std::string text;
   for (const auto &line : lines)
     text += line + "\n";
+  spoolPrintDocument(text, command);
+}
+
+void spoolPrintDocument(std::string_view text, const std::vector<std::string> &command) {
+  if (command.empty())
+    throw RuntimeError(ERR_DEVICE_FAULT, "no print command");
 
   int pipeEnds[2];
   if (::pipe2(pipeEnds, O_CLOEXEC) != 0)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace galeplot {
@@ -11,5 +12,7 @@ namespace galeplot {
 // started or that fails raises RuntimeError(ERR_DEVICE_FAULT).
 void spoolPrintJob(const std::vector<std::string> &lines,
                    const std::vector<std::string> &command = {"lp"});
+// The same for a document of its own kind (a PDF), its bytes written as they are.
+void spoolPrintDocument(std::string_view bytes, const std::vector<std::string> &command = {"lp"});
 
 } // namespace galeplot
