@@ -68,16 +68,20 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "of the western Atlantic with its wind fields, notes, forecast cone and the\n"
   "distances to marked cities. A menu-driven program on an 80-column text\n"
   "screen and a 640 x 480 chart screen, in a window or headless from a key\n"
-  "script, with subcommands for scripts: PNG charts, GeoJSON and KML for GIS,\n"
+  "script, with subcommands for scripts: PNG charts, maps of any size as PNG,\n"
+  "SVG or PDF, GeoJSON and KML for GIS,\n"
   "the active storms followed through NHC's feed, and the storms of NHC's\n"
   "HURDAT2 archive near a place or in a season.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The window opens libSDL2 at run time, when it opens, and follow and update-archive open
-# libcurl at their first download: the other subcommands and --headless run without them.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsdl2-2.0-0, libcurl4")
+# Opened at run time, each by the part that needs it: libSDL2 by the window when it opens,
+# libcurl by follow and update-archive at their first download, Pango's Cairo (with Cairo,
+# Pango and fontconfig) by the maps, which letter in DejaVu Sans. The charts, the other
+# subcommands and --headless run without any of them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "libsdl2-2.0-0, libcurl4, libpangocairo-1.0-0, fonts-dejavu-core")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
