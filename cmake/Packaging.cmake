@@ -69,9 +69,9 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "distances to marked cities. A menu-driven program on an 80-column text\n"
   "screen and a 640 x 480 chart screen, in a window or headless from a key\n"
   "script, with subcommands for scripts: PNG charts, maps of any size as PNG,\n"
-  "SVG or PDF, GeoJSON and KML for GIS,\n"
-  "the active storms followed through NHC's feed, and the storms of NHC's\n"
-  "HURDAT2 archive near a place or in a season.")
+  "SVG or PDF, GeoJSON and KML for GIS, the active storms followed through\n"
+  "NHC's feed, and the storms of NHC's HURDAT2 archive near a place or in a\n"
+  "season.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
