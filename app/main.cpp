@@ -10,7 +10,7 @@
 #include "shell/cli.h"
 #include "shell/main_menu.h"
 #include "shell/program_help.h"
-#include "storm/track.h"
+#include "shell/window_session.h"
 #ifdef GALEPLOT_HAVE_WINDOW
 #include "platform/backends/sdl_window.h"
 #endif
@@ -32,6 +32,8 @@ struct Arguments {
   std::optional<std::string> keysPath, tracePath, shotsDir, clock, printerPath, lastScreenPath;
   std::optional<std::string> dataFolder;
   bool printerOffline = false;
+  bool traceWindow = false;
+  std::vector<std::string> files; // taken in at start
 };
 
 int usageError(const std::string &message) {
@@ -46,19 +48,21 @@ constexpr galeplot::OptionSpec OPTIONS[] = {
     {"--keys", true},      {"--trace", true},
     {"--shots", true},     {"--clock", true},
     {"--printer", true},   {"--last-screen", true},
-    {"--data", true},
+    {"--data", true},      {"--trace-window", false},
 };
 // Options that only a headless run takes.
 constexpr std::string_view HEADLESS_ONLY[] = {"--printer-offline", "--keys",    "--trace",
-                                              "--shots",           "--printer", "--last-screen"};
+                                              "--shots",           "--printer", "--last-screen",
+                                              "--trace-window"};
 
 // Reads the options into `arguments`; a message when they are wrong.
 std::optional<std::string> parseArguments(const std::vector<std::string> &words,
                                           Arguments &arguments) {
   galeplot::ParsedArguments parsed;
-  if (auto problem = galeplot::parseArguments(OPTIONS, words, parsed,
-                                              {.unknownWord = "argument", .positionals = false}))
+  if (auto problem = galeplot::parseArguments(OPTIONS, words, parsed, {.unknownWord = "argument"}))
     return problem;
+  arguments.traceWindow = parsed.has("--trace-window");
+  arguments.files = parsed.positional;
   arguments.headless = parsed.has("--headless");
   arguments.printerOffline = parsed.has("--printer-offline");
   arguments.keysPath = parsed.value("--keys");
@@ -74,6 +78,16 @@ std::optional<std::string> parseArguments(const std::vector<std::string> &words,
       return name + " needs --headless";
   if (arguments.headless && !arguments.keysPath)
     return "--headless needs --keys FILE";
+  if (arguments.traceWindow && !arguments.tracePath)
+    return "--trace-window needs --trace FILE";
+  // A file that is not there is a mistyped name, perhaps of a subcommand: no window opens for it.
+  for (const std::string &file : arguments.files) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error))
+      return file == words.front() && file.find_first_of("./") == std::string::npos
+                 ? "no subcommand or file " + file
+                 : "no file " + file;
+  }
   return std::nullopt;
 }
 
@@ -118,6 +132,7 @@ int runHeadless(const Arguments &arguments) {
   options.printerPath = arguments.printerPath.value_or("");
   options.printerOffline = arguments.printerOffline;
   options.lastScreenPath = arguments.lastScreenPath.value_or("");
+  options.traceWindow = arguments.traceWindow;
   if (!options.shotsDir.empty()) {
     std::error_code error;
     std::filesystem::create_directories(options.shotsDir, error);
@@ -130,7 +145,9 @@ int runHeadless(const Arguments &arguments) {
 
   try {
     HeadlessBackend backend(std::get<std::vector<ScriptItem>>(std::move(script)), options);
-    int status = runProgram(backend);
+    // {CLOSE} in the script closes the window as its close box would.
+    answerCloseRequests(backend);
+    int status = runProgram(backend, arguments.files);
     backend.finish(lastEndReason());
     return status;
   } catch (const std::exception &failure) {
@@ -161,13 +178,11 @@ int runWindow(const Arguments &arguments) {
       std::fputs("or give it a virtual display with xvfb-run galeplot.\n", stderr);
     return 1;
   }
-  // Closing the window loses no storm data unasked. When the question box cannot be shown, a
-  // second close ends the program, and the storm is kept in a recovery file (runProgram).
-  window->onCloseRequest([&window] {
-    return !stormTrack().unsavedChanges ||
-           window->askYesOrNo("Storm data not saved. End without saving?");
-  });
-  return runProgram(*window);
+  // Closing the window loses no storm data unasked: the close box offers to save it. When the
+  // box cannot be shown, a second close ends the program, and the storm is kept in a recovery
+  // file (runProgram).
+  answerCloseRequests(*window);
+  return runProgram(*window, arguments.files);
 #else
   (void)arguments;
   std::fprintf(stderr, "galeplot: built without its window; run it with --headless --keys FILE\n");

@@ -12,14 +12,10 @@ source "$(dirname "$0")/support/xvfb_window.bash" "$@"
 [[ -n $XVFB_SERVER ]] || { under_xvfb "-screen 0 1280x1024x24 -fp built-ins"; exit; }
 
 # The storm as menu 2 saves it, from a headless run of the same keys.
-printf '%s' "${storm_keys}2" >keys-saved.txt
-timeout 60 "$binary" --headless --keys keys-saved.txt --clock "$clock" ||
-  fail "the headless run that saves the storm failed"
-mv HUGO.STM saved.stm || fail "the headless run saved no HUGO.STM"
+save_storm_headless
 "$binary" report saved.stm | tail -n +2 >saved-report.txt || fail "no report of the saved storm"
 
-questions() { grep -c 'Storm data not saved. End without saving?' window.log; }
-title() { xdotool getwindowname "$window_id"; }
+questions() { grep -c 'Storm HUGO not saved. Save it before ending?' window.log; }
 kept_as_saved() { # file
   cmp -s "$1" saved.stm || fail "$1 is not the storm as saving writes it"
   "$binary" report "$1" >report.txt 2>&1 || fail "$1 does not load: $(cat report.txt)"
@@ -38,7 +34,7 @@ grep -q 'question box cannot be shown' window.log || fail "no word that the box 
 
 # A close after the 5 seconds counts as a first one again.
 sleep 5
-[[ $(title) == "GALEPLOT" ]] || fail "the title still asks after 5 seconds: $(title)"
+[[ $(title) == "GALEPLOT - HUGO" ]] || fail "the title still asks after 5 seconds: $(title)"
 close_request
 sleep 1
 kill -0 "$window_pid" 2>/dev/null || fail "a close 6 seconds after the first ended the program"

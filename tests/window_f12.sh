@@ -11,7 +11,6 @@ headless_picture D menu
 start_window
 xdotool key D
 sleep 1
-title() { xdotool getwindowname "$window_id"; }
 xdotool key F12
 sleep 1
 [[ $(title) == "GALEPLOT - saved GALE0001.PNG" ]] || fail "the title after F12 is $(title)"

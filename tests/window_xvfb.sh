@@ -3,7 +3,8 @@
 # window and compares it, scaled back to the console's own size, with the headless rendering of
 # the same keys. Both runs start their clock at the same moment; the window's clock runs on in
 # real time, so the time of day (row 1, columns 73-80) is masked. Then closing: at once with
-# nothing unsaved, after a question with a storm not saved.
+# nothing unsaved; with a storm not saved the close box's Cancel keeps the program running and
+# its Save writes the storm as menu 2 does, then ends.
 #
 #   bash tests/window_xvfb.sh <galeplot binary> <source dir>
 source "$(dirname "$0")/support/xvfb_window.bash" "$@"
@@ -14,6 +15,7 @@ headless_picture "" start
 headless_picture "$menu_keys" menu
 headless_picture "${menu_keys}2" invalid # a storm command without a storm: blinking text
 headless_picture "${storm_keys}Q" chart  # the quick chart of the storm
+save_storm_headless
 
 start_window
 # The window library is loaded when the window opens (and only then: window_library_unloaded.sh).
@@ -67,9 +69,9 @@ start_window
 close_request
 ends_within 5 || fail "closing the window did not end the program"
 
-# With a storm entered and not saved, the quick chart shows it as the headless run does; then
-# closing asks first: no keeps the program running, yes ends it (and keeps no recovery file:
-# the user chose to end without saving).
+# With a storm entered and not saved, the quick chart shows it as the headless run does and the
+# title names it; then closing asks first: Cancel (Escape) keeps the program running, Save
+# (Return) writes the storm as menu 2 writes it and ends (and keeps no recovery file).
 start_window
 type_storm
 xdotool type "Q"
@@ -77,12 +79,15 @@ shot_until_match plotted chart-masked.png 640x480
 matched=$?
 echo "chart: pixels differing from the headless picture: $same"
 ((matched == 0)) || fail "the window does not show the headless chart"
+[[ $(title) == "GALEPLOT - HUGO" ]] || fail "the title does not name the storm: $(title)"
 xdotool key Escape # back to the menu
 sleep 1
 answer_close_question Escape
 sleep 1.5
-kill -0 "$window_pid" 2>/dev/null || fail "answering no to the close question still ended the program"
+kill -0 "$window_pid" 2>/dev/null || fail "Cancel in the close box still ended the program"
+[[ ! -e HUGO.STM ]] || fail "Cancel in the close box saved the storm"
 answer_close_question Return
-ends_within 5 || fail "answering yes to the close question did not end the program"
-[[ ! -e RECOVER.STM ]] || fail "a yes to the close question still kept a recovery file"
+ends_within 5 || fail "Save in the close box did not end the program"
+cmp -s HUGO.STM saved.stm || fail "the close box's Save did not write what menu 2 writes"
+[[ ! -e RECOVER.STM ]] || fail "a saved storm was still kept in a recovery file"
 echo "PASS"

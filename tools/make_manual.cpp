@@ -177,6 +177,8 @@ std::vector<galeplot::OptionSpec> programOptions(std::string &synopsis) {
   std::vector<galeplot::OptionSpec> options;
   synopsis = std::string(galeplot::PROGRAM_USAGE);
   for (const HelpEntry &entry : galeplot::programHelpSections().front().entries) {
+    if (entry.term.substr(0, 2) != "--")
+      continue; // FILE...: the files the program takes in
     const std::size_t space = entry.term.find(' ');
     options.push_back({entry.term.substr(0, space), space != std::string_view::npos});
     synopsis += " " + std::string(entry.term);

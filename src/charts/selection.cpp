@@ -80,7 +80,8 @@ void announce(int row, int column, const std::string &text) {
 
 } // namespace
 
-int runChartMenu(ChartRecords &records, const StormTrack &track, ChartOptions &options) {
+int runChartMenu(ChartRecords &records, const StormTrack &track, ChartOptions &options,
+                 const std::vector<ChartLayer> &layers) {
   Console &screen = console();
   int shown = 0;
   for (;;) {
@@ -102,7 +103,7 @@ int runChartMenu(ChartRecords &records, const StormTrack &track, ChartOptions &o
     const double number = textToNumber(answer);
     for (const OfferedChart &offered : OFFERED_CHARTS)
       if (number == offered.number)
-        shown = viewChart(records, track, offered.number, options);
+        shown = viewChart(records, track, offered.number, options, ViewMode::Interactive, layers);
   }
 }
 

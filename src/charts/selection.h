@@ -12,9 +12,10 @@ struct ChartRecords;
 struct ChartOptions;
 struct StormTrack;
 
-// The chart display menu: views the offered chart a number answer names, until an empty answer
-// or E. Gives the chart shown last, 0 when none was.
-int runChartMenu(ChartRecords &records, const StormTrack &track, ChartOptions &options);
+// The chart display menu: views the offered chart a number answer names, with the layers over
+// it, until an empty answer or E. Gives the chart shown last, 0 when none was.
+int runChartMenu(ChartRecords &records, const StormTrack &track, ChartOptions &options,
+                 const std::vector<ChartLayer> &layers = {});
 
 // The chart whose centre is nearest the storm's latest position among those holding it (edges
 // outside, the earlier of two as near), else the last chart 60 degrees wide; 0 when there is

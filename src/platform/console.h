@@ -22,6 +22,7 @@
 namespace galeplot {
 
 class Console;
+class WindowLayer;
 
 constexpr double CLOCK_TICKS_PER_SECOND = 18.2;
 
@@ -116,6 +117,8 @@ public:
   virtual void printLine(Console &console, const std::string &line) = 0;
   // The lines printed since the last call form one job (the window hands it to the spooler).
   virtual void endPrintJob(Console &) {}
+  // The window's title, drops and boxes (platform/window_layer.h); none without a window.
+  virtual WindowLayer *windowLayer() { return nullptr; }
 };
 
 // The console: the screen with its keys, line input, sound, printer, clock and listing, on the

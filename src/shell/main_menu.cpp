@@ -12,6 +12,7 @@
 #include "platform/text.h"
 #include "shell/help.h"
 #include "shell/trap.h"
+#include "shell/window_session.h"
 #include "storm/entry.h"
 #include "storm/file.h"
 #include "storm/report.h"
@@ -139,10 +140,11 @@ std::string_view switchText(bool on) { return on ? "ON" : "OFF"; }
 
 EndReason lastEndReason() { return lastEnd; }
 
-int runProgram(Backend &backend) {
+int runProgram(Backend &backend, const std::vector<std::string> &startFiles) {
   Console screen(backend);
   ConsoleScope scope(screen);
   resetProgramState();
+  queueFiles(startFiles);
   // What saves killed in an earlier run left behind.
   removeStaleTemporaryFiles(".");
   static const bool exitHookSet = std::atexit(keepStormAtUnexpectedExit) == 0;
@@ -225,6 +227,8 @@ void runMainMenu(MenuEntry entry) {
     entry = MenuEntry::Redraw;
     std::string key;
     bool drawn = underTrap([&] {
+      // Files dropped on the window (or named at start) are taken in at the menu.
+      takeInWaitingFiles();
       drawMainMenu();
       std::string shownDate;
       std::string shownTime;
@@ -244,8 +248,12 @@ void runMainMenu(MenuEntry entry) {
         if (!key.empty())
           break;
         screen.idle();
+        if (filesWaiting())
+          return; // taken in at once, and the menu drawn again
       }
     });
+    if (drawn && key.empty())
+      continue;
     if (!drawn || !underTrap([&] { dispatchMenuKey(key); }))
       entry = MenuEntry::FirstEntry;
   }
@@ -277,13 +285,15 @@ void dispatchMenuKey(const std::string &key) {
   } else if (needsStorm(key) && !isStormPresent(stormTrack())) {
     showNoStormNotice();
   } else if (key == "Q") {
-    viewChart(chartRecords(), stormTrack(), FULL_CHART, chart);
+    viewChart(chartRecords(), stormTrack(), FULL_CHART, chart, ViewMode::Interactive,
+              stormChartLayers());
   } else if (key == "1") {
     startStorm(year);
   } else if (key == "2") {
     saveStorm();
   } else if (key == "3") {
-    loadStorm();
+    if (loadStorm())
+      attachForecastOf(findStormFile(stormTrack().name).value_or(stormTrack().name + ".STM"));
   } else if (key == "4") {
     addObservations(year);
   } else if (key == "5") {
@@ -293,7 +303,7 @@ void dispatchMenuKey(const std::string &key) {
   } else if (key == "7") {
     printStormReport();
   } else if (key == "8") {
-    runChartMenu(chartRecords(), stormTrack(), chart);
+    runChartMenu(chartRecords(), stormTrack(), chart, stormChartLayers());
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace galeplot {
 
@@ -13,8 +14,9 @@ class Backend;
 
 // Runs the whole program on a backend until it ends; gives the exit status. When a signal or a
 // forced close of the window ended it, or a library ends the process with exit() while it runs,
-// an unsaved storm is kept first (keepUnsavedStorm).
-int runProgram(Backend &backend);
+// an unsaved storm is kept first (keepUnsavedStorm). `startFiles` are taken in at the first
+// menu as files dropped on the window are (a storm, NHC's products).
+int runProgram(Backend &backend, const std::vector<std::string> &startFiles = {});
 // Writes the storm, when it has unsaved changes, as a new recovery storm file (RECOVER.STM, ...)
 // and says on standard error where it went, or why it could not be kept.
 void keepUnsavedStorm();

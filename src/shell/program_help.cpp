@@ -11,11 +11,13 @@ constexpr HelpEntry OPTIONS[] = {
     {"--headless", "run without a window, fed by the key script of --keys"},
     {"--keys FILE", "the key script of a headless run"},
     {"--trace FILE", "write what the screen showed to FILE"},
+    {"--trace-window", "the trace also records the window's title, files dropped and boxes"},
     {"--shots DIR", "write each chart screen of the trace as a PNG picture into DIR"},
     {"--printer FILE", "append what is printed to FILE"},
     {"--printer-offline", "printing fails as on a printer that is switched off"},
     {"--help", "show this text; galeplot SUBCOMMAND --help explains a subcommand"},
     {"--version", "show the program's version"},
+    {"FILE...", "storm files to load, NHC's products to import, at the main menu"},
 };
 
 constexpr HelpEntry MENU_KEYS[] = {
@@ -104,6 +106,12 @@ std::string programDescription(const std::filesystem::path &shippedData) {
          "640 x 480 screen of 16 colours, kept at 4:3 whatever the window's size. --headless\n"
          "runs the same program without a window, fed by a key script against a virtual clock,\n"
          "and writes what the screen showed to a trace.\n"
+         "\n"
+         "A FILE named, or dropped on the window, is taken in at the main menu: a storm file\n"
+         "NAME.STM is loaded as it is; NHC's forecast/advisories and ATCF decks are imported\n"
+         "into NAME.STM and NAME.FCT in the working directory (a storm there gets them added)\n"
+         "and the storm is loaded. A NAME.FCT beside the storm file that belongs to it is drawn\n"
+         "on the storm's charts: the cone, the forecast track and the wind radii.\n"
          "\n"
          "Data files (MAPS.DAT and its charts, STATION.DAT, EXAMPLE.STM, the maps' COASTx.DAT\n"
          "and NHC's archive hurdat2-atlantic.txt) are looked for one by one: in the working "

@@ -14,9 +14,10 @@ namespace galeplot {
 
 // The program's own command lines; the subcommands come after them.
 inline constexpr std::string_view PROGRAM_USAGE =
-    "usage: galeplot [--data DIR] [--clock \"MM-DD-YYYY HH:MM:SS\"]\n"
-    "       galeplot --headless --keys FILE [--trace FILE] [--shots DIR] [--data DIR]\n"
-    "                [--clock \"MM-DD-YYYY HH:MM:SS\"] [--printer FILE] [--printer-offline]\n"
+    "usage: galeplot [--data DIR] [--clock \"MM-DD-YYYY HH:MM:SS\"] [FILE...]\n"
+    "       galeplot --headless --keys FILE [--trace FILE [--trace-window]] [--shots DIR]\n"
+    "                [--data DIR] [--clock \"MM-DD-YYYY HH:MM:SS\"] [--printer FILE]\n"
+    "                [--printer-offline] [FILE...]\n"
     "       galeplot SUBCOMMAND [ARGUMENTS]\n"
     "       galeplot --help | --version\n";
 

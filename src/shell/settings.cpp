@@ -1,6 +1,7 @@
 #include "shell/settings.h"
 
 #include "charts/catalogue.h"
+#include "shell/window_session.h"
 #include "storm/track.h"
 
 namespace galeplot {
@@ -25,6 +26,7 @@ void resetProgramState() {
   runValues() = RunValues{};
   stormTrack() = StormTrack{};
   chartRecords() = ChartRecords{};
+  resetWindowSessionRecords();
 }
 
 } // namespace galeplot

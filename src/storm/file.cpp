@@ -153,12 +153,12 @@ void readStormFile() {
   readStormFile(name);
 }
 
-void loadStorm() {
+bool loadStorm() {
   Console &screen = console();
   StormTrack &track = stormTrack();
   screen.clearScreen();
   if (track.unsavedChanges && !answeredYesOnClearedScreen(CHANGED_DATA_QUESTION, {15, 4}, {15, 1}))
-    return;
+    return false;
   screen.clearScreen();
   std::string name = screen.inputLine("ENTER NAME OF STORM: (<enter> to see list of all storms)");
   if (name.empty()) {
@@ -168,14 +168,18 @@ void loadStorm() {
     name = screen.inputLine("ENTER STORM NAME (do not enter .STM extension)");
     screen.clearScreen();
     if (name.empty())
-      return;
+      return false;
   }
   readStormFile(name);
+  return true;
 }
 
 void saveStorm() {
   console().clearScreen();
-  StormTrack &track = stormTrack();
+  writeStormFile(stormTrack());
+}
+
+void writeStormFile(StormTrack &track) {
   if (!isValidStormName(track.name))
     throw RuntimeError(ERR_BAD_FILE_NAME, track.name);
   std::string path = findStormFile(track.name).value_or(track.name + std::string(STORM_EXTENSION));

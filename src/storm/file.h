@@ -14,10 +14,13 @@
 
 namespace galeplot {
 
-void loadStorm(); // menu 3
+bool loadStorm(); // menu 3: whether a storm was read (the user may give up on the way)
 // Menu 2: replaces the storm's file whole, through a link when the file is one, keeping the
 // file's mode; a read-only file is refused (75) and left as it is.
 void saveStorm();
+// What menu 2 does after clearing the screen: writes the track as its storm file and marks it
+// saved; raises the error of a failed step, the track then still unsaved.
+void writeStormFile(StormTrack &track);
 // Reads the file named by stormTrack().name into the track.
 void readStormFile();
 // Reads the storm `name` into the track. The track (its name included) is replaced only when the

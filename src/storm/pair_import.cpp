@@ -18,25 +18,6 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t MOST_STORM_NAME_CHARACTERS = 8; // as START STORM takes a name
 
-// The products of one text, or why it cannot be read.
-std::variant<ProductSet, std::string> readText(const ProductText &text, ProductKind kind) {
-  if (kind == ProductKind::Either)
-    kind = looksLikeAtcfDeck(text.bytes) ? ProductKind::AtcfDeck : ProductKind::ForecastAdvisory;
-  if (kind == ProductKind::AtcfDeck) {
-    auto deck = readAtcfDeck(text.bytes);
-    if (const auto *problem = std::get_if<ReadError>(&deck))
-      return readErrorText(text.source, *problem);
-    return productsOfDeck(std::get<AtcfDeck>(deck), text.source);
-  }
-  auto read = readAdvisories(text.bytes);
-  if (const auto *problem = std::get_if<ReadError>(&read))
-    return readErrorText(text.source, *problem);
-  std::vector<FileAdvisory> advisories;
-  for (Advisory &advisory : std::get<std::vector<Advisory>>(read))
-    advisories.push_back({text.source, std::move(advisory)});
-  return productsOfAdvisories(std::move(advisories));
-}
-
 std::string fileName(const std::string &path) { return fs::path(path).filename().string(); }
 
 // The pair's storm file: the one asked for, else the storm's own in the folder; or why there is
@@ -120,6 +101,24 @@ std::optional<std::string> readHeldPair(const PairRequest &request, const std::s
 
 } // namespace
 
+std::variant<ProductSet, std::string> productsOfText(const ProductText &text, ProductKind kind) {
+  if (kind == ProductKind::Either)
+    kind = looksLikeAtcfDeck(text.bytes) ? ProductKind::AtcfDeck : ProductKind::ForecastAdvisory;
+  if (kind == ProductKind::AtcfDeck) {
+    auto deck = readAtcfDeck(text.bytes);
+    if (const auto *problem = std::get_if<ReadError>(&deck))
+      return readErrorText(text.source, *problem);
+    return productsOfDeck(std::get<AtcfDeck>(deck), text.source);
+  }
+  auto read = readAdvisories(text.bytes);
+  if (const auto *problem = std::get_if<ReadError>(&read))
+    return readErrorText(text.source, *problem);
+  std::vector<FileAdvisory> advisories;
+  for (Advisory &advisory : std::get<std::vector<Advisory>>(read))
+    advisories.push_back({text.source, std::move(advisory)});
+  return productsOfAdvisories(std::move(advisories));
+}
+
 PairImport importIntoPair(const PairRequest &request) {
   PairImport result;
   auto fail = [&](const std::string &why) {
@@ -129,7 +128,7 @@ PairImport importIntoPair(const PairRequest &request) {
 
   std::vector<ProductSet> sets;
   for (const ProductText &text : request.products) {
-    auto read = readText(text, request.kind);
+    auto read = productsOfText(text, request.kind);
     if (auto *problem = std::get_if<std::string>(&read)) {
       result.outcomes.push_back({text.source, "", ProductOutcomeKind::Refused, *problem});
       return fail(*problem);

@@ -67,6 +67,11 @@ struct PairImport {
   std::optional<Forecast> forecast;     // the forecast written, when one was
 };
 
+// The products of one text, read as `kind` says (Either: an ATCF deck by its first line, else
+// forecast/advisories), or why it cannot be read ("FILE, line 3: ..."). Pure: what a step that
+// asks before it imports learns of the storm first.
+std::variant<ProductSet, std::string> productsOfText(const ProductText &text, ProductKind kind);
+
 // Reads the texts and applies them to the pair. Never throws for the products or the files: a
 // text that cannot be read, a product refused, a pair that cannot be locked, read or written
 // is the result's failure (with its outcome, for a refused product), and nothing changes.

@@ -53,7 +53,14 @@ std::string describe(const std::vector<ScriptItem> &items) {
   for (const auto &item : items) {
     if (!text.empty())
       text += ' ';
-    if (item.key.empty()) {
+    if (item.event == ScriptItem::WindowEvent::Close) {
+      text += "<CLOSE>";
+    } else if (item.event == ScriptItem::WindowEvent::Drop) {
+      text += "<DROP";
+      for (const std::string &file : item.files)
+        text += " [" + file + "]";
+      text += ">";
+    } else if (item.key.empty()) {
       std::ostringstream seconds;
       seconds << item.waitSeconds;
       text += "<WAIT " + seconds.str() + ">";
@@ -85,6 +92,8 @@ TEST(KeyScript, ParsesKeysNamesCommentsAndWaits) {
       {"{enter}{f2}", "^13 x60"},
       {"{{}}", "{ } }"},
       {"{WAIT 2}3{WAIT 0.25}{WAIT .5}", "<WAIT 2> 3 <WAIT 0.25> <WAIT 0.5>"},
+      {"{DROP tcm-al142018-019.txt}x", "<DROP [tcm-al142018-019.txt]> x"},
+      {"{drop  My storm.STM | ../b.dat }{Close}", "<DROP [My storm.STM] [../b.dat]> <CLOSE>"},
       {"", ""},
   };
   for (const auto &c : cases)
@@ -108,6 +117,11 @@ TEST(KeyScript, RefusesBadScriptsNamingThePlace) {
       {"{WAIT 2s}", "bad number"},
       {"{WAIT 1e3}", "bad number"},
       {"{WAITING}", "unknown key name {WAITING}"},
+      {"{DROP}", "line 1, column 1: {DROP} wants {DROP FILE} or {DROP FILE|FILE...}"},
+      {"{DROP a||b}", "wants {DROP FILE}"},
+      {"{DROP a| }", "wants {DROP FILE}"},
+      {"{DROPA}", "unknown key name {DROPA}"},
+      {"{CLOSE 2}", "unknown key name {CLOSE 2}"},
   };
   for (const auto &c : cases) {
     auto result = parseKeyScript(c.script);
@@ -218,6 +232,118 @@ TEST(KeyDelivery, UsedUpScriptEndsTheRunWhereOnlyAKeyCanHelp) {
       EXPECT_EQ(end.reason, EndReason::KeysExhausted) << c.script;
     }
     EXPECT_TRUE(run.backend.keysRanOut()) << c.script;
+  }
+}
+
+// The window layer played from the script: drops and close requests come when the program waits,
+// and each box takes the next key as its answer.
+TEST(WindowLayerScript, DropsAndCloseRequestsComeWhereTheProgramWaits) {
+  {
+    // The menu's poll loop gets the drop instead of a key, and the key after it next.
+    Headless run("{DROP a.txt|b.txt}{WAIT 2}{DROP c.STM}x");
+    WindowLayer &layer = *run.backend.windowLayer();
+    run.console.idle();
+    EXPECT_FALSE(run.console.keyPending());
+    EXPECT_EQ(layer.takeDrops(), (std::vector<DroppedFiles>{{"a.txt", "b.txt"}}));
+    EXPECT_TRUE(layer.takeDrops().empty());
+    run.console.idle();
+    EXPECT_DOUBLE_EQ(run.elapsed(), 2);
+    EXPECT_EQ(run.console.pollKey(), "x");
+    EXPECT_EQ(layer.takeDrops(), (std::vector<DroppedFiles>{{"c.STM"}}));
+  }
+  {
+    // A wait for a key lets the drop wait for the program and goes on to the key.
+    Headless run("{DROP a.txt}y");
+    run.console.waitForKey(0);
+    EXPECT_EQ(run.console.readKey(), "y");
+    EXPECT_EQ(run.backend.takeDrops().size(), 1u);
+  }
+  {
+    // A close the callback refuses: the wait goes on; one it allows ends the program.
+    Headless run("{CLOSE}k{CLOSE}");
+    int asked = 0;
+    run.backend.onCloseRequest([&] { return ++asked == 2; });
+    run.console.waitForKey(0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(run.console.readKey(), "k");
+    try {
+      run.console.waitForKey(0);
+      ADD_FAILURE() << "the allowed close did not end the program";
+    } catch (const ProgramEnd &end) {
+      EXPECT_EQ(end.reason, EndReason::WindowClosed);
+    }
+    EXPECT_EQ(asked, 2);
+  }
+}
+
+TEST(WindowLayerScript, BoxesTakeTheNextKeyAsTheirAnswer) {
+  struct Case {
+    const char *script;
+    const char *box; // "question", "close" or "message"
+    const char *answer;
+    const char *keyLeft; // the key the script still holds after the box
+  };
+  const Case cases[] = {
+      {"{ENTER}z", "question", "yes", "z"},   {"{ESC}z", "question", "no", "z"},
+      {"yn{ENTER}z", "question", "yes", "z"}, // the box passes over other keys
+      {"{DROP a}z", "question", "no", "z"},   // a drop is no answer; it stays
+      {"{ENTER}z", "close", "save", "z"},     {"q", "close", "quit without saving", ""},
+      {"{ESC}", "close", "cancel", ""},       {"x{ESC}z", "message", "shown", "z"},
+  };
+  for (const auto &c : cases) {
+    Headless run(c.script);
+    WindowLayer &layer = *run.backend.windowLayer();
+    std::string answer;
+    if (c.box == std::string("question")) {
+      answer = layer.askYesOrNo("Replace?").value() ? "yes" : "no";
+    } else if (c.box == std::string("close")) {
+      const CloseChoice choice = layer.askSaveQuitOrCancel("Save?").value();
+      answer = choice == CloseChoice::Save                ? "save"
+               : choice == CloseChoice::QuitWithoutSaving ? "quit without saving"
+                                                          : "cancel";
+    } else {
+      answer = layer.showMessage("Cannot read it") ? "shown" : "not shown";
+    }
+    EXPECT_EQ(answer, c.answer) << c.script;
+    if (*c.keyLeft) {
+      run.console.waitForKey(0);
+      EXPECT_EQ(run.console.readKey(), c.keyLeft) << c.script;
+    } else {
+      EXPECT_TRUE(run.backend.scriptUsedUp()) << c.script;
+    }
+  }
+  // A box with no key left ends the run, as any wait does.
+  Headless run("");
+  EXPECT_THROW(run.backend.askYesOrNo("Replace?"), ProgramEnd);
+}
+
+TEST(WindowLayerScript, TraceRecordsTheLayerOnlyWhenAskedTo) {
+  for (bool traceWindow : {false, true}) {
+    HeadlessOptions options;
+    options.traceWindow = traceWindow;
+    Headless run("{DROP a.txt|b c.txt}{ENTER}", options);
+    WindowLayer &layer = *run.backend.windowLayer();
+    layer.setTitle("HUGO");
+    layer.setTitle("HUGO"); // unchanged: no second line
+    layer.showTitleNote("HUGO: advisory 3 added");
+    run.console.idle();
+    layer.askYesOrNo("Storm HUGO not saved.\nReplace it?");
+    layer.setTitle("");
+    run.backend.finish(EndReason::Normal);
+    const std::vector<std::string> expected =
+        traceWindow
+            ? std::vector<std::string>{"--- title: GALEPLOT - HUGO",
+                                       "--- title note: GALEPLOT - HUGO: advisory 3 added",
+                                       "--- drop: a.txt | b c.txt",
+                                       "--- question: Storm HUGO not saved. Replace it? -> yes",
+                                       "--- title: GALEPLOT",
+                                       "--- end of program"}
+            : std::vector<std::string>{"--- end of program"};
+    std::vector<std::string> recorded;
+    for (const std::string &line : traceLines(run.backend.trace()))
+      if (line.rfind("--- ", 0) == 0 && line.rfind("--- text", 0) != 0)
+        recorded.push_back(line);
+    EXPECT_EQ(recorded, expected) << traceWindow;
   }
 }
 

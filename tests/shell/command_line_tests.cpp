@@ -55,6 +55,11 @@ TEST(CommandLine, RefusesBadArgumentsAndScripts) {
       {"--headless --keys /dev/null --clock 1989-09-01", 2, "--clock wants"},
       {"--headless --keys bad.keys", 2,
        "key script bad.keys, line 2, column 1: bad number in {WAIT x}"},
+      // Files named for the start must be there; a mistyped subcommand opens no window.
+      {"plott ok.keys", 2, "no subcommand or file plott"},
+      {"--headless --keys ok.keys ok.keys MISSING.STM", 2, "no file MISSING.STM"},
+      {"--trace-window", 2, "--trace-window needs --headless"},
+      {"--headless --keys ok.keys --trace-window", 2, "--trace-window needs --trace FILE"},
   };
   for (const auto &c : cases) {
     std::string errorText;

@@ -214,12 +214,26 @@ TEST_F(Follow, TwoStormsOfOneCycleGoToTheirOwnPairs) {
   if (!real)
     GTEST_SKIP() << "../shared/data/real/nhc is not there";
   server.serve("/index-at.xml", (*real / "feeds/al092021/19.index-at.xml").string());
+  settings.map = std::vector<std::string>{"--auto", "--size", "800x600"};
   const auto run = followOnce();
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "IDA21: advisory 19 added, 32.6N 90.3W, 35 mph\n"
                      "IDA21: advisory 19 is NHC's last on AL092021 (TROPICAL DEPRESSION); "
                      "IDA21.STM and IDA21.FCT are kept\n"
-                     "KATE21: advisory 11 added, 22.7N 50.9W, 40 mph\n");
+                     "KATE21: advisory 11 added, 22.7N 50.9W, 40 mph\n"
+                     "IDA21: map written to IDA21-map.png\n"
+                     "KATE21: map written to KATE21-map.png\n");
+  // Each storm's map is the one plot --map draws of its pair.
+  for (const std::string storm : {"IDA21", "KATE21"}) {
+    const auto mapped =
+        testing::runSubcommandWords({"plot", storm + ".STM", "--map", "--auto", "--size", "800x600",
+                                     "--forecast", storm + ".FCT", "--out", "check.png"});
+    ASSERT_EQ(mapped.status, 0) << mapped.err;
+    EXPECT_EQ(dir.read(storm + "-map.png"), dir.read("check.png")) << storm;
+    EXPECT_GT(fs::file_size(storm + "-map.png"), 10'000u) << storm;
+  }
+  fs::remove("check.png");
+  settings.map.reset();
   // Ida's product as NHC's archive keeps it gives the same pair.
   const Imported ida = importAdvisoryOf(*real / "tcm-al092021-019.txt");
   EXPECT_EQ(lineList(dir.read("IDA21.STM")), ida.stormLines);

@@ -12,6 +12,7 @@ set -u
 binary=$(realpath "${1:?usage: $(basename "$0") <galeplot binary> <source dir>}")
 source_dir=$(realpath "${2:?usage: $(basename "$0") <galeplot binary> <source dir>}")
 close_tool="$(dirname "$binary")/x_close_request"
+drop_tool="$(dirname "$binary")/x_drop_files"
 XVFB_SERVER=${GALEPLOT_XVFB_SERVER:-}
 clock="09-01-1989 12:00:00"
 time_mask="576,0 639,15" # the clock of the menu's title row runs on in the window
@@ -35,10 +36,12 @@ if [[ -z $XVFB_SERVER ]]; then
       exit 1
     fi
   done
-  if [[ ! -x $close_tool ]]; then
-    echo "FAIL: $close_tool is not built (it needs the X11 headers, libx11-dev)"
-    exit 1
-  fi
+  for tool in "$close_tool" "$drop_tool"; do
+    if [[ ! -x $tool ]]; then
+      echo "FAIL: $tool is not built (it needs the X11 headers, libx11-dev)"
+      exit 1
+    fi
+  done
 fi
 
 under_xvfb() { # server arguments
@@ -103,13 +106,28 @@ headless_picture() { # keys name
   mask "$2.png" "$2-masked.png"
 }
 
-# Starts the window (its output in window.log), with the environment given as NAME=VALUE words,
-# and waits until it shows and has had time to draw the title picture and pass the error trap's
-# pause; keys typed meanwhile would wait in the queue.
-start_window() { # [NAME=VALUE...]
-  env "$@" "$binary" --clock "$clock" >window.log 2>&1 &
+# The storm of storm_keys as menu 2 saves it, from a headless run of the same keys: saved.stm.
+save_storm_headless() {
+  printf '%s' "${storm_keys}2" >keys-saved.txt
+  timeout 60 "$binary" --headless --keys keys-saved.txt --clock "$clock" ||
+    fail "the headless run that saves the storm failed"
+  mv HUGO.STM saved.stm || fail "the headless run saved no HUGO.STM"
+}
+
+# Starts the window (its output in window.log), with the environment given as NAME=VALUE words
+# and the files given after --, and waits until it shows and has had time to draw the title
+# picture and pass the error trap's pause; keys typed meanwhile would wait in the queue.
+start_window() { # [NAME=VALUE...] [-- FILE...]
+  local environment=()
+  while (($# > 0)) && [[ $1 != -- ]]; do
+    environment+=("$1")
+    shift
+  done
+  (($# > 0)) && shift
+  env "${environment[@]}" "$binary" --clock "$clock" "$@" >window.log 2>&1 &
   window_pid=$!
-  window_id=$(timeout 20 xdotool search --sync --onlyvisible --name '^GALEPLOT$' | head -n 1)
+  window_id=$(timeout 20 xdotool search --sync --onlyvisible --name '^GALEPLOT( - .*)?$' |
+    head -n 1)
   [[ -n "$window_id" ]] || fail "no window appeared"
   xdotool windowfocus --sync "$window_id" 2>/dev/null || xdotool windowfocus "$window_id"
   sleep 2
@@ -156,6 +174,17 @@ ends_within() { # seconds [status]
 
 # Asks the window to close, as its close button would.
 close_request() { "$close_tool" "$window_id" || fail "the close request could not be sent"; }
+# Drops files on the window, as a file manager would.
+drop_files() { "$drop_tool" "$window_id" "$@" || fail "the window did not take the drop of $*"; }
+title() { xdotool getwindowname "$window_id"; }
+# Waits up to 10 seconds for the title wanted.
+title_becomes() { # title
+  for _ in $(seq 50); do
+    [[ $(title) == "$1" ]] && return 0
+    sleep 0.2
+  done
+  return 1
+}
 
 # Answers the question the close raises, with Return (yes) or Escape (no). The question's
 # window is found as the one that is new; its title is not one xdotool's name search reads.

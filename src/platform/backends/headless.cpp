@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 namespace galeplot {
 
@@ -19,12 +20,14 @@ std::string placeText(int line, int column) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+ScriptItem keyItem(std::string key) {
+  return {std::move(key), 0, ScriptItem::WindowEvent::None, {}};
+}
+ScriptItem waitItem(double seconds) { return {"", seconds, ScriptItem::WindowEvent::None, {}}; }
+
 // The seconds of a {WAIT n}: a plain non-negative decimal number.
 std::optional<double> parseWaitSeconds(std::string_view text) {
-  while (!text.empty() && text.front() == ' ')
-    text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ')
-    text.remove_suffix(1);
+  text = trimmed(text);
   if (text.empty() || !(isDigit(text.front()) || text.front() == '.'))
     return std::nullopt;
   double seconds = 0;
@@ -35,19 +38,45 @@ std::optional<double> parseWaitSeconds(std::string_view text) {
   return seconds;
 }
 
+// The files of {DROP FILE|FILE...}, each without its outer blanks.
+std::optional<DroppedFiles> parseDropFiles(std::string_view list) {
+  DroppedFiles files;
+  for (;;) {
+    const std::size_t bar = list.find('|');
+    const std::string_view file = trimmed(list.substr(0, bar));
+    if (file.empty())
+      return std::nullopt;
+    files.emplace_back(file);
+    if (bar == std::string_view::npos)
+      return files;
+    list.remove_prefix(bar + 1);
+  }
+}
+
 // Parses one brace's contents (without the braces) into the script.
 std::optional<std::string> parseBrace(std::string_view inner, std::vector<ScriptItem> &items) {
   std::string name = upperCase(inner);
+  if (name == "CLOSE") {
+    items.push_back({"", 0, ScriptItem::WindowEvent::Close, {}});
+    return std::nullopt;
+  }
+  if (name.rfind("DROP", 0) == 0 && (name.size() == 4 || name[4] == ' ')) {
+    auto files = parseDropFiles(inner.substr(4));
+    if (!files)
+      return "{" + std::string(inner) + "} wants {DROP FILE} or {DROP FILE|FILE...}";
+    items.push_back({"", 0, ScriptItem::WindowEvent::Drop, std::move(*files)});
+    return std::nullopt;
+  }
   if (name.rfind("WAIT", 0) == 0 && (name.size() == 4 || name[4] == ' ')) {
     auto seconds = parseWaitSeconds(std::string_view(name).substr(4));
     if (!seconds)
       return "bad number in {" + std::string(inner) + "}";
-    items.push_back({"", *seconds});
+    items.push_back(waitItem(*seconds));
     return std::nullopt;
   }
   for (const NamedKey &named : NAMED_KEYS)
     if (name == named.scriptName) {
-      items.push_back({namedKeyText(named), 0});
+      items.push_back(keyItem(namedKeyText(named)));
       return std::nullopt;
     }
   return "unknown key name {" + std::string(inner) + "}";
@@ -90,11 +119,11 @@ std::variant<std::vector<ScriptItem>, std::string> parseKeyScript(std::string_vi
     for (std::size_t at = 0; at < line.size(); ++at) {
       char ch = line[at];
       if (ch != '{') {
-        items.push_back({std::string(1, ch), 0});
+        items.push_back(keyItem(std::string(1, ch)));
         continue;
       }
       if (at + 1 < line.size() && line[at + 1] == '{') {
-        items.push_back({"{", 0});
+        items.push_back(keyItem("{"));
         ++at;
         continue;
       }
@@ -219,7 +248,7 @@ void HeadlessBackend::recordScreen(Console &console) {
 
 bool HeadlessBackend::scriptUsedUp() const {
   for (std::size_t i = next_; i < script_.size(); ++i)
-    if (!script_[i].key.empty())
+    if (!script_[i].key.empty() || script_[i].event != ScriptItem::WindowEvent::None)
       return false;
   return true;
 }
@@ -229,30 +258,53 @@ void HeadlessBackend::endOfKeys() {
   throw ProgramEnd{EndReason::KeysExhausted};
 }
 
-// Looks for the next script key and presses it when it is due within the limit (no limit when
-// limitSeconds <= 0), moving the clock on to its due time. Without it the clock moves on by the
-// limit. False when no key was pressed.
-bool HeadlessBackend::pressNextKey(Console &console, double limitSeconds) {
+// Seconds until the next key or window event of the script is due, its waits counted from the
+// first time it is looked for.
+double HeadlessBackend::dueInSeconds() {
   if (!nextKeyDueAt_) {
     double waitSeconds = 0;
-    while (next_ < script_.size() && script_[next_].key.empty())
+    while (next_ < script_.size() && script_[next_].key.empty() &&
+           script_[next_].event == ScriptItem::WindowEvent::None)
       waitSeconds += script_[next_++].waitSeconds;
     nextKeyDueAt_ = clock_ + waitSeconds;
   }
+  return *nextKeyDueAt_ - clock_;
+}
+
+// Looks for the next script key or window event and presses or delivers it when it is due within
+// the limit (no limit when limitSeconds <= 0), moving the clock on to its due time. Without it the
+// clock moves on by the limit.
+HeadlessBackend::Reached HeadlessBackend::pressNextKey(Console &console, double limitSeconds) {
+  const double due = dueInSeconds();
   bool limited = limitSeconds > 0;
-  if (next_ == script_.size()) {
+  if (next_ == script_.size() || (limited && due > limitSeconds)) {
     if (limited)
       clock_ += limitSeconds;
-    return false;
-  }
-  if (limited && *nextKeyDueAt_ - clock_ > limitSeconds) {
-    clock_ += limitSeconds;
-    return false;
+    return Reached::Nothing;
   }
   clock_ = std::max(clock_, *nextKeyDueAt_);
   nextKeyDueAt_.reset();
-  console.pushKey(script_[next_++].key);
-  return true;
+  const ScriptItem &item = script_[next_++];
+  if (item.event != ScriptItem::WindowEvent::None) {
+    deliverWindowEvent(item);
+    return Reached::WindowEvent;
+  }
+  console.pushKey(item.key);
+  return Reached::Key;
+}
+
+void HeadlessBackend::deliverWindowEvent(const ScriptItem &item) {
+  if (item.event == ScriptItem::WindowEvent::Drop) {
+    std::string files;
+    for (const std::string &file : item.files)
+      files += (files.empty() ? "" : " | ") + file;
+    traceWindowLine("drop: " + files);
+    drops_.push_back(item.files);
+    return;
+  }
+  traceWindowLine("close request");
+  if (!mayClose_ || mayClose_())
+    throw ProgramEnd{EndReason::WindowClosed};
 }
 
 void HeadlessBackend::pumpEvents(Console &) { endIfSignalled(); }
@@ -261,8 +313,24 @@ void HeadlessBackend::waitForInput(Console &console, double seconds) {
   endIfSignalled();
   recordScreen(console);
   // The wait asks for a fresh key press, so a key is pressed even when an older one is pending.
-  if (!pressNextKey(console, seconds) && seconds <= 0)
-    endOfKeys();
+  // A window event on the way is delivered and the wait goes on.
+  const double start = clock_;
+  for (;;) {
+    const double left = seconds > 0 ? seconds - (clock_ - start) : 0;
+    if (seconds > 0 && left <= 0)
+      return;
+    switch (pressNextKey(console, left)) {
+    case Reached::Key:
+      return;
+    case Reached::WindowEvent:
+      recordScreen(console);
+      break;
+    case Reached::Nothing:
+      if (seconds <= 0)
+        endOfKeys();
+      return;
+    }
+  }
 }
 
 void HeadlessBackend::idle(Console &console) {
@@ -270,8 +338,92 @@ void HeadlessBackend::idle(Console &console) {
   recordScreen(console);
   if (console.keyPending())
     return;
-  if (!pressNextKey(console, 0))
+  if (pressNextKey(console, 0) == Reached::Nothing)
     endOfKeys();
+}
+
+// ---- the window layer ------------------------------------------------------------------------
+
+void HeadlessBackend::traceWindowLine(const std::string &line) {
+  if (!options_.traceWindow)
+    return;
+  std::string oneLine = line;
+  std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
+  append("--- " + oneLine + "\n");
+}
+
+std::optional<std::string> HeadlessBackend::boxKey() {
+  dueInSeconds();
+  if (next_ == script_.size())
+    endOfKeys();
+  if (script_[next_].event != ScriptItem::WindowEvent::None)
+    return std::nullopt;
+  clock_ = std::max(clock_, *nextKeyDueAt_);
+  nextKeyDueAt_.reset();
+  return script_[next_++].key;
+}
+
+void HeadlessBackend::setTitle(const std::string &text) {
+  const std::string title = windowTitleText(text);
+  if (title == title_)
+    return;
+  title_ = title;
+  traceWindowLine("title: " + title);
+}
+
+void HeadlessBackend::showTitleNote(const std::string &note) {
+  traceWindowLine("title note: " + windowTitleText(note));
+}
+
+std::vector<DroppedFiles> HeadlessBackend::takeDrops() { return std::exchange(drops_, {}); }
+
+std::optional<bool> HeadlessBackend::askYesOrNo(const std::string &question) {
+  bool yes = false;
+  for (;;) {
+    const std::optional<std::string> key = boxKey();
+    if (!key || *key == std::string(1, KEY_ENTER) || *key == std::string(1, KEY_ESCAPE)) {
+      yes = key && *key == std::string(1, KEY_ENTER);
+      break;
+    }
+  }
+  traceWindowLine("question: " + question + (yes ? " -> yes" : " -> no"));
+  return yes;
+}
+
+bool HeadlessBackend::showMessage(const std::string &message) {
+  for (;;) {
+    const std::optional<std::string> key = boxKey();
+    if (!key || *key == std::string(1, KEY_ENTER) || *key == std::string(1, KEY_ESCAPE))
+      break;
+  }
+  traceWindowLine("message: " + message);
+  return true;
+}
+
+std::optional<CloseChoice> HeadlessBackend::askSaveQuitOrCancel(const std::string &question) {
+  CloseChoice choice = CloseChoice::Cancel;
+  for (;;) {
+    const std::optional<std::string> key = boxKey();
+    if (!key || *key == std::string(1, KEY_ESCAPE))
+      break;
+    if (*key == std::string(1, KEY_ENTER)) {
+      choice = CloseChoice::Save;
+      break;
+    }
+    if (upperCase(*key) == "Q") {
+      choice = CloseChoice::QuitWithoutSaving;
+      break;
+    }
+  }
+  traceWindowLine("close box: " + question + " -> " +
+                  (choice == CloseChoice::Save                ? "save"
+                   : choice == CloseChoice::QuitWithoutSaving ? "quit without saving"
+                                                              : "cancel"));
+  return choice;
+}
+
+void HeadlessBackend::onCloseRequest(std::function<bool()> mayClose) {
+  mayClose_ = std::move(mayClose);
 }
 
 void HeadlessBackend::pause(Console &, double seconds) {

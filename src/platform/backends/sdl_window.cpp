@@ -2,7 +2,8 @@
 // screens 640 x 400, the graphics screen 640 x 480), uploaded to a texture and stretched into
 // the window at 4:3. Blinking cells are blanked to their background in the off half of each
 // half-second. Keys arrive as text input for printable characters and as key-down events for
-// the rest; tones are square waves made in the audio callback.
+// the rest; tones are square waves made in the audio callback. Files dropped on the window come
+// as SDL's drop events, a drop's files between its begin and complete events.
 //
 // libSDL2 is opened with dlopen when the window opens, so that runs without a window (the
 // subcommands, --headless) never load it and the forty-odd libraries it pulls in. SDL's headers
@@ -44,6 +45,7 @@ constexpr const char *SDL_LIBRARY = "libSDL2-2.0.so.0";
   X(DestroyRenderer)                                                                               \
   X(DestroyTexture)                                                                                \
   X(DestroyWindow)                                                                                 \
+  X(EventState)                                                                                    \
   X(GetCurrentVideoDriver)                                                                         \
   X(GetDisplayUsableBounds)                                                                        \
   X(GetError)                                                                                      \
@@ -73,7 +75,8 @@ constexpr const char *SDL_LIBRARY = "libSDL2-2.0.so.0";
   X(StartTextInput)                                                                                \
   X(UnlockAudioDevice)                                                                             \
   X(UpdateTexture)                                                                                 \
-  X(WaitEventTimeout)
+  X(WaitEventTimeout)                                                                              \
+  X(free)
 
 struct SdlLibrary {
 #define GALEPLOT_SDL_MEMBER(name) decltype(&::SDL_##name) name = nullptr;
@@ -136,10 +139,9 @@ constexpr Uint32 FRAME_INTERVAL_MS = 15; // busy poll loops redraw at most this 
 constexpr int AUDIO_RATE = 44100;
 constexpr double BEEP_HZ = 800;
 constexpr double BEEP_SECONDS = 0.25;
-constexpr const char *WINDOW_TITLE = "GALEPLOT";
 constexpr Uint64 FALLBACK_CLOSE_MS = 5000;
 constexpr Uint64 FRAME_FIT_MS = 2000;
-constexpr Uint64 PICTURE_NOTE_MS = 3000;
+constexpr Uint64 TITLE_NOTE_MS = 3000;
 
 } // namespace
 
@@ -158,7 +160,12 @@ struct WindowBackend::Impl {
   std::optional<double> clockStart;
   Uint64 ticksAtStart = 0;
   std::function<bool()> mayClose;
-  bool questionBoxFailed = false; // the last askYesOrNo could not show its box
+  bool questionBoxFailed = false; // a box could not be shown since the close request came
+
+  std::string programTitle;              // what the program has the title say
+  std::string shownTitle = WINDOW_TITLE; // what it says
+  std::vector<DroppedFiles> drops;       // not yet taken by the program
+  std::optional<DroppedFiles> dropping;  // the files of a drop still coming in
 
   bool closeRequested = false;
   EndReason endReason = EndReason::WindowClosed;
@@ -325,16 +332,29 @@ struct WindowBackend::Impl {
     sdl.RenderPresent(renderer);
   }
 
-  // Says something in the title bar for a while; the title returns to the program's name after.
+  void showTitle(const std::string &title) {
+    if (title == shownTitle)
+      return;
+    sdl.SetWindowTitle(window, title.c_str());
+    shownTitle = title;
+  }
+
+  // Says something in the title bar for a while; the title returns to the program's after.
   void showTitleNote(const std::string &note, Uint64 durationMs) {
-    sdl.SetWindowTitle(window, (std::string(WINDOW_TITLE) + " - " + note).c_str());
+    showTitle(windowTitleText(note));
     titleNoteUntil = sdl.GetTicks64() + durationMs;
+  }
+
+  void setProgramTitle(const std::string &text) {
+    programTitle = text;
+    if (!titleNoteUntil)
+      showTitle(windowTitleText(programTitle));
   }
 
   void expireTitleNote() {
     if (titleNoteUntil && sdl.GetTicks64() >= titleNoteUntil) {
-      sdl.SetWindowTitle(window, WINDOW_TITLE);
       titleNoteUntil = 0;
+      showTitle(windowTitleText(programTitle));
     }
   }
 
@@ -366,27 +386,49 @@ struct WindowBackend::Impl {
     fallbackCloseUntil = sdl.GetTicks64() + FALLBACK_CLOSE_MS;
   }
 
-  bool askYesOrNo(const std::string &question) {
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
-    };
-    SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING,
+  // A box over the window with its buttons, left to right; the id of the button chosen, or
+  // nothing when the box cannot be shown (an X server without fonts, say): the text then goes
+  // to standard error.
+  template <std::size_t N>
+  std::optional<int> showBox(Uint32 kind, const std::string &text,
+                             const SDL_MessageBoxButtonData (&buttons)[N]) {
+    SDL_MessageBoxData box{kind | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
                            window,
                            WINDOW_TITLE,
-                           question.c_str(),
-                           static_cast<int>(std::size(buttons)),
+                           text.c_str(),
+                           static_cast<int>(N),
                            buttons,
                            nullptr};
     int chosen = 0;
     needsRender = true;
     if (sdl.ShowMessageBox(&box, &chosen) == 0)
-      return chosen == 1;
-    // Without the box (an X server without fonts, say) the question goes to standard error.
+      return chosen;
     questionBoxFailed = true;
-    std::fprintf(stderr, "galeplot: %s\n(the question box cannot be shown: %s)\n", question.c_str(),
-                 sdl.GetError());
-    return false;
+    std::fprintf(stderr, "galeplot: %s\n(the %s box cannot be shown: %s)\n", text.c_str(),
+                 N > 1 ? "question" : "message", sdl.GetError());
+    return std::nullopt;
+  }
+
+  void takeDropEvent(const SDL_DropEvent &drop) {
+    switch (drop.type) {
+    case SDL_DROPBEGIN:
+      dropping.emplace();
+      break;
+    case SDL_DROPFILE:
+      if (!dropping)
+        dropping.emplace();
+      dropping->push_back(drop.file);
+      break;
+    case SDL_DROPCOMPLETE:
+      if (dropping && !dropping->empty())
+        drops.push_back(std::move(*dropping));
+      dropping.reset();
+      break;
+    default:
+      break;
+    }
+    if (drop.file)
+      sdl.free(drop.file);
   }
 
   void handleEvent(Console &console, const SDL_Event &event) {
@@ -404,6 +446,12 @@ struct WindowBackend::Impl {
     case SDL_KEYDOWN:
       handleKeyDown(console, event.key);
       break;
+    case SDL_DROPBEGIN:
+    case SDL_DROPFILE:
+    case SDL_DROPTEXT:
+    case SDL_DROPCOMPLETE:
+      takeDropEvent(event.drop);
+      break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
@@ -420,11 +468,11 @@ struct WindowBackend::Impl {
     const std::string name = nextScreenPictureName();
     try {
       writeScreenPng(name, console);
-      showTitleNote("saved " + name, PICTURE_NOTE_MS);
+      showTitleNote("saved " + name, TITLE_NOTE_MS);
     } catch (const RuntimeError &error) {
       std::fprintf(stderr, "galeplot: cannot write %s: %s\n", name.c_str(),
                    errorCondition(error.number()));
-      showTitleNote("cannot write " + name, PICTURE_NOTE_MS);
+      showTitleNote("cannot write " + name, TITLE_NOTE_MS);
     }
   }
 
@@ -519,6 +567,9 @@ std::unique_ptr<WindowBackend> WindowBackend::open(const WindowOptions &options,
     return nullptr;
   }
   auto impl = std::make_unique<Impl>();
+  // Files may be dropped on the window (XDND on X11); dropped text is not wanted.
+  sdl.EventState(SDL_DROPFILE, SDL_ENABLE);
+  sdl.EventState(SDL_DROPTEXT, SDL_DISABLE);
   // Pixels are scaled by nearest neighbour: sharp at any size, and exact where the window is a
   // whole multiple of the picture.
   sdl.SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
@@ -562,7 +613,45 @@ void WindowBackend::onCloseRequest(std::function<bool()> mayClose) {
   impl_->mayClose = std::move(mayClose);
 }
 
-bool WindowBackend::askYesOrNo(const std::string &question) { return impl_->askYesOrNo(question); }
+std::optional<bool> WindowBackend::askYesOrNo(const std::string &question) {
+  const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+  };
+  const std::optional<int> chosen = impl_->showBox(SDL_MESSAGEBOX_WARNING, question, buttons);
+  if (!chosen)
+    return std::nullopt;
+  return *chosen == 1;
+}
+
+bool WindowBackend::showMessage(const std::string &message) {
+  const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"},
+  };
+  return impl_->showBox(SDL_MESSAGEBOX_INFORMATION, message, buttons).has_value();
+}
+
+std::optional<CloseChoice> WindowBackend::askSaveQuitOrCancel(const std::string &question) {
+  constexpr CloseChoice CHOICES[] = {CloseChoice::Save, CloseChoice::QuitWithoutSaving,
+                                     CloseChoice::Cancel};
+  const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 0, "Save"},
+      {0, 1, "Quit without saving"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 2, "Cancel"},
+  };
+  const std::optional<int> chosen = impl_->showBox(SDL_MESSAGEBOX_WARNING, question, buttons);
+  if (!chosen || *chosen < 0 || *chosen > 2)
+    return std::nullopt;
+  return CHOICES[*chosen];
+}
+
+void WindowBackend::setTitle(const std::string &text) { impl_->setProgramTitle(text); }
+
+void WindowBackend::showTitleNote(const std::string &note) {
+  impl_->showTitleNote(note, TITLE_NOTE_MS);
+}
+
+std::vector<DroppedFiles> WindowBackend::takeDrops() { return std::exchange(impl_->drops, {}); }
 
 double WindowBackend::now() {
   if (impl_->clockStart)
