@@ -826,6 +826,14 @@ const std::string &subcommandsUsage() {
   return text;
 }
 
+std::vector<SubcommandHelp> subcommandHelps() {
+  std::vector<SubcommandHelp> helps;
+  for (const Subcommand &command : subcommands())
+    helps.push_back(
+        {command.name, command.synopsis, std::string(command.description), command.options});
+  return helps;
+}
+
 std::optional<std::string> subcommandWordsProblem(const std::vector<std::string> &words) {
   const auto &table = subcommands();
   const auto found = std::find_if(table.begin(), table.end(), [&](const Subcommand &row) {
