@@ -80,9 +80,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # libcurl by follow and update-archive at their first download (HTTPS checked against the
 # system's certificates), Pango's Cairo (with Cairo, Pango and fontconfig) by the maps, which
 # letter in DejaVu Sans. The charts, the other subcommands and --headless run without any of
-# them, so they are recommended rather than depended on.
+# them, so they are recommended rather than depended on. The maps' font is depended on: it is
+# small, and a map lettered in whatever font happens to be there would not be the map we draw.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-  "libsdl2-2.0-0, libcurl4, ca-certificates, libpangocairo-1.0-0, fonts-dejavu-core")
+  "libsdl2-2.0-0, libcurl4, ca-certificates, libpangocairo-1.0-0")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
