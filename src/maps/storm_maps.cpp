@@ -252,13 +252,16 @@ CoastShapes readMapCoasts(const MapContent &content) {
 bool isStormOnMap(const MapContent &content) {
   const MapProjection projection =
       MapProjection::fitting(content.extent, content.size.widthPx, content.size.heightPx);
-  if (content.place)
-    return projection.shows(content.place->position);
-  if (content.latest)
-    return projection.shows(*content.latest);
+  auto shown = [&](GeoPoint point) { return projection.shows(point); };
+  if ((content.place && shown(content.place->position)) ||
+      (content.latest && shown(*content.latest)))
+    return true;
+  if (content.forecast &&
+      std::any_of(content.forecast->track.begin(), content.forecast->track.end(), shown))
+    return true;
   return std::any_of(content.tracks.begin(), content.tracks.end(), [&](const MapTrack &track) {
     return std::any_of(track.fixes.begin(), track.fixes.end(),
-                       [&](const MapFix &fix) { return projection.shows(fix.position); });
+                       [&](const MapFix &fix) { return shown(fix.position); });
   });
 }
 
