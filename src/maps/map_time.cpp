@@ -1,5 +1,7 @@
 #include "maps/map_time.h"
 
+#include "platform/text.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -27,8 +29,7 @@ bool isZoneName(std::string_view name) {
     const std::string_view word = name.substr(start, slash - start);
     if (word.empty() || word == "." || word == ".." ||
         !std::all_of(word.begin(), word.end(), [](char c) {
-          return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                 c == '_' || c == '-' || c == '+' || c == '.';
+          return isLetter(c) || isDigit(c) || c == '_' || c == '-' || c == '+' || c == '.';
         }))
       return false;
     start = slash + 1;
