@@ -101,6 +101,7 @@ struct MapContent {
 struct MapReport {
   MapProjection projection;
   std::vector<PixelBox> labels;
+  std::vector<std::string> labelTexts; // what each of `labels` says
   std::vector<PixelBox> markers;
   std::vector<PixelBox> panels;
   std::vector<PixelBox> degreeLabels; // the graticule's, along the picture's edges

@@ -7,6 +7,7 @@
 
 #include "maps/map_canvas.h"
 #include "maps/map_style.h"
+#include "platform/text.h"
 #include "storm/geo.h"
 #include "storm/intensity.h"
 
@@ -56,29 +57,6 @@ std::string classLegendText(int windClass) {
     return text + ", " + std::to_string(least) + " mph and more";
   return text + ", " + std::to_string(least) + "-" +
          std::to_string(SAFFIR_SIMPSON_SCALE[index + 1].leastWindMph - 1) + " mph";
-}
-
-// Whether the segment from a to b crosses the box (Liang-Barsky).
-bool segmentMeetsBox(MapPoint a, MapPoint b, const PixelBox &box) {
-  double enter = 0, leave = 1;
-  const double delta[2] = {b.x - a.x, b.y - a.y};
-  const double start[2] = {a.x, a.y};
-  const double low[2] = {box.left, box.top};
-  const double high[2] = {box.right, box.bottom};
-  for (int axis = 0; axis < 2; ++axis) {
-    if (delta[axis] == 0) {
-      if (start[axis] < low[axis] || start[axis] > high[axis])
-        return false;
-      continue;
-    }
-    double t1 = (low[axis] - start[axis]) / delta[axis];
-    double t2 = (high[axis] - start[axis]) / delta[axis];
-    if (t1 > t2)
-      std::swap(t1, t2);
-    enter = std::max(enter, t1);
-    leave = std::min(leave, t2);
-  }
-  return enter <= leave;
 }
 
 bool boxHolds(const PixelBox &box, MapPoint point) {
@@ -134,6 +112,7 @@ struct PendingLabel {
   MapPoint anchor;
   double gapPx;
   TextStyle style;
+  LabelReach reach = LabelReach::Near;
 };
 
 class MapPainter {
@@ -159,6 +138,7 @@ public:
     drawForecastAreas();
     drawTracks();
     drawForecastTrack();
+    keepLabelsOffTheForecast();
     drawMarkers();
     choosePanels();
     drawGraticuleLabels();
@@ -409,6 +389,19 @@ private:
     stroke(FORECAST_TRACK_COLOUR, px(2.4));
   }
 
+  // The cone's edges and the forecast track: a label that crosses them is harder to read and
+  // hides where the cone ends, so labels stand clear of them where they can.
+  void keepLabelsOffTheForecast() {
+    if (!content_.forecast)
+      return;
+    const ForecastMap &forecast = *content_.forecast;
+    for (const auto &polygon : {forecast.days1To5, forecast.days1To3})
+      if (polygon)
+        for (const auto &ring : polygonRings(*polygon))
+          placement_.addLine(ring);
+    placement_.addLine(projected(forecast.track));
+  }
+
   // ---- tracks --------------------------------------------------------------------------------
 
   // Notes what a drawn leg or mark puts in the legend.
@@ -534,7 +527,8 @@ private:
     queueCities();
   }
 
-  // Each named track's name, at its point or at its strongest fix on the map, with a dot there.
+  // Each named track's name, at its point or at its strongest fix on the map, with a dot there;
+  // every one is to be shown, with a leader line out of a crowd if need be.
   void queueStormNames() {
     std::vector<const MapTrack *> named;
     for (const bool emphasised : {true, false})
@@ -560,17 +554,20 @@ private:
       canvas_.setColour(INK_COLOUR);
       api_.cairo_fill(cr_);
       marker(*anchor, px(3.6));
-      pending_.push_back(
-          {track->name, *anchor, px(6), TextStyle{px(TEXT_PX), true, INK_COLOUR, px(2.4)}});
+      pending_.push_back({track->name, *anchor, px(6),
+                          TextStyle{px(TEXT_PX), true, INK_COLOUR, px(2.4)}, LabelReach::Far});
     }
   }
 
+  // The cities, but the one that is the place of a history map: the place's label names it.
   void queueCities() {
     const GeoBox shown = projection_.shown();
     const bool allCities = shown.east - shown.west <= ALL_CITIES_WITHIN_DEGREES;
     for (const bool marked : {true, false})
       for (const MapCity &city : content_.cities) {
         if (city.marked != marked || (!marked && !allCities) || !projection_.shows(city.position))
+          continue;
+        if (content_.place && sameIgnoringCase(city.name, content_.place->name))
           continue;
         const MapPoint centre = at(city.position);
         const double radius = px(marked ? 3.2 : 2.4);
@@ -864,12 +861,13 @@ private:
   void placeAndDrawLabels() {
     for (const PendingLabel &label : pending_) {
       const TextBlock block = canvas_.text(label.text, label.style);
-      const auto placed =
-          placement_.place(label.anchor, label.gapPx, block.widthPx(), block.heightPx());
+      const auto placed = placement_.place(label.anchor, label.gapPx, block.widthPx(),
+                                           block.heightPx(), label.reach);
       if (!placed) {
         ++report_.labelsLeftOut;
         continue;
       }
+      report_.labelTexts.push_back(label.text);
       if (placed->away) {
         // A leader from beside the anchor's marker to the box's nearest point.
         const MapPoint to{std::clamp(label.anchor.x, placed->left, placed->right),
