@@ -37,6 +37,8 @@ constexpr double TEXT_PX = 12.5;
 constexpr double SMALL_TEXT_PX = 11;
 // Lakes, and islands in them, smaller than this across are left out.
 constexpr double LEAST_LAKE_PX = 3;
+// The ground is drawn to this far beyond the picture's edges, more than half its widest line.
+constexpr double GROUND_MARGIN = 4;
 // Cities other than the marked ones are lettered on maps narrower than this.
 constexpr double ALL_CITIES_WITHIN_DEGREES = 25;
 
@@ -177,9 +179,13 @@ private:
 
   // ---- ground --------------------------------------------------------------------------------
 
-  // Rings projected; with `leastPx`, those smaller than that across left out.
+  // Rings or lines of the ground projected, without their runs of points beyond the picture's
+  // edges (a coast file gives the whole of a shape that reaches the picture); with `leastPx`,
+  // those smaller than that across left out.
   std::vector<std::vector<MapPoint>> projectedRings(const std::vector<std::vector<GeoPoint>> &rings,
                                                     double leastPx = 0) const {
+    const double margin = px(GROUND_MARGIN);
+    const PixelBox within{-margin, -margin, picture_.right + margin, picture_.bottom + margin};
     std::vector<std::vector<MapPoint>> out;
     out.reserve(rings.size());
     for (const auto &ring : rings) {
@@ -195,7 +201,7 @@ private:
         if (right - left < leastPx && bottom - top < leastPx)
           continue;
       }
-      out.push_back(std::move(points));
+      out.push_back(trimmedToBox(points, within));
     }
     return out;
   }
@@ -903,6 +909,27 @@ private:
 };
 
 } // namespace
+
+std::vector<MapPoint> trimmedToBox(const std::vector<MapPoint> &points, const PixelBox &within) {
+  // The edges a point lies beyond, one bit each.
+  auto beyond = [&](MapPoint point) {
+    return (point.x < within.left ? 1 : 0) | (point.x > within.right ? 2 : 0) |
+           (point.y < within.top ? 4 : 0) | (point.y > within.bottom ? 8 : 0);
+  };
+  std::vector<MapPoint> kept;
+  kept.reserve(points.size());
+  for (std::size_t first = 0; first < points.size();) {
+    int edges = beyond(points[first]);
+    std::size_t last = first;
+    while (edges != 0 && last + 1 < points.size() && (edges & beyond(points[last + 1])) != 0)
+      edges &= beyond(points[++last]);
+    kept.push_back(points[first]);
+    if (last > first)
+      kept.push_back(points[last]);
+    first = last + 1;
+  }
+  return kept;
+}
 
 DrawnMap drawMap(const MapContent &content, MapFormat format) {
   return MapPainter(content, format).draw();

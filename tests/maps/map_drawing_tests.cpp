@@ -52,6 +52,49 @@ bool ringHolds(const std::vector<MapPoint> &ring, double x, double y) {
   return inside;
 }
 
+// The ground's rings lose their runs of points beyond the picture and nothing the picture
+// shows: random rings wandering in and out of a box fill every point of it as before, and every
+// segment that meets it is kept.
+TEST(MapDrawing, TheGroundLosesOnlyWhatLiesBeyondThePicture) {
+  const PixelBox within{0, 0, 400, 300};
+  std::mt19937 random(17);
+  std::normal_distribution<double> step(0, 25);
+  std::size_t before = 0, after = 0;
+  for (int ring = 0; ring < 50; ++ring) {
+    std::vector<MapPoint> points{{200, 150}};
+    for (int i = 0; i < 400; ++i)
+      points.push_back({std::clamp(points.back().x + step(random), -400.0, 800.0),
+                        std::clamp(points.back().y + step(random), -300.0, 600.0)});
+    points.push_back(points.front());
+    const std::vector<MapPoint> trimmed = trimmedToBox(points, within);
+    before += points.size();
+    after += trimmed.size();
+    // Kept in order, the ends among them.
+    std::size_t at = 0;
+    for (const MapPoint &point : trimmed) {
+      while (at < points.size() && (points[at].x != point.x || points[at].y != point.y))
+        ++at;
+      ASSERT_LT(at, points.size())
+          << "ring " << ring << ": a point not of the ring, or out of order";
+    }
+    ASSERT_EQ(trimmed.back().x, points.back().x);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      if (!segmentMeetsBox(points[i - 1], points[i], within))
+        continue;
+      bool kept = false;
+      for (std::size_t j = 1; j < trimmed.size() && !kept; ++j)
+        kept = trimmed[j - 1].x == points[i - 1].x && trimmed[j - 1].y == points[i - 1].y &&
+               trimmed[j].x == points[i].x && trimmed[j].y == points[i].y;
+      EXPECT_TRUE(kept) << "ring " << ring << ": segment " << i << " meets the box";
+    }
+    for (double y = 2.5; y < within.bottom; y += 5)
+      for (double x = 2.5; x < within.right; x += 5)
+        ASSERT_EQ(ringHolds(trimmed, x, y), ringHolds(points, x, y))
+            << "ring " << ring << " at " << x << ", " << y;
+  }
+  EXPECT_LT(after, before / 2) << "most of the points lie beyond the box";
+}
+
 // A hurricane moving north-west, then north and north-east.
 Forecast forecastFixture(int lastHour) {
   Forecast forecast = forecastOf({{0, 24.0f, 82.0f, 121, ""},
