@@ -51,13 +51,15 @@ bool isZoneFile(const std::string &path) {
   return zone;
 }
 
-// TZ set for the scope and put back after it, for the C library's local time.
+// TZ set for the scope and put back after it, for the C library's local time. The zone is named
+// by the path of the file that named() checked, so that TZDIR cannot send the C library to
+// another file (or to UTC, when that folder lacks it).
 class ZoneScope {
 public:
   explicit ZoneScope(const std::string &name) {
     if (const char *previous = std::getenv("TZ"))
       previous_ = previous;
-    ::setenv("TZ", (":" + name).c_str(), 1);
+    ::setenv("TZ", (":" + std::string(ZONE_FOLDER) + "/" + name).c_str(), 1);
     ::tzset();
   }
   ~ZoneScope() {
