@@ -101,6 +101,9 @@ std::string oneLine(std::string text) {
 
 struct PairOutcome {
   ProductOutcomeKind change = ProductOutcomeKind::Refused;
+  // Refused by the rules of --append (its own fault, the same at every poll), not because the
+  // pair could not be locked, read or written just now.
+  bool productRefused = false;
   std::string message;            // why it was refused, or what became of it
   std::string stormPath;          // the pair's storm file, once known
   std::vector<std::string> notes; // what the user should know besides
@@ -121,6 +124,10 @@ PairOutcome applyToPair(const std::string &productText, const std::string &itemT
   outcome.notes = done.notes;
   if (done.failure) {
     outcome.message = *done.failure;
+    outcome.productRefused =
+        std::any_of(done.outcomes.begin(), done.outcomes.end(), [](const ProductOutcome &product) {
+          return product.kind == ProductOutcomeKind::Refused;
+        });
     return outcome;
   }
   if (done.outcomes.empty()) {
@@ -372,6 +379,7 @@ bool pollFeed(const FollowSettings &settings, FollowState &state, std::ostream &
   next.changed = utcNow("%Y-%m-%dT%H:%MZ");
 
   bool complete = true;
+  bool tryAgain = false; // a product the pair could not take now: the next poll reads it again
   int fresh = 0;
   std::vector<std::pair<std::string, std::string>> changed; // storm files and their stems
   const std::vector<FeedItem> items = forecastAdvisoryItems(feed);
@@ -417,6 +425,10 @@ bool pollFeed(const FollowSettings &settings, FollowState &state, std::ostream &
                                  " not taken: " + outcome.message);
         break;
       }
+      if (outcome.change == ProductOutcomeKind::Refused && !outcome.productRefused) {
+        tryAgain = true; // neither remembered nor said to be NHC's last: it is not taken yet
+        continue;
+      }
       const bool last = isLastAdvisory(item.description);
       if (last && outcome.change != ProductOutcomeKind::Refused)
         out << pairStem << ": advisory " << advisory.number << " is NHC's last on "
@@ -430,6 +442,9 @@ bool pollFeed(const FollowSettings &settings, FollowState &state, std::ostream &
         next.storms.push_back(now);
     }
   }
+  // Without validators the next poll downloads the feed again, whatever its server says.
+  if (tryAgain)
+    next.validators = {};
   report.progress("feed read (" + (feed.pubDate.empty() ? "undated" : oneLine(feed.pubDate)) +
                   "): " + std::to_string(items.size()) +
                   (items.size() == 1 ? " forecast/advisory" : " forecast/advisories") + ", " +

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -303,6 +304,38 @@ TEST_F(Follow, EachAdvisoryIsLaidOntoThePairByTheRulesOfAppend) {
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(again.err, "");
   EXPECT_EQ(testing::fileBytes("ZEBULO26.STM"), files.at("ZEBULO26.STM"));
+}
+
+// A pair that cannot be written now (a folder where a file goes, a storm file that does not read)
+// is the folder's fault, not the product's: the advisory is taken at the next poll once the
+// fault is mended, though the feed has not changed since.
+TEST_F(Follow, AnAdvisoryThePairCouldNotTakeIsTakenAtTheNextPoll) {
+  server.serve("/index-at.xml",
+               (testing::sourceDir() / "tests/fixtures/feeds/zebulon-12.xml").string());
+  struct Case {
+    std::function<void()> spoil;
+    std::string words;
+  };
+  for (const Case &c : std::vector<Case>{
+           {[] { fs::create_directory("ZEBULO26.FCT"); }, "ZEBULO26.FCT is a folder"},
+           {[&] { dir.write("ZEBULO26.STM", "not a storm file\n"); }, "ZEBULO26.STM"},
+       }) {
+    SCOPED_TRACE(c.words);
+    for (const char *name : {"ZEBULO26.STM", "ZEBULO26.FCT", "FOLLOW.STATE"})
+      fs::remove(name);
+    c.spoil();
+    const auto failed = followOnce();
+    EXPECT_EQ(failed.status, EXIT_FAILED);
+    EXPECT_EQ(failed.err.rfind("galeplot follow: ZEBULO26: advisory 12 not taken: ", 0), 0u)
+        << failed.err;
+    EXPECT_NE(failed.err.find(c.words), std::string::npos) << failed.err;
+    fs::remove_all("ZEBULO26.FCT");
+    fs::remove("ZEBULO26.STM");
+    const auto mended = followOnce();
+    EXPECT_EQ(mended.status, 0) << mended.err;
+    EXPECT_EQ(mended.out, "ZEBULO26: advisory 12 added, 34.6N 36.9W, 81 mph\n");
+    EXPECT_EQ(lineList(dir.read("ZEBULO26.STM")).size(), 1u);
+  }
 }
 
 TEST_F(Follow, AServerThatFailsChangesNoFileAndSaysWhatWentWrong) {
