@@ -35,6 +35,7 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t FEED_MAX_BYTES = 4 * MIB; // NHC's Atlantic feed: 15 to 60 KB
 constexpr std::size_t FOLLOW_STATE_MAX_BYTES = 1 * MIB;
+constexpr std::size_t MOST_FEED_DATE_CHARACTERS = 100; // "Thu, 29 Oct 2020 20:35:32 GMT" is 29
 
 // ---- the command line ----------------------------------------------------------------------
 
@@ -375,7 +376,8 @@ bool pollFeed(const FollowSettings &settings, FollowState &state, std::ostream &
     next = FollowState{settings.feedUrl, {}, {}, {}, state.storms};
   next.validators = {oneLine(response.validators.entityTag),
                      oneLine(response.validators.lastModified)};
-  next.feedDate = oneLine(feed.pubDate);
+  // A date, so short; cut, a feed's odd one cannot make the state too large to read back.
+  next.feedDate = oneLine(feed.pubDate.substr(0, MOST_FEED_DATE_CHARACTERS));
   next.changed = utcNow("%Y-%m-%dT%H:%MZ");
 
   bool complete = true;
@@ -445,7 +447,7 @@ bool pollFeed(const FollowSettings &settings, FollowState &state, std::ostream &
   // Without validators the next poll downloads the feed again, whatever its server says.
   if (tryAgain)
     next.validators = {};
-  report.progress("feed read (" + (feed.pubDate.empty() ? "undated" : oneLine(feed.pubDate)) +
+  report.progress("feed read (" + (next.feedDate.empty() ? "undated" : next.feedDate) +
                   "): " + std::to_string(items.size()) +
                   (items.size() == 1 ? " forecast/advisory" : " forecast/advisories") + ", " +
                   std::to_string(fresh) + " new");

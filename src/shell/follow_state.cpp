@@ -47,12 +47,14 @@ std::optional<FollowedStorm> stormOf(std::string_view value) {
   FollowedStorm storm;
   storm.id = words[0];
   storm.stem = words[1];
+  // Any number a product gives (the writer writes what the product said).
   const std::string_view number = words[2];
   if (!isStormId(storm.id) || !isValidStormName(storm.stem) ||
-      storm.stem.find_first_of(" .") != std::string::npos || number.size() > 3 ||
-      std::from_chars(number.data(), number.data() + number.size(), storm.advisory).ptr !=
-          number.data() + number.size() ||
-      storm.advisory < 1 || !isHash(words[3]))
+      storm.stem.find_first_of(" .") != std::string::npos || number.empty() ||
+      number.find_first_not_of("0123456789") != std::string_view::npos ||
+      std::from_chars(number.data(), number.data() + number.size(), storm.advisory).ec !=
+          std::errc() ||
+      !isHash(words[3]))
     return std::nullopt;
   storm.product = std::string(words[3]);
   if (words[4] != "following" && words[4] != "ended")

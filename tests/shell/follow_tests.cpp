@@ -338,6 +338,30 @@ TEST_F(Follow, AnAdvisoryThePairCouldNotTakeIsTakenAtTheNextPoll) {
   }
 }
 
+// Whatever a feed holds, the FOLLOW.STATE a poll writes is one the next poll reads.
+TEST_F(Follow, TheStateAPollWritesIsReadByTheNext) {
+  const std::string feed =
+      testing::fileBytes(testing::sourceDir() / "tests/fixtures/feeds/zebulon-12.xml");
+  const auto changed = testing::replacingIn(feed);
+  for (const auto &[name, text] : std::vector<std::pair<std::string, std::string>>{
+           {"number.xml", changed("ADVISORY NUMBER  12\n", "ADVISORY NUMBER 1000\n")},
+           {"date.xml", changed("<pubDate>Mon, 28 Sep 2026 20:58:00 GMT",
+                                "<pubDate>" + std::string(1'500'000, 'x'))},
+       }) {
+    SCOPED_TRACE(name);
+    for (const char *file : {"ZEBULO26.STM", "ZEBULO26.FCT", "FOLLOW.STATE"})
+      fs::remove(file);
+    dir.write(name, text);
+    server.serve("/index-at.xml", (dir.path() / name).string());
+    const auto first = followOnce();
+    EXPECT_EQ(first.status, 0) << first.err;
+    const auto again = followOnce();
+    EXPECT_EQ(again.status, 0) << again.err;
+    const auto status = testing::runSubcommandWords({"follow", "--status"});
+    EXPECT_EQ(status.status, 0) << status.err;
+  }
+}
+
 TEST_F(Follow, AServerThatFailsChangesNoFileAndSaysWhatWentWrong) {
   const std::string feed = (testing::sourceDir() / "tests/fixtures/feeds/zebulon-12.xml").string();
   server.serve("/index-at.xml", feed);
@@ -554,7 +578,7 @@ TEST(FollowState, ReadsWhatItWritesAndRefusesADamagedFile) {
            {damaged("feed https", "feeds https"), "line 2: unknown entry \"feeds\""},
            {damaged("etag \"", "feed-date x\netag \""), "line 6: feed-date given twice"},
            {damaged("ZETA20 21", "../ZETA20 21"), "line 7: not \"storm ID NAME ADVISORY HASH"},
-           {damaged("ZETA20 21 af63", "ZETA20 0 af63"), "line 7: not \"storm"},
+           {damaged("ZETA20 21 af63", "ZETA20 2x af63"), "line 7: not \"storm"},
            {damaged("ended", "over"), "line 7: not \"storm"},
            {damaged("AL272020", "AL282020"), "line 8: AL282020 is given twice"},
            {damaged("feed https://www.nhc.noaa.gov/index-at.xml\n", ""), "no feed line"},
