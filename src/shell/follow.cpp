@@ -186,7 +186,7 @@ std::vector<std::string> outputWords(const char *option, const std::vector<std::
 }
 
 // Draws each output asked for again; false when one could not be written (its subcommand's
-// message then on `err`).
+// message then on `err`, after the storm's name: "galeplot follow: ZETA20: plot: ...").
 bool redraw(const FollowSettings &settings, const std::string &stormPath, const std::string &stem,
             std::ostream &out, std::ostream &err) {
   bool written = true;
@@ -194,13 +194,17 @@ bool redraw(const FollowSettings &settings, const std::string &stormPath, const 
                                Output{"--export", &settings.exportGis}}) {
     if (!*output.words)
       continue;
-    std::ostringstream said;
+    std::ostringstream said, complaint;
     const int status =
-        runSubcommand(outputWords(output.option, **output.words, stormPath), said, err);
+        runSubcommand(outputWords(output.option, **output.words, stormPath), said, complaint);
     written = written && status == EXIT_SUCCESS;
     std::istringstream lines(said.str());
     for (std::string line; std::getline(lines, line);)
       out << stem << ": " << line << "\n";
+    std::istringstream complaints(complaint.str());
+    for (std::string line; std::getline(complaints, line);)
+      err << "galeplot follow: " << stem << ": "
+          << (line.starts_with("galeplot ") ? line.substr(9) : line) << "\n";
   }
   return written;
 }

@@ -141,9 +141,10 @@ TEST_F(Follow, ReplaysZeta2020CycleByCycleAsImportAdvisoryWouldTakeEachProduct) 
     server.serve("/index-at.xml", (feeds / (std::string(prefix) + "index-at.xml")).string());
     const auto run = followOnce();
     // Epsilon, in the same feed, goes east of every chart: its picture then says that the storm
-    // is outside the map, and the run ends with status 1; nothing else may fail.
+    // is outside the map, naming which storm's picture, and the run ends with status 1; nothing
+    // else may fail.
     if (run.status != 0) {
-      EXPECT_EQ(run.err, "galeplot plot: the storm is outside the map\n");
+      EXPECT_EQ(run.err, "galeplot follow: EPSILO20: plot: the storm is outside the map\n");
       EXPECT_NE(run.out.find("EPSILO20"), std::string::npos) << run.out;
     }
     log += run.out;
