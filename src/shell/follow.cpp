@@ -67,7 +67,10 @@ std::string minutesText(double minutes) {
   return std::string(text, end);
 }
 
-bool isNhcHost(const std::string &host) {
+// A host name may end in the root's dot ("www.nhc.noaa.gov."): the same host.
+bool isNhcHost(std::string host) {
+  if (host.ends_with('.'))
+    host.pop_back();
   return host == "nhc.noaa.gov" || host.ends_with(".nhc.noaa.gov");
 }
 

@@ -551,6 +551,24 @@ TEST(FollowCommandLine, WrongOptionsAreRefusedBeforeAnyDownload) {
                         "this folder\n");
 }
 
+// NHC's host however the address spells it is asked at most every 5 minutes; another as often as
+// the user says.
+TEST(FollowCommandLine, NhcsHostIsKnownInEverySpellingOfItsAddress) {
+  for (const auto &[feed, nhc] : std::vector<std::pair<std::string, bool>>{
+           {"https://www.nhc.noaa.gov/index-at.xml", true},
+           {"HTTPS://NHC.NOAA.GOV/index-at.xml", true},
+           {"https://www.nhc.noaa.gov./index-at.xml", true},
+           {"https://me@www.nhc.noaa.gov:443/index-at.xml", true},
+           {"https://nhc.noaa.gov.example.com/index-at.xml", false},
+           {"http://127.0.0.1:8000/index-at.xml", false},
+       }) {
+    ParsedArguments arguments;
+    arguments.options = {{"--feed", feed}, {"--every", "1"}};
+    const auto settings = followSettings(arguments);
+    EXPECT_EQ(std::holds_alternative<std::string>(settings), nhc) << feed;
+  }
+}
+
 TEST(FollowState, ReadsWhatItWritesAndRefusesADamagedFile) {
   FollowState state;
   state.feedUrl = "https://www.nhc.noaa.gov/index-at.xml";
