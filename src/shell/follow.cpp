@@ -319,9 +319,8 @@ std::variant<FollowSettings, std::string> followSettings(const ParsedArguments &
   }
   settings.once = arguments.has("--once");
   settings.verbose = arguments.has("--verbose");
-  for (std::string id : arguments.values("--storm")) {
-    std::transform(id.begin(), id.end(), id.begin(),
-                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
+  for (const std::string &given : arguments.values("--storm")) {
+    const std::string id = upperCase(given);
     if (id.size() != 8 ||
         id.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") != std::string::npos)
       return "--storm wants NHC's identifier of a storm, AL282020, not " + id;

@@ -1,5 +1,6 @@
 #include "shell/follow_state.h"
 
+#include "platform/text.h"
 #include "storm/file.h"
 #include "storm/product_text.h"
 
@@ -28,20 +29,8 @@ bool isHash(std::string_view text) {
   return text.size() == 16 && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
-// The words of a line split at blanks.
-std::vector<std::string_view> wordsOf(std::string_view line) {
-  std::vector<std::string_view> words;
-  std::size_t start = 0;
-  while ((start = line.find_first_not_of(' ', start)) != std::string_view::npos) {
-    const std::size_t end = line.find(' ', start);
-    words.push_back(line.substr(start, end - start));
-    start = end;
-  }
-  return words;
-}
-
 std::optional<FollowedStorm> stormOf(std::string_view value) {
-  const std::vector<std::string_view> words = wordsOf(value);
+  const std::vector<std::string_view> words = galeplot::words(value);
   if (words.size() != 5)
     return std::nullopt;
   FollowedStorm storm;

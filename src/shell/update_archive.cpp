@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/number_text.h"
+#include "platform/text.h"
 #include "shell/cli.h"
 #include "storm/hurdat2_archive.h"
 
@@ -22,10 +23,6 @@ namespace fs = std::filesystem;
 constexpr std::string_view ATLANTIC_PREFIX = "hurdat2-1851-";
 constexpr std::size_t DATA_PAGE_MAX_BYTES = 4 * MIB;
 constexpr long ARCHIVE_TIMEOUT_MS = 600'000; // 7 MB over a slow line
-
-bool allDigits(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 // What a whole read of an archive found.
 struct ArchiveSummary {
