@@ -9,6 +9,7 @@
 #include "shell/arguments.h"
 #include "shell/cli.h"
 #include "shell/main_menu.h"
+#include "shell/program_help.h"
 #include "shell/window_session.h"
 #ifdef GALEPLOT_HAVE_WINDOW
 #include "platform/backends/sdl_window.h"
@@ -26,49 +27,6 @@
 
 namespace {
 
-constexpr const char *USAGE =
-    "usage: galeplot [--data DIR] [--clock \"MM-DD-YYYY HH:MM:SS\"] [FILE...]\n"
-    "       galeplot --headless --keys FILE [--trace FILE [--trace-window]] [--shots DIR]\n"
-    "                [--data DIR] [--clock \"MM-DD-YYYY HH:MM:SS\"] [--printer FILE]\n"
-    "                [--printer-offline] [FILE...]\n"
-    "       galeplot SUBCOMMAND [ARGUMENTS] (listed below)\n"
-    "       galeplot --help | --version\n";
-
-// What --help says besides the usage; the last data folder is this program's own.
-std::string description(const std::filesystem::path &shippedData) {
-  return "\n"
-         "GALEPLOT charts the progress of an Atlantic tropical cyclone: type in its advisories,\n"
-         "or import NHC's products, save the storm, list it with its course and speed, and plot\n"
-         "it on charts of the western Atlantic with its wind fields, notes and cities.\n"
-         "\n"
-         "Without options the program opens its window (SDL2, from the package libsdl2-2.0-0,\n"
-         "loaded when the window opens): the menu on an 80-column text screen and the charts on\n"
-         "a 640 x 480 screen of 16 colours, kept at 4:3 whatever the window's size. F11 switches\n"
-         "to the whole screen and back, F12 saves the screen as GALE0001.PNG, GALE0002.PNG, ...\n"
-         "in the working directory. --headless runs the program without a window, fed by the\n"
-         "key script FILE against a virtual clock, and writes what the screen showed to the\n"
-         "trace FILE (PNG pictures of chart screens in --shots DIR; with --trace-window also\n"
-         "the window's title, the files dropped and its boxes); --printer FILE receives what\n"
-         "is printed. --clock starts the clock at that local time.\n"
-         "\n"
-         "A FILE named, or dropped on the window, is taken in at the main menu: a storm file\n"
-         "NAME.STM is loaded as it is; NHC's forecast/advisories and ATCF decks are imported\n"
-         "into NAME.STM and NAME.FCT in the working directory (a storm there gets them added)\n"
-         "and the storm is loaded. A NAME.FCT beside the storm file that belongs to it is drawn\n"
-         "on the storm's charts: the cone, the forecast track and the wind radii.\n"
-         "\n"
-         "Data files (MAPS.DAT and its charts, STATION.DAT, EXAMPLE.STM, and the archive\n"
-         "hurdat2-atlantic.txt) are looked for one by one: in the working directory, then in\n"
-         "--data DIR (else in $GALEPLOT_DATA), in $XDG_DATA_HOME/galeplot (by default\n"
-         "~/.local/share/galeplot), and last in the data the program came with:\n"
-         "  " +
-         shippedData.string() +
-         "\n"
-         "so a file of your own in the working directory wins. Storms are saved to and listed\n"
-         "from the working directory. SIGINT, SIGTERM and SIGHUP end the program; a storm not\n"
-         "saved is kept in RECOVER.STM first.\n";
-}
-
 struct Arguments {
   bool headless = false;
   std::optional<std::string> keysPath, tracePath, shotsDir, clock, printerPath, lastScreenPath;
@@ -79,7 +37,8 @@ struct Arguments {
 };
 
 int usageError(const std::string &message) {
-  std::fprintf(stderr, "galeplot: %s\n%s(galeplot --help tells more)\n", message.c_str(), USAGE);
+  std::fprintf(stderr, "galeplot: %s\n%s(galeplot --help tells more)\n", message.c_str(),
+               std::string(galeplot::PROGRAM_USAGE).c_str());
   return 2;
 }
 
@@ -239,8 +198,7 @@ int main(int argc, char **argv) {
     return status;
   std::vector<std::string> words(argv + 1, argv + argc);
   if (words.size() == 1 && words[0] == "--help") {
-    std::fputs(USAGE, stdout);
-    std::fputs(description(*galeplot::dataSearch().shipped).c_str(), stdout);
+    std::fputs(galeplot::programHelpText(*galeplot::dataSearch().shipped).c_str(), stdout);
     std::fputs(galeplot::subcommandsUsage().c_str(), stdout);
     return 0;
   }

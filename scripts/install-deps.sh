@@ -29,6 +29,8 @@ set -euo pipefail
 #   python3 openssl                     the download tests' web server on 127.0.0.1
 #                                       (tests/support/feed_server.py) and its untrusted
 #                                       certificate
+#   man-db desktop-file-utils           the packaging tests: man reads the manual page as lintian
+#                                       does, desktop-file-validate checks the desktop entry
 #   gmt gmt-gshhg-low                   the coast generator's test regenerates the crude coast file
 #                                       through GMT and compares it with the shipped one
 #   libgeos-dev                         GEOS, which the tests hold the cone polygons to: valid, and
@@ -43,6 +45,7 @@ packages=(
   libcairo2-dev libpango1.0-dev fonts-dejavu-core tzdata libxml2-utils poppler-utils
   libcurl4-openssl-dev libexpat1-dev ca-certificates python3 openssl
   gmt gmt-gshhg-low
+  man-db desktop-file-utils
 )
 # Optional sets:
 #   --with-clang    for CI: clang and its fuzzer runtime (the Clang build and the fuzz
@@ -52,10 +55,13 @@ packages=(
 #                   Ghostscript (which gmt psconvert runs) draw the comparison chart, the
 #                   full-resolution shorelines the comparison maps of bench/maps/ may take, and
 #                   shapely builds the comparison cone
+#   --with-deb      make deb: dpkg-dev (dpkg-buildflags, and dpkg-shlibdeps, with which cpack
+#                   finds the package's Depends), lintian (the package's check)
 for option in "$@"; do
   case "$option" in
   --with-clang) packages+=(clang libclang-rt-14-dev clang-format) ;;
   --with-bench) packages+=(python3 time gmt gmt-gshhg-high gmt-gshhg-full ghostscript python3-shapely) ;;
+  --with-deb) packages+=(dpkg-dev lintian) ;;
   *) echo "install-deps.sh: unknown option $option" >&2; exit 2 ;;
   esac
 done

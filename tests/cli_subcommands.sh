@@ -32,7 +32,7 @@ is_png near.png && grep -q "3 storms within 500 miles of WILMINGTON" out.txt || 
 expect 1 "plot-history near an unknown city" "$galeplot" plot-history "$source_dir/tests/fixtures/history_archive.txt" --near nowhereville --out unknown.png
 [ ! -e unknown.png ] || { echo "FAIL: plot-history wrote a picture of an unknown city"; failures=$((failures + 1)); }
 expect 0 "season" "$galeplot" season "$source_dir/tests/fixtures/history_archive.txt" 1990 --out season.png
-is_png season.png && grep -q "1990: 2 storms, 1 hurricane, 1 major" out.txt || { echo "FAIL: season wrote no picture or said"; cat out.txt; failures=$((failures + 1)); }
+is_png season.png && grep -q "1990: 2 tropical cyclones, 2 named storms, 1 hurricane, 1 major hurricane" out.txt || { echo "FAIL: season wrote no picture or said"; cat out.txt; failures=$((failures + 1)); }
 expect 1 "season the archive does not hold" "$galeplot" season "$source_dir/tests/fixtures/history_archive.txt" 1800 --out none.png
 [ ! -e none.png ] && grep -q "its seasons: 1990 to 1991" err.txt || { echo "FAIL: season 1800 wrote a picture or named no seasons"; cat err.txt; failures=$((failures + 1)); }
 expect 2 "season without a year" "$galeplot" season "$source_dir/tests/fixtures/history_archive.txt" --out none.png

@@ -56,7 +56,7 @@ HOME="$work/home" "$work/bin/galeplot" history --near 30,-80 --format csv > foun
 [ -s named.csv ] && cmp -s found.csv named.csv || { fail "history did not read the user's archive"; cat found.csv; }
 
 # Nowhere: the message names every folder searched, and the run fails.
-installed=$("$work/bin/galeplot" --help | sed -n '/the data the program came with:/{n;s/^ *//p}')
+installed=$("$work/bin/galeplot" --help | sed -n '/the data the program came with,$/{n;s/^ *//;s/\.$//p}')
 if [ -e "$installed" ]; then
   echo "skipped the run without data: the installed data is there ($installed)"
 else

@@ -1,6 +1,6 @@
 // What the two history pictures add to the chart under them, in the process: reading a season
 // of the real 1970-2018 archive (from ../shared/data/real/hurdat2/, when present; 2005, the
-// season of the most storms) and drawing it on chart 1; drawing the 41 storms that came within
+// season of the most storms) and drawing it on chart 1; drawing the 40 storms that came within
 // 65 miles of Wilmington, with the ring and the names, on chart 11. The chart itself and the
 // PNG are those of plot (bench/overlay/plot_bench.cpp); bench/history_vs_pandas.sh times the
 // whole processes.

@@ -181,13 +181,17 @@ void drawTitlePicture(Screen &screen) {
   screen.setColour(10);
   screen.locate(10, 23);
   screen.print(" G A L E W A T C H   P L O T T E R ");
-  // The storm logo: a solid disc with two spiral arms.
-  screen.circle(320, 240, 18, 5);
-  screen.floodFill(320, 240, 5, 5);
-  screen.arc(320, 260, 36, 5, static_cast<double>(PI_SINGLE) * 2.6 / 2,
-             static_cast<double>(PI_SINGLE) / 2);
-  screen.arc(320, 220, 36, 5, static_cast<double>(PI_SINGLE) / 3,
-             static_cast<double>(PI_SINGLE) * 3 / 2);
+  drawStormLogo(screen, 320, 240, 1);
+}
+
+void drawStormLogo(Graphics &graphics, double centreX, double centreY, double scale) {
+  // A solid disc with two spiral arms.
+  graphics.circle(centreX, centreY, 18 * scale, 5);
+  graphics.floodFill(centreX, centreY, 5, 5);
+  graphics.arc(centreX, centreY + 20 * scale, 36 * scale, 5,
+               static_cast<double>(PI_SINGLE) * 2.6 / 2, static_cast<double>(PI_SINGLE) / 2);
+  graphics.arc(centreX, centreY - 20 * scale, 36 * scale, 5, static_cast<double>(PI_SINGLE) / 3,
+               static_cast<double>(PI_SINGLE) * 3 / 2);
 }
 
 } // namespace galeplot

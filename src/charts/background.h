@@ -41,5 +41,8 @@ void drawChartBackground(Screen &screen, const ChartRecords &records, int chart,
 void drawOutline(Graphics &graphics, const ChartEntry &entry, const ChartProjection &projection);
 // The title picture of start-up: the INTRO strips, the banner and the storm logo.
 void drawTitlePicture(Screen &screen);
+// The title picture's storm logo at (centreX, centreY), its size times `scale` (the title's is
+// 1; the program's icon draws it larger and smaller).
+void drawStormLogo(Graphics &graphics, double centreX, double centreY, double scale);
 
 } // namespace galeplot

@@ -254,9 +254,10 @@ void drawSeason(Graphics &screen, const ChartProjection &projection,
 }
 
 std::string seasonCaption(int season, const SeasonCounts &counts) {
-  return std::to_string(season) + ": " + countedText(counts.storms, "storm") + ", " +
+  return std::to_string(season) + ": " + countedText(counts.tropicalCyclones, "tropical cyclone") +
+         ", " + countedText(counts.namedStorms, "named storm") + ", " +
          countedText(counts.hurricanes, "hurricane") + ", " +
-         std::to_string(counts.majorHurricanes) + " major";
+         countedText(counts.majorHurricanes, "major hurricane");
 }
 
 int chooseChartForPlace(const ChartCatalogue &catalogue, const HistoryPlace &place) {

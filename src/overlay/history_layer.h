@@ -55,7 +55,7 @@ void drawPlaceHistory(Graphics &screen, const ChartProjection &projection,
 void drawSeason(Graphics &screen, const ChartProjection &projection,
                 const std::vector<HistoryStorm> &storms);
 
-// "2019: 19 storms, 6 hurricanes, 3 major".
+// "2005: 31 tropical cyclones, 28 named storms, 15 hurricanes, 7 major hurricanes", in NHC's words.
 std::string seasonCaption(int season, const SeasonCounts &counts);
 
 // The narrowest chart of the catalogue (the earlier of two as narrow) that holds the place and

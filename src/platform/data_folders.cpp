@@ -56,8 +56,10 @@ fs::path shippedDataFolder(const fs::path &executable) {
   if (!BUILD_TREE_FOLDER.empty() && !executable.empty() &&
       liesInside(executable, fs::path(BUILD_TREE_FOLDER)))
     return fs::path(BUILD_TREE_DATA_FOLDER);
-  return fs::path(INSTALLED_DATA_FOLDER);
+  return installedDataFolder();
 }
+
+fs::path installedDataFolder() { return fs::path(INSTALLED_DATA_FOLDER); }
 
 DataSearch standardDataSearch(const DataEnvironment &environment) {
   DataSearch search;

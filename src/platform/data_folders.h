@@ -53,6 +53,8 @@ DataSearch standardDataSearch(const DataEnvironment &environment);
 // was built in (a path compiled in and compared at run time; a packaged build has none), else
 // the folder it was installed to (CMake's DATADIR/galeplot, /usr/share/galeplot for the package).
 std::filesystem::path shippedDataFolder(const std::filesystem::path &executable);
+// The folder the build installs the data to (/usr/share/galeplot for the package).
+std::filesystem::path installedDataFolder();
 
 // The run's search. Until main sets it, the working directory alone: so the program's parts run
 // in tests as they always did.

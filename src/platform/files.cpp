@@ -171,12 +171,8 @@ FileDescriptor openDataFile(const std::string &path, struct stat *opened) {
 std::string readFileBytes(const std::string &path, std::size_t maxBytes) {
   struct stat info {};
   FileDescriptor file = openDataFile(path, &info);
-  auto tooLarge = [&]() -> RuntimeError {
-    return RuntimeError(ERR_BAD_FILE_MODE, path + " holds more than " + std::to_string(maxBytes) +
-                                               " bytes, more than a file of its kind");
-  };
   if (static_cast<std::uintmax_t>(info.st_size) > maxBytes)
-    throw tooLarge();
+    refuseTooLarge(path, maxBytes);
   // Read straight into the result, the whole file at once. One byte past the limit is asked
   // for, so that a file that grew since fstat is caught.
   std::string contents(static_cast<std::size_t>(info.st_size) + 1, '\0');
@@ -194,7 +190,12 @@ std::string readFileBytes(const std::string &path, std::size_t maxBytes) {
     }
     got += static_cast<std::size_t>(count);
   }
-  throw tooLarge();
+  refuseTooLarge(path, maxBytes);
+}
+
+void refuseTooLarge(const std::string &path, std::size_t maxBytes) {
+  throw RuntimeError(ERR_BAD_FILE_MODE, path + " holds more than " + std::to_string(maxBytes) +
+                                            " bytes, more than a file of its kind");
 }
 
 // ---- writing ---------------------------------------------------------------------------------

@@ -70,6 +70,8 @@ FileDescriptor openDataFile(const std::string &path, struct stat *opened = nullp
 
 // The file's bytes, read through openDataFile; a file of more than maxBytes raises error 54.
 std::string readFileBytes(const std::string &path, std::size_t maxBytes);
+// That error: the file at `path` holds more than maxBytes, more than a file of its kind.
+[[noreturn]] void refuseTooLarge(const std::string &path, std::size_t maxBytes);
 
 // ---- writing ---------------------------------------------------------------------------------
 // What a write does with a file already at its name.

@@ -392,13 +392,6 @@ std::array<Rgb8, 16> textPalette() {
   return palette;
 }
 
-std::array<Rgb8, 16> graphicsPalette(const Screen &screen) {
-  std::array<Rgb8, 16> palette{};
-  for (int attribute = 0; attribute < 16; ++attribute)
-    palette[static_cast<std::size_t>(attribute)] = levelsTo8Bit(screen.paletteLevels(attribute));
-  return palette;
-}
-
 } // namespace
 
 void pixelsToRgb(const std::uint8_t *pixels,
@@ -524,6 +517,13 @@ std::vector<std::uint8_t> encodeXrgbPng(const std::uint8_t *pixels, int width, i
   closeChunk(out, length);
   putChunk(out, "IEND", nullptr, 0);
   return out;
+}
+
+std::array<Rgb8, 16> graphicsPalette(const Screen &screen) {
+  std::array<Rgb8, 16> palette{};
+  for (int attribute = 0; attribute < 16; ++attribute)
+    palette[static_cast<std::size_t>(attribute)] = levelsTo8Bit(screen.paletteLevels(attribute));
+  return palette;
 }
 
 std::vector<std::uint8_t> encodeScreenPng(const Screen &screen) {

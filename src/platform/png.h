@@ -28,6 +28,9 @@ using Rgb8 = std::array<std::uint8_t, 3>;
 // rendered with its font (blinking characters shown on).
 RgbImage renderScreen(const Screen &screen);
 
+// The graphics screen's palette in 8-bit levels, as its pictures are written.
+std::array<Rgb8, 16> graphicsPalette(const Screen &screen);
+
 // Converts the 640 x 480 attribute pixels through a palette of 0-63 levels into 8-bit RGB.
 void pixelsToRgb(const std::uint8_t *pixels,
                  const std::array<std::array<std::uint8_t, 3>, 16> &levels, std::uint8_t *rgbOut);

@@ -47,4 +47,9 @@ std::vector<std::string_view> words(std::string_view text) {
   }
 }
 
+std::string alignedText(std::string_view text, std::size_t width, Align align) {
+  const std::string blanks(width > text.size() ? width - text.size() : 0, ' ');
+  return align == Align::Left ? std::string(text) + blanks : blanks + std::string(text);
+}
+
 } // namespace galeplot

@@ -44,4 +44,9 @@ std::optional<int> wholeNumber(std::string_view text);
 // The words of a line, split at blanks.
 std::vector<std::string_view> words(std::string_view text);
 
+enum class Align { Left, Right };
+// `text` in a column `width` characters wide: padded with blanks after it (Left) or before it
+// (Right); a longer text is kept whole.
+std::string alignedText(std::string_view text, std::size_t width, Align align);
+
 } // namespace galeplot

@@ -187,13 +187,16 @@ int distances(const Command &command) {
 
   // Written only once every city is read, so that a failed run prints nothing.
   const Observation &latest = plotted.back();
-  char line[160];
+  auto row = [](std::string_view city, std::string_view miles, std::string_view bearing,
+                std::string_view closest, std::string_view at) {
+    return alignedText(city, 25, Align::Left) + " " + alignedText(miles, 6, Align::Right) + "  " +
+           alignedText(bearing, 7, Align::Left) + " " + alignedText(closest, 8, Align::Right) +
+           "  " + std::string(at) + "\n";
+  };
   std::string rows = upperCase(track.name) + ": latest position " + latest.date + " " +
                      fourDigitTime(latest.time) + ", " +
-                     positionText(latest.latitude, latest.longitude) + "\n";
-  std::snprintf(line, sizeof line, "%-25s %6s  %-7s %8s  %s\n", "CITY", "MILES", "BEARING",
-                "CLOSEST", "AT");
-  rows += line;
+                     positionText(latest.latitude, latest.longitude) + "\n" +
+                     row("CITY", "MILES", "BEARING", "CLOSEST", "AT");
 
   const bool all = command.arguments.has("--all");
   try {
@@ -206,10 +209,8 @@ int distances(const Command &command) {
           bearingDegrees(latest.latitude, latest.longitude, station.latitude, station.longitude);
       const ClosestApproach closest = closestApproach(plotted, station.latitude, station.longitude);
       const std::string when = closest.minutes ? minutesText(*closest.minutes) : "date unknown";
-      std::snprintf(line, sizeof line, "%-25s %6d  %-7s %8d  %s\n", station.name.c_str(), miles,
-                    bearing ? std::string(compassPoint(*bearing)).c_str() : "-", closest.miles,
-                    when.c_str());
-      rows += line;
+      rows += row(station.name, std::to_string(miles), bearing ? compassPoint(*bearing) : "-",
+                  std::to_string(closest.miles), when);
     });
   } catch (const RuntimeError &error) {
     return command.failed("STATION.DAT", error);
@@ -512,9 +513,12 @@ const std::vector<Subcommand> &subcommands() {
        "track gives 64-knot and 34-knot radii, they become the hurricane and storm wind fields\n"
        "in statute miles: the northern quadrant (NE or NW) with the larger radius and its\n"
        "opposite quadrant, e.g. 140NE060SW, capped at 400 and 500 miles; a hurricane field only\n"
-       "for a wind of 74 miles per hour or more. A storm of more than 150 rows keeps the last\n"
-       "150. A malformed file or an unknown ID is reported with its line and nothing is\n"
-       "written.\n",
+       "for a wind of 74 or more. Every row is held to the checks of observation entry: a\n"
+       "pressure entry refuses is written as not given (0), a storm field it refuses is left\n"
+       "out, and a row it cannot take (a missing wind or one below 20, an east longitude, a\n"
+       "date before the last) is left out; standard error names each such row. A storm of more\n"
+       "than 150 rows keeps the last 150. A malformed file or an unknown ID is reported with its\n"
+       "line and nothing is written.\n",
        {{"--out", true}, {"--knots", false}},
        2},
       {"import-advisory",
@@ -820,6 +824,14 @@ std::string subcommandsUsageText() {
 const std::string &subcommandsUsage() {
   static const std::string text = subcommandsUsageText();
   return text;
+}
+
+std::vector<SubcommandHelp> subcommandHelps() {
+  std::vector<SubcommandHelp> helps;
+  for (const Subcommand &command : subcommands())
+    helps.push_back(
+        {command.name, command.synopsis, std::string(command.description), command.options});
+  return helps;
 }
 
 std::optional<std::string> subcommandWordsProblem(const std::vector<std::string> &words) {

@@ -6,11 +6,13 @@
 // command line is not one of these and the program goes on as usual.
 #pragma once
 
+#include "shell/arguments.h"
 #include "shell/command.h"
 
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace galeplot {
@@ -20,6 +22,16 @@ constexpr int EXIT_BY_SIGNAL = 128; // plus the number of the signal that ended 
 // The subcommands' lines for "galeplot --help" and the usage message of a wrong command line,
 // made from the subcommands' table.
 const std::string &subcommandsUsage();
+
+// A subcommand as its --help shows it, for the manual page and the shell's completion: the
+// table's rows in order.
+struct SubcommandHelp {
+  std::string_view name;
+  std::string_view synopsis; // "galeplot report STORM.STM"
+  std::string description;
+  std::vector<OptionSpec> options;
+};
+std::vector<SubcommandHelp> subcommandHelps();
 
 // What is wrong with the words of a subcommand's command line (words[0] its name), as its run
 // would say before any work; nothing when they are right.

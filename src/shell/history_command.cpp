@@ -8,6 +8,7 @@
 #include "storm/stations.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -67,13 +68,18 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
+// A number with two decimals, as long as it takes.
+std::string twoDecimals(double value) {
+  const int size = std::snprintf(nullptr, 0, "%.2f", value);
+  std::string text(static_cast<std::size_t>(std::max(size, 0)), '\0');
+  std::snprintf(text.data(), text.size() + 1, "%.2f", value);
+  return text;
+}
+
 // "34.20N 77.94W": a west-positive position as people read it.
 std::string positionText(float latitude, float longitudeWest) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.2f%c %.2f%c", std::fabs(double{latitude}),
-                latitude < 0 ? 'S' : 'N', std::fabs(double{longitudeWest}),
-                longitudeWest < 0 ? 'E' : 'W');
-  return text;
+  return twoDecimals(std::fabs(double{latitude})) + (latitude < 0 ? "S " : "N ") +
+         twoDecimals(std::fabs(double{longitudeWest})) + (longitudeWest < 0 ? "E" : "W");
 }
 
 struct Place {
@@ -149,12 +155,47 @@ std::optional<int> peakOf(const HistoryStorm &storm) {
 
 // Degrees with two decimals, without a minus sign before zero.
 std::string degreesText(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", std::fabs(value) < 0.005 ? 0.0 : value);
-  return text;
+  return twoDecimals(std::fabs(value) < 0.005 ? 0.0 : value);
 }
 
 std::string orDash(const std::string &text) { return text.empty() ? "-" : text; }
+
+// The listing's columns, two blanks apart.
+struct ListingColumn {
+  std::string_view heading;
+  std::size_t width; // characters; a longer cell is kept whole but for the name's
+  Align align;
+};
+constexpr std::size_t LISTING_COLUMN_COUNT = 9;
+constexpr std::size_t NAME_COLUMN = 1;
+constexpr std::array<ListingColumn, LISTING_COLUMN_COUNT> LISTING_COLUMNS = {{
+    {"ID", 8, Align::Left},
+    {"NAME", 10, Align::Left},
+    {"YEAR", 4, Align::Right},
+    {"MILES", 5, Align::Right},
+    {"BEARING", 7, Align::Left},
+    {"CLOSEST (UTC)", 16, Align::Left},
+    {"WIND MPH", 8, Align::Right},
+    {"CAT", 3, Align::Right},
+    {"PEAK MPH", 8, Align::Right},
+}};
+constexpr std::string_view ELLIPSIS = "...";
+
+// A name longer than its column, cut to fit and ended with an ellipsis.
+std::string fittedName(const std::string &name) {
+  const std::size_t width = LISTING_COLUMNS[NAME_COLUMN].width;
+  if (name.size() <= width)
+    return name;
+  return name.substr(0, width - ELLIPSIS.size()) + std::string(ELLIPSIS);
+}
+
+std::string listingRow(const std::array<std::string, LISTING_COLUMN_COUNT> &cells) {
+  std::string row;
+  for (std::size_t i = 0; i < LISTING_COLUMN_COUNT; ++i)
+    row +=
+        (i ? "  " : "") + alignedText(cells[i], LISTING_COLUMNS[i].width, LISTING_COLUMNS[i].align);
+  return row + "\n";
+}
 
 std::string storms(std::size_t count) {
   return countedText(static_cast<long long>(count), "storm");
@@ -272,29 +313,22 @@ std::string historyTable(const std::vector<HistoryStorm> &found, const HistoryRe
       "Storms within " + miles(query.withinMiles) + " of " +
       (request.placeIsCoordinates ? position : request.place + " (" + position + ")") +
       filtersText(query) + "\n";
-  char line[200];
-  std::snprintf(line, sizeof line, "%-8s  %-10s  %4s  %5s  %-7s  %-16s  %8s  %3s  %8s\n", "ID",
-                "NAME", "YEAR", "MILES", "BEARING", "CLOSEST (UTC)", "WIND MPH", "CAT", "PEAK MPH");
-  text += line;
-  for (const HistoryStorm &storm : found) {
-    std::snprintf(line, sizeof line, "%-8s  %-10s  %4d  %5d  %-7s  %-16s  %8s  %3s  %8s\n",
-                  storm.id.c_str(), storm.name.c_str(), storm.season, storm.closest.miles,
-                  orDash(bearingText(storm)).c_str(), dateTimeText(*storm.closest.minutes).c_str(),
-                  orDash(mphText(storm.windKnotsAtClosest)).c_str(),
-                  orDash(classText(storm.windKnotsAtClosest)).c_str(),
-                  orDash(mphText(peakOf(storm))).c_str());
-    text += line;
-  }
+  std::array<std::string, LISTING_COLUMN_COUNT> headings;
+  for (std::size_t i = 0; i < LISTING_COLUMN_COUNT; ++i)
+    headings[i] = LISTING_COLUMNS[i].heading;
+  text += listingRow(headings);
+  for (const HistoryStorm &storm : found)
+    text +=
+        listingRow({storm.id, fittedName(storm.name), std::to_string(storm.season),
+                    std::to_string(storm.closest.miles), orDash(bearingText(storm)),
+                    dateTimeText(*storm.closest.minutes), orDash(mphText(storm.windKnotsAtClosest)),
+                    orDash(classText(storm.windKnotsAtClosest)), orDash(mphText(peakOf(storm)))});
   if (found.empty())
     return text + "No storm came within " + miles(query.withinMiles) + ".\n";
   const auto hurricanes = std::count_if(found.begin(), found.end(), [](const HistoryStorm &s) {
     return s.windKnotsAtClosest.value_or(-1) >= HURRICANE_WIND_KNOTS;
   });
-  const HistoryStorm &nearest = *std::min_element(
-      found.begin(), found.end(), [](const HistoryStorm &a, const HistoryStorm &b) {
-        return a.closest.miles != b.closest.miles ? a.closest.miles < b.closest.miles
-                                                  : *a.closest.minutes < *b.closest.minutes;
-      });
+  const HistoryStorm &nearest = *std::min_element(found.begin(), found.end(), nearerApproach);
   const std::string bearing = bearingText(nearest);
   text += storms(found.size()) + ", " + std::to_string(hurricanes) +
           " at hurricane strength at their closest approach; nearest " + nearest.name + " " +

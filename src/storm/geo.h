@@ -29,8 +29,11 @@ constexpr double degreesToRadians(double degrees) {
   return degrees * static_cast<double>(PI_SINGLE) / 180;
 }
 
-// Whole statute miles between two points (latitudes north, longitudes west positive): the
-// degrees between them on each axis, longitude taken at the mean latitude, truncated.
+// Statute miles between two points (latitudes north, longitudes west positive): the degrees
+// between them on each axis, a degree of latitude 69.057 miles and a degree of longitude that
+// times the cosine of the mean latitude, and the straight line over the two legs.
+double exactDistanceMiles(float latitude1, float longitude1, float latitude2, float longitude2);
+// The same in whole miles, truncated, as the chart letters them.
 int distanceMiles(float latitude1, float longitude1, float latitude2, float longitude2);
 
 } // namespace galeplot

@@ -3,6 +3,7 @@
 #include "storm/geo.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 
@@ -11,6 +12,8 @@ namespace galeplot {
 namespace {
 
 constexpr std::string_view HURRICANE_STATUS = "HU";
+// The statuses of a named storm: tropical storm, subtropical storm, hurricane.
+constexpr std::array<std::string_view, 3> NAMED_STATUSES = {"TS", "SS", "HU"};
 // The statuses of a system that is no tropical or subtropical cyclone.
 constexpr std::string_view NOT_TROPICAL_STATUSES[] = {"EX", "LO", "WV", "DB"};
 
@@ -22,16 +25,32 @@ bool inMonths(int month, int first, int last) {
   return first <= last ? first <= month && month <= last : month >= first || month <= last;
 }
 
-// The wind at a fraction of a leg: a fix's own at its ends, else interpolated when both are
-// known.
-std::optional<int> windAlongLeg(int fromKnots, int toKnots, double fraction) {
-  if (fraction == 0 || fromKnots == toKnots)
-    return fromKnots < 0 ? std::nullopt : std::optional<int>(fromKnots);
-  if (fraction == 1)
-    return toKnots < 0 ? std::nullopt : std::optional<int>(toKnots);
+// The wind at the closest approach: at the minute the listing gives its time, interpolated
+// between the leg's fixes (a fix's own wind at either end), in whole knots with halves away
+// from zero. The sum is kept in whole numbers so that a half is exactly one; nothing when a
+// fix it needs has no wind.
+std::optional<int> windAtClosest(const HistoryStorm &storm) {
+  const ClosestApproach &closest = storm.closest;
+  const auto from = static_cast<std::size_t>(closest.leg - 1);
+  const std::size_t to = std::min(from + 1, storm.windsKnots.size() - 1);
+  const long long fromKnots = storm.windsKnots[from], toKnots = storm.windsKnots[to];
+  const auto fromMinute = static_cast<long long>(*storm.track[from].minutes);
+  const long long legMinutes = static_cast<long long>(*storm.track[to].minutes) - fromMinute;
+  const long long elapsed =
+      std::clamp(static_cast<long long>(std::floor(*closest.minutes + 0.5)) - fromMinute, 0LL,
+                 std::max(legMinutes, 0LL));
+  auto known = [](long long knots) {
+    return knots < 0 ? std::nullopt : std::optional<int>(static_cast<int>(knots));
+  };
+  if (elapsed == 0 || fromKnots == toKnots)
+    return known(fromKnots);
+  if (elapsed == legMinutes)
+    return known(toKnots);
   if (fromKnots < 0 || toKnots < 0)
     return std::nullopt;
-  return static_cast<int>(std::lround(fromKnots + fraction * (toKnots - fromKnots)));
+  // knots = (fromKnots x legMinutes + elapsed x change) / legMinutes, rounded; never negative.
+  const long long scaled = fromKnots * legMinutes + elapsed * (toKnots - fromKnots);
+  return static_cast<int>((2 * scaled + legMinutes) / (2 * legMinutes));
 }
 
 // The storm's identity, track and winds; the buffers of `into` are reused.
@@ -45,7 +64,10 @@ void takeTrack(const BestTrackStorm &storm, HistoryStorm &into) {
   into.notTropical.clear();
   into.peakWindKnots = -1;
   into.peakHurricaneWindKnots.reset();
+  into.named = false;
   for (const BestTrackRow &row : storm.rows) {
+    into.named = into.named || std::find(NAMED_STATUSES.begin(), NAMED_STATUSES.end(),
+                                         row.status) != NAMED_STATUSES.end();
     into.track.push_back({row.latitude, row.longitude, bestTrackMinutes(row)});
     into.windsKnots.push_back(row.windKnots);
     into.notTropical.push_back(std::find(std::begin(NOT_TROPICAL_STATUSES),
@@ -60,6 +82,12 @@ void takeTrack(const BestTrackStorm &storm, HistoryStorm &into) {
 
 } // namespace
 
+bool nearerApproach(const HistoryStorm &a, const HistoryStorm &b) {
+  if (a.closest.exactMiles != b.closest.exactMiles)
+    return a.closest.exactMiles < b.closest.exactMiles;
+  return *a.closest.minutes < *b.closest.minutes;
+}
+
 HistorySearch::HistorySearch(const HistoryQuery &query)
     : query_(query), place_(query.latitude, query.longitude) {}
 
@@ -73,15 +101,12 @@ void HistorySearch::take(const BestTrackStorm &storm) {
   takeTrack(storm, candidate);
   candidate.closest = closestApproach(candidate.track, place_);
   const ClosestApproach &closest = candidate.closest;
-  if (closest.miles > query_.withinMiles)
+  if (!(closest.exactMiles <= query_.withinMiles))
     return;
   if (query_.firstMonth && query_.lastMonth &&
       !inMonths(monthOf(*closest.minutes), *query_.firstMonth, *query_.lastMonth))
     return;
-  const auto from = static_cast<std::size_t>(closest.leg - 1);
-  const std::size_t to = std::min(from + 1, candidate.windsKnots.size() - 1);
-  candidate.windKnotsAtClosest =
-      windAlongLeg(candidate.windsKnots[from], candidate.windsKnots[to], closest.fraction);
+  candidate.windKnotsAtClosest = windAtClosest(candidate);
   if (query_.minWindMph && (!candidate.windKnotsAtClosest ||
                             wholeMphFromKnots(*candidate.windKnotsAtClosest) < *query_.minWindMph))
     return;
@@ -100,9 +125,7 @@ std::vector<HistoryStorm> HistorySearch::results() && {
     std::stable_sort(found_.begin(), found_.end(), byDate);
     break;
   case HistorySort::Distance:
-    std::stable_sort(found_.begin(), found_.end(), [&](const auto &a, const auto &b) {
-      return a.closest.miles != b.closest.miles ? a.closest.miles < b.closest.miles : byDate(a, b);
-    });
+    std::stable_sort(found_.begin(), found_.end(), nearerApproach);
     break;
   case HistorySort::Wind:
     // Strongest first, an unknown wind last; nearest first among equals.
@@ -111,7 +134,7 @@ std::vector<HistoryStorm> HistorySearch::results() && {
       const int windB = b.windKnotsAtClosest.value_or(-1);
       if (windA != windB)
         return windA > windB;
-      return a.closest.miles != b.closest.miles ? a.closest.miles < b.closest.miles : byDate(a, b);
+      return nearerApproach(a, b);
     });
     break;
   }
@@ -184,7 +207,8 @@ SeasonResult seasonOfArchiveFile(const std::string &path, int season) {
 SeasonCounts seasonCounts(const std::vector<HistoryStorm> &storms) {
   SeasonCounts counts;
   for (const HistoryStorm &storm : storms) {
-    ++counts.storms;
+    ++counts.tropicalCyclones;
+    counts.namedStorms += storm.named;
     counts.hurricanes += storm.peakHurricaneWindKnots.has_value();
     counts.majorHurricanes +=
         storm.peakHurricaneWindKnots.value_or(-1) >= MAJOR_HURRICANE_WIND_KNOTS;

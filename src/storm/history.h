@@ -27,10 +27,10 @@ constexpr int DEFAULT_HISTORY_MILES = 65;
 enum class HistorySort { Date, Distance, Wind };
 
 struct HistoryQuery {
-  float latitude = 0;  // the place, degrees north
-  float longitude = 0; // degrees west, positive
-  int withinMiles = DEFAULT_HISTORY_MILES;
-  std::optional<int> sinceSeason; // the years the storms' IDs carry, both ends included
+  float latitude = 0;                      // the place, degrees north
+  float longitude = 0;                     // degrees west, positive
+  int withinMiles = DEFAULT_HISTORY_MILES; // a closest approach at most this far, not rounded
+  std::optional<int> sinceSeason;          // the years the storms' IDs carry, both ends included
   std::optional<int> untilSeason;
   std::optional<int> minWindMph; // at the closest approach
   // Months (1-12) of the closest approach, both ends included; from 11 to 2 wraps the year.
@@ -53,10 +53,16 @@ struct HistoryStorm {
   // The highest wind of its rows with status HU (negative when all are missing); nothing when
   // it never had that status.
   std::optional<int> peakHurricaneWindKnots;
-  ClosestApproach closest;               // leg, fraction, point, time and whole miles
-  std::optional<double> bearingDegrees;  // of the closest point from the place
-  std::optional<int> windKnotsAtClosest; // interpolated along the leg, whole knots
+  bool named = false;                   // a row of status TS, SS or HU: it became a named storm
+  ClosestApproach closest;              // leg, fraction, point, time and whole miles
+  std::optional<double> bearingDegrees; // of the closest point from the place
+  // At the minute of the closest approach, interpolated along the leg, whole knots.
+  std::optional<int> windKnotsAtClosest;
 };
+
+// Whether a's closest approach is nearer than b's by the mile formula (the earlier of two as
+// near): the order of --sort distance and the nearest storm of a listing.
+bool nearerApproach(const HistoryStorm &a, const HistoryStorm &b);
 
 // Collects the storms that pass a query, one storm of the archive at a time.
 class HistorySearch {
@@ -94,11 +100,14 @@ SeasonResult seasonOfArchiveText(std::string_view text, int season);
 // The same over an archive file, streamed; a file that cannot be read raises RuntimeError.
 SeasonResult seasonOfArchiveFile(const std::string &path, int season);
 
-// How many of the storms were hurricanes (a row with status HU, a tropical cyclone of 64 knots
-// or more) and how many major hurricanes (a row with status HU and 96 knots or more, category
-// 3), as NHC counts a season: an extratropical storm with hurricane winds is no hurricane.
+// A season as NHC counts it: every tropical cyclone of the archive, depressions included; the
+// named storms (a row with status TS, SS or HU: a tropical or subtropical storm or a
+// hurricane); the hurricanes (a row with status HU, a tropical cyclone of 64 knots or more) and
+// the major hurricanes (a row with status HU and 96 knots or more, category 3). By status, so
+// that an extratropical storm with hurricane winds is no hurricane.
 struct SeasonCounts {
-  int storms = 0;
+  int tropicalCyclones = 0;
+  int namedStorms = 0;
   int hurricanes = 0;
   int majorHurricanes = 0;
 };

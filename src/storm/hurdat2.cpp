@@ -25,23 +25,14 @@ std::variant<BestTrackStorm, ReadError> findBestTrackStorm(std::string_view file
                                                            std::string_view id) {
   const std::string wanted = upperCase(id);
   std::optional<BestTrackStorm> found;
-  std::optional<ReadError> duplicate;
+  // The reader refuses a storm given twice, so the wanted one is taken at most once.
   Hurdat2Reader reader([&](const BestTrackStorm &header) { return header.id == wanted; },
                        [&](BestTrackStorm &storm) {
-                         if (found) {
-                           duplicate =
-                               ReadError{storm.headerLine,
-                                         "storm " + storm.id + " appears twice (first on line " +
-                                             std::to_string(found->headerLine) + ")"};
-                           return false;
-                         }
                          found = std::move(storm);
                          return true;
                        });
   if (auto problem = reader.readWhole(fileText))
     return *problem;
-  if (duplicate)
-    return *duplicate;
   if (!found)
     return ReadError{0, "no storm " + printableText(wanted, 60) + " in the file"};
   if (found->rows.empty())

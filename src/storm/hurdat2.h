@@ -15,8 +15,9 @@
 
 namespace galeplot {
 
-// Finds storm `id` (letter case ignored) in a whole HURDAT2 file. The file's structure (headers
-// and their row counts) is checked throughout, the fields of the storm's own rows in full.
+// Finds storm `id` (letter case ignored) in a whole HURDAT2 file. The file's structure (headers,
+// their row counts, each storm once) is checked throughout, the fields of the storm's own rows
+// in full.
 std::variant<BestTrackStorm, ReadError> findBestTrackStorm(std::string_view fileText,
                                                            std::string_view id);
 
@@ -42,15 +43,18 @@ void setWindFieldsFromRadii(Observation &observation, int windMph, const Quadran
                             const QuadrantRadii &radii34Nm);
 
 struct BestTrackImport {
-  std::vector<Observation> observations; // at most 150, the storm's last rows
-  int droppedRows = 0;                   // rows before those, left out
-  std::vector<std::string> notes;        // what the user should know (rows left out, ...)
+  std::vector<Observation> observations; // at most 150, the last rows entry takes
+  int droppedRows = 0;                   // rows entry takes before those, left out
+  std::vector<std::string> notes;        // each row changed or left out, and why
 };
 
 // One observation per row: date MMDDYY, time HHMM, latitude, longitude west positive, wind in
 // miles per hour rounded (knots when `knots`), pressure (0 when missing), the hurricane field
 // from the 64-knot radii (only for a wind of 74 miles per hour or more) and the storm field
-// from the 34-knot radii.
+// from the 34-knot radii. Each is held to entry's checks (observation_rules) after the last one
+// kept: a pressure entry refuses is written as 0 (not given) and a storm field it refuses is
+// left out; a row entry cannot take for its date, time, position or wind (a missing one, below
+// 20, an east longitude) is left out. A note names each such row.
 BestTrackImport importBestTrack(const BestTrackStorm &storm, bool knots);
 
 // The storm file's bytes for these observations.

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace galeplot {
@@ -324,6 +325,10 @@ std::optional<ReadError> Hurdat2Reader::takeLine(std::string_view rawLine) {
       return ReadError{lineNumber,
                        "a storm header is ID, NAME, ROWS; found " + quotedExcerpt(line)};
     storm_.id = upperCase(fields_[0]);
+    // An archive holds each storm once: a second header of one ID is a merged or repeated file.
+    if (const auto [first, fresh] = headerLines_.try_emplace(storm_.id, lineNumber); !fresh)
+      return ReadError{lineNumber, "storm " + storm_.id + " appears twice (first on line " +
+                                       std::to_string(first->second) + ")"};
     storm_.name = printableText(fields_[1], MAX_LINE_CHARACTERS);
     storm_.headerLine = lineNumber;
     storm_.announcedRows = rowsLeft_ = count;
@@ -352,10 +357,15 @@ std::optional<ReadError> Hurdat2Reader::takeLine(std::string_view rawLine) {
 }
 
 std::optional<ReadError> readHurdat2File(const std::string &path, Hurdat2Reader &reader) {
+  constexpr std::size_t maxBytes = HURDAT2_ARCHIVE_MAX_BYTES;
   // Opened as every data file is: a FIFO, a device or a folder is refused, never waited on.
-  const FileDescriptor file = openDataFile(path);
+  struct stat info {};
+  const FileDescriptor file = openDataFile(path, &info);
+  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes)
+    refuseTooLarge(path, maxBytes);
   std::vector<char> buffer(READ_PIECE_BYTES);
   std::optional<ReadError> problem;
+  std::size_t total = 0; // a file that grew after fstat is stopped at the limit too
   for (;;) {
     const ssize_t got =
         retryingInterrupted([&] { return ::read(file.get(), buffer.data(), buffer.size()); });
@@ -365,6 +375,9 @@ std::optional<ReadError> readHurdat2File(const std::string &path, Hurdat2Reader 
       problem = reader.finish();
       break;
     }
+    total += static_cast<std::size_t>(got);
+    if (total > maxBytes)
+      refuseTooLarge(path, maxBytes);
     problem = reader.feed({buffer.data(), static_cast<std::size_t>(got)});
     if (problem || reader.stopped())
       break;

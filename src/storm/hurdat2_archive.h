@@ -5,7 +5,7 @@
 // latitude "13.2N", longitude "20.0W", wind in knots, pressure in millibars, then the 34-, 50-
 // and 64-knot wind radii in nautical miles for the NE, SE, SW and NW quadrants and, in newer
 // releases, the radius of maximum wind in nautical miles. -999 (or -99) marks a missing value.
-// Lines end in LF, CR LF or CR alone.
+// Lines end in LF, CR LF or CR alone. Each storm appears once.
 //
 // Usage:
 //   Hurdat2Reader reader([](const BestTrackStorm &header) { return true; },
@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace galeplot {
@@ -108,10 +109,12 @@ private:
   bool inStorm_ = false;
   bool wanted_ = false;
   int rowsLeft_ = 0;
+  std::unordered_map<std::string, int> headerLines_; // each storm's ID and header line
 };
 
 // Reads the archive file at `path` through the reader, in pieces, without holding the whole
-// file. A file that cannot be read raises RuntimeError; a malformed archive is the result.
+// file. A file that cannot be read, or larger than an archive may be (HURDAT2_ARCHIVE_MAX_BYTES),
+// raises RuntimeError; a malformed archive is the result.
 std::optional<ReadError> readHurdat2File(const std::string &path, Hurdat2Reader &reader);
 
 } // namespace galeplot

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 #include <string>
 
@@ -24,6 +23,12 @@ bool twoDigits(const std::string &text, std::size_t at, int &value) {
     return false;
   value = (text[at] - '0') * 10 + (text[at + 1] - '0');
   return true;
+}
+
+// A number of the calendar or the clock with a leading zero below 10, as %02d writes it.
+std::string twoDigitText(int value) {
+  std::string text = std::to_string(value);
+  return text.size() < 2 ? "0" + text : text;
 }
 
 } // namespace
@@ -66,16 +71,12 @@ std::optional<double> observationMinutes(const Observation &observation) {
 }
 
 std::string observationDate(const UtcTime &time) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d%02d%02d", time.month, time.day, time.year % 100);
-  return text;
+  return twoDigitText(time.month) + twoDigitText(time.day) + twoDigitText(time.year % 100);
 }
 
 std::string minutesText(double minutes) {
   const UtcTime time = utcTimeNearestMinute(minutes);
-  char hhmm[16];
-  std::snprintf(hhmm, sizeof hhmm, " %02d%02d", time.hour, time.minute);
-  return observationDate(time) + hhmm;
+  return observationDate(time) + " " + twoDigitText(time.hour) + twoDigitText(time.minute);
 }
 
 PlaceMap::PlaceMap(float placeLatitude, float placeLongitude)
@@ -83,7 +84,7 @@ PlaceMap::PlaceMap(float placeLatitude, float placeLongitude)
       milesPerDegreeLongitude_(std::cos(degreesToRadians(placeLatitude)) *
                                static_cast<double>(MILES_PER_DEGREE)) {}
 
-PlaceMap::LegNearest PlaceMap::nearestOnLeg(const TrackPoint &from, const TrackPoint &to) const {
+double PlaceMap::nearestOnLeg(const TrackPoint &from, const TrackPoint &to) const {
   auto mapX = [&](const TrackPoint &p) {
     return (static_cast<double>(longitude_) - p.longitude) * milesPerDegreeLongitude_;
   };
@@ -93,38 +94,48 @@ PlaceMap::LegNearest PlaceMap::nearestOnLeg(const TrackPoint &from, const TrackP
   const double ax = mapX(from), ay = mapY(from);
   const double dx = mapX(to) - ax, dy = mapY(to) - ay;
   const double lengthSquared = dx * dx + dy * dy;
-  double t = lengthSquared > 0 ? -(ax * dx + ay * dy) / lengthSquared : 0;
-  t = std::clamp(t, 0.0, 1.0);
-  const double px = ax + t * dx, py = ay + t * dy;
-  return {t, px * px + py * py};
+  const double t = lengthSquared > 0 ? -(ax * dx + ay * dy) / lengthSquared : 0;
+  return std::clamp(t, 0.0, 1.0);
 }
 
 ClosestApproach closestApproach(std::span<const TrackPoint> track, const PlaceMap &place) {
   ClosestApproach best;
-  double bestSquared = INFINITY;
+  best.exactMiles = INFINITY;
   // A track of one fix is one leg of no length.
   const std::size_t legs = track.size() > 1 ? track.size() - 1 : 1;
   for (std::size_t i = 0; i < legs; ++i) {
     const TrackPoint &from = track[i];
     const TrackPoint &to = track[std::min(i + 1, track.size() - 1)];
-    const PlaceMap::LegNearest nearest = place.nearestOnLeg(from, to);
-    if (nearest.squaredMiles < bestSquared) {
-      bestSquared = nearest.squaredMiles;
-      best.leg = static_cast<int>(i) + 1;
-      best.fraction = nearest.fraction;
-      const double t = nearest.fraction;
-      // The map is linear in latitude and longitude, so the point is the same fraction of the
-      // leg; at its ends it is the fix itself, exactly as the chart has it.
-      const TrackPoint *fix = t == 0 ? &from : t == 1 ? &to : nullptr;
-      best.latitude = fix ? fix->latitude
-                          : static_cast<float>(from.latitude + t * (to.latitude - from.latitude));
-      best.longitude =
-          fix ? fix->longitude
-              : static_cast<float>(from.longitude + t * (to.longitude - from.longitude));
-      best.minutes.reset();
-      if (from.minutes && to.minutes)
-        best.minutes = *from.minutes + t * (*to.minutes - *from.minutes);
-    }
+    const double t = place.nearestOnLeg(from, to);
+    // The map is linear in latitude and longitude, so the point is the same fraction of the
+    // leg; at its ends it is the fix itself, exactly as the chart has it.
+    const TrackPoint *fix = t == 0 ? &from : t == 1 ? &to : nullptr;
+    const float latitude =
+        fix ? fix->latitude : static_cast<float>(from.latitude + t * (to.latitude - from.latitude));
+    const float longitude =
+        fix ? fix->longitude
+            : static_cast<float>(from.longitude + t * (to.longitude - from.longitude));
+    // A point farther north or south than the nearest so far is no nearer (the formula's
+    // distance is at least its north-south leg; the margin covers its single precision), and
+    // most legs of a distant storm are passed over without the cosine.
+    const double northSouthMiles =
+        std::fabs(static_cast<double>(latitude) - place.latitude()) * MILES_PER_DEGREE;
+    if (i > 0 && northSouthMiles * (1 - 1e-6) > best.exactMiles)
+      continue;
+    // Legs are compared by the mile formula itself, not by the flat map's measure: two legs
+    // the same whole miles away are told apart by their exact distances.
+    const double miles =
+        exactDistanceMiles(latitude, longitude, place.latitude(), place.longitude());
+    if (i > 0 && !(miles < best.exactMiles))
+      continue;
+    best.exactMiles = miles;
+    best.leg = static_cast<int>(i) + 1;
+    best.fraction = t;
+    best.latitude = latitude;
+    best.longitude = longitude;
+    best.minutes.reset();
+    if (from.minutes && to.minutes)
+      best.minutes = *from.minutes + t * (*to.minutes - *from.minutes);
   }
   best.miles = distanceMiles(best.latitude, best.longitude, place.latitude(), place.longitude());
   return best;

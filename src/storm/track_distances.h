@@ -6,7 +6,8 @@
 // straight line in latitude and longitude and its point nearest the city is found on a flat map
 // centred on the city (a degree of longitude shortened by the cosine of the city's latitude);
 // the distance to that point is then given by the program's own mile formula, so that at a fix
-// it equals the distance the chart letters. The time is interpolated along the leg.
+// it equals the distance the chart letters, and the leg whose point is nearest by that formula
+// is the closest approach. The time is interpolated along the leg.
 #pragma once
 
 #include "storm/track.h"
@@ -37,10 +38,11 @@ std::string observationDate(const UtcTime &time);
 std::string minutesText(double minutes);
 
 struct ClosestApproach {
-  int miles = 0;       // whole statute miles, truncated as the chart letters them
-  int leg = 1;         // the observation the leg starts at (1-based); the fix itself for one
-  double fraction = 0; // 0 at that observation, 1 at the next
-  float latitude = 0;  // the point of closest approach
+  int miles = 0;         // whole statute miles, truncated as the chart letters them
+  double exactMiles = 0; // the same before truncation
+  int leg = 1;           // the observation the leg starts at (1-based); the fix itself for one
+  double fraction = 0;   // 0 at that observation, 1 at the next
+  float latitude = 0;    // the point of closest approach
   float longitude = 0;
   std::optional<double> minutes; // its time, when the leg's dates can be read
 };
@@ -58,12 +60,9 @@ class PlaceMap {
 public:
   PlaceMap(float placeLatitude, float placeLongitude);
 
-  struct LegNearest {
-    double fraction = 0;     // 0 at the leg's first fix, 1 at its second
-    double squaredMiles = 0; // on the flat map, for comparing legs
-  };
-  // The point of the leg from `from` to `to` nearest the place.
-  LegNearest nearestOnLeg(const TrackPoint &from, const TrackPoint &to) const;
+  // The point of the leg from `from` to `to` nearest the place: its fraction of the leg, 0 at
+  // the first fix and 1 at the second.
+  double nearestOnLeg(const TrackPoint &from, const TrackPoint &to) const;
 
   float latitude() const { return latitude_; }
   float longitude() const { return longitude_; }
@@ -74,8 +73,8 @@ private:
   double milesPerDegreeLongitude_;
 };
 
-// The closest approach of the track (observations in order, at least one) to a city; the
-// earliest of equal approaches.
+// The closest approach of the track (observations in order, at least one) to a city: the leg
+// whose nearest point is the nearest by the mile formula; the earliest of equal approaches.
 ClosestApproach closestApproach(const std::vector<Observation> &track, float cityLatitude,
                                 float cityLongitude);
 // The same on plain points (at least one).

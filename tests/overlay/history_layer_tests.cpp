@@ -189,9 +189,12 @@ TEST_F(HistoryLayerTest, ASeasonNamesEachStormAtItsFirstFixOnTheChart) {
 }
 
 TEST(HistoryCaption, SeasonLine) {
-  EXPECT_EQ(seasonCaption(2019, {19, 6, 3}), "2019: 19 storms, 6 hurricanes, 3 major");
-  EXPECT_EQ(seasonCaption(1914, {1, 0, 0}), "1914: 1 storm, 0 hurricanes, 0 major");
-  EXPECT_EQ(seasonCaption(1907, {5, 1, 0}), "1907: 5 storms, 1 hurricane, 0 major");
+  EXPECT_EQ(seasonCaption(2005, {31, 28, 15, 7}),
+            "2005: 31 tropical cyclones, 28 named storms, 15 hurricanes, 7 major hurricanes");
+  EXPECT_EQ(seasonCaption(1914, {1, 1, 0, 0}),
+            "1914: 1 tropical cyclone, 1 named storm, 0 hurricanes, 0 major hurricanes");
+  EXPECT_EQ(seasonCaption(1907, {5, 0, 1, 1}),
+            "1907: 5 tropical cyclones, 0 named storms, 1 hurricane, 1 major hurricane");
 }
 
 // The narrowest chart that holds the place and its ring, edges outside.

@@ -79,13 +79,30 @@ TEST(Subcommands, ImportWritesTheStormFileOrNothing) {
   EXPECT_NE(malformed.err.find("broken.txt, line 4: latitude \"32.8?\""), std::string::npos)
       << malformed.err;
 
+  // Rows entry would refuse are named on standard error; a storm with none entry takes is
+  // refused.
+  std::string east = dir.read("best.txt");
+  for (const char *west : {"45.0W", "46.2W", "47.5W", "48.1W"})
+    east.replace(east.find(west), 5, std::string(west, 4) + "E");
+  dir.write("east.txt", east);
+  Outcome none = run({"import-hurdat2", "east.txt", "AL992099", "--out", "HUGO.STM"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("import-hurdat2: line 9: LONGITUDE (0-110.0): -46.2 is out of range, "
+                          "the row left out\n"),
+            std::string::npos)
+      << none.err;
+  EXPECT_NE(none.err.find("AL992099: no row of the storm is one entry takes; nothing written"),
+            std::string::npos)
+      << none.err;
+
   Outcome missing = run({"import-hurdat2", "none.txt", "AL111989"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("none.txt: file not found"), std::string::npos) << missing.err;
 
   EXPECT_EQ(dir.read("HUGO.STM"), before);
   auto namesAfter = directoryNames();
-  namesAfter.erase(std::find(namesAfter.begin(), namesAfter.end(), "broken.txt"));
+  for (const char *added : {"broken.txt", "east.txt"})
+    namesAfter.erase(std::find(namesAfter.begin(), namesAfter.end(), added));
   EXPECT_EQ(namesAfter, namesBefore);
 }
 

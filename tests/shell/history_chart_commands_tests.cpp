@@ -63,7 +63,8 @@ protected:
 TEST_F(HistoryChartsTest, SeasonIsTheHeadlessDrawingOfItsTracks) {
   const Outcome drawn = run({"season", fixture(), "1990", "--out", "s.png"});
   ASSERT_EQ(drawn.status, 0) << drawn.err;
-  EXPECT_EQ(drawn.out, "chart 1 written to s.png: 1990: 2 storms, 1 hurricane, 1 major\n");
+  EXPECT_EQ(drawn.out, "chart 1 written to s.png: 1990: 2 tropical cyclones, 2 named storms, 1 "
+                       "hurricane, 1 major hurricane\n");
   const RgbImage picture = decodedFile("s.png");
   ASSERT_EQ(picture.width, 640);
   ASSERT_EQ(picture.height, 480);
@@ -75,8 +76,9 @@ TEST_F(HistoryChartsTest, SeasonIsTheHeadlessDrawingOfItsTracks) {
       [&](Screen &screen, const ChartProjection &projection) {
         drawSeason(screen, projection, storms);
       },
-      "1990: 2 storms, 1 hurricane, 1 major");
-  EXPECT_EQ(expected.captionRow, "1990: 2 storms, 1 hurricane, 1 major");
+      "1990: 2 tropical cyclones, 2 named storms, 1 hurricane, 1 major hurricane");
+  EXPECT_EQ(expected.captionRow,
+            "1990: 2 tropical cyclones, 2 named storms, 1 hurricane, 1 major hurricane");
   EXPECT_EQ(picture.rgb, expected.picture.rgb);
   // The tracks are there: the chart alone is another picture.
   const Drawn bare = headlessDrawing(
@@ -86,15 +88,17 @@ TEST_F(HistoryChartsTest, SeasonIsTheHeadlessDrawingOfItsTracks) {
   // Another chart, and a season whose storm crosses the prime meridian off every chart.
   const Outcome detail = run({"season", fixture(), "1991", "--chart", "10", "--out", "d.png"});
   ASSERT_EQ(detail.status, 0) << detail.err;
-  EXPECT_EQ(detail.out, "chart 10 written to d.png: 1991: 3 storms, 0 hurricanes, 0 major\n");
+  EXPECT_EQ(detail.out, "chart 10 written to d.png: 1991: 3 tropical cyclones, 1 named storm, 0 "
+                        "hurricanes, 0 major hurricanes\n");
   const auto of1991 = std::get<SeasonStorms>(seasonOfArchiveFile(fixture(), 1991)).storms;
-  EXPECT_EQ(decodedFile("d.png").rgb, headlessDrawing(
-                                          10,
-                                          [&](Screen &screen, const ChartProjection &projection) {
-                                            drawSeason(screen, projection, of1991);
-                                          },
-                                          "1991: 3 storms, 0 hurricanes, 0 major")
-                                          .picture.rgb);
+  EXPECT_EQ(decodedFile("d.png").rgb,
+            headlessDrawing(
+                10,
+                [&](Screen &screen, const ChartProjection &projection) {
+                  drawSeason(screen, projection, of1991);
+                },
+                "1991: 3 tropical cyclones, 1 named storm, 0 hurricanes, 0 major hurricanes")
+                .picture.rgb);
 }
 
 TEST_F(HistoryChartsTest, PlotHistoryDrawsThePlaceTheRingAndTheNames) {
@@ -306,11 +310,13 @@ TEST_F(HistoryChartsTest, RealArchives) {
     const char *says;
   } cases[] = {
       {{"season", archive.string(), "2005", "--out", "a.png"},
-       "chart 1 written to a.png: 2005: 31 storms, 15 hurricanes, 7 major\n"},
+       "chart 1 written to a.png: 2005: 31 tropical cyclones, 28 named storms, 15 hurricanes, "
+       "7 major hurricanes\n"},
       {{"season", season2019.string(), "2019", "--out", "b.png"},
-       "chart 1 written to b.png: 2019: 19 storms, 6 hurricanes, 3 major\n"},
+       "chart 1 written to b.png: 2019: 19 tropical cyclones, 17 named storms, 6 hurricanes, "
+       "3 major hurricanes\n"},
       {{"plot-history", archive.string(), "--near", "wilmington", "--auto", "--out", "c.png"},
-       "chart 11 written to c.png: 41 storms within 65 miles of WILMINGTON\n"},
+       "chart 11 written to c.png: 40 storms within 65 miles of WILMINGTON\n"},
       {{"plot-history", archive.string(), "--near", "san juan", "--auto", "--min-wind", "74",
         "--out", "d.png"},
        "chart 9 written to d.png: 9 storms within 65 miles of SAN JUAN, at least 74 mph there\n"},

@@ -1,8 +1,11 @@
+#include "platform/files.h"
 #include "shell/cli.h"
 
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace galeplot {
 namespace {
@@ -57,6 +60,22 @@ TEST(HistoryCommand, CsvAndTableOfTheFixtureArchive) {
             std::string::npos)
       << text.out;
   EXPECT_NE(text.out.find("\nNo storm came within 1 mile.\n"), std::string::npos) << text.out;
+}
+
+TEST(HistoryCommand, ANameLongerThanItsColumnIsCutWithAnEllipsis) {
+  testing::TempWorkDir dir;
+  const std::string name(130, 'N');
+  dir.write("long.txt", testing::replacedOnce(testing::fileBytes(fixture()), "     FAST,",
+                                              "     " + name + ","));
+  Outcome text = run({"history", "long.txt", "--near", "30,-80", "--within", "30"});
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("\nAL011990  NNNNNNN...  1990     27  WNW      1990-09-01 03:14       "
+                          "109    2       115\nAL021990  YEAREND  "),
+            std::string::npos)
+      << text.out;
+  Outcome csv =
+      run({"history", "long.txt", "--near", "30,-80", "--within", "30", "--format", "csv"});
+  EXPECT_NE(csv.out.find("\nAL011990," + name + ",1990,27,"), std::string::npos) << csv.out;
 }
 
 TEST(HistoryCommand, PlaceFromStationDat) {
@@ -139,6 +158,27 @@ TEST(HistoryCommand, BadArgumentsAndArchives) {
   EXPECT_EQ(bad.err, "galeplot history: bad.txt, line 3: storm AL011990 (header on line 1) "
                      "announces 2 rows, only 1 follow\n");
   EXPECT_TRUE(bad.out.empty()) << bad.out;
+
+  // An archive of more than 64 MiB, blank lines after its storms, is refused before it is read,
+  // by the searches as by import-hurdat2.
+  {
+    std::ofstream big("big.txt", std::ios::binary);
+    big << testing::fileBytes(fixture());
+    const std::string blankLines(MIB, '\n');
+    for (std::size_t written = 0; written <= HURDAT2_ARCHIVE_MAX_BYTES; written += MIB)
+      big << blankLines;
+  }
+  for (const std::vector<std::string> &words :
+       {std::vector<std::string>{"history", "big.txt", "--near", "30,-80"},
+        std::vector<std::string>{"season", "big.txt", "1990", "--out", "big.png"},
+        std::vector<std::string>{"import-hurdat2", "big.txt", "AL011990"}}) {
+    Outcome large = run(words);
+    EXPECT_EQ(large.status, 1) << words[0];
+    EXPECT_NE(large.err.find("big.txt holds more than 67108864 bytes"), std::string::npos)
+        << large.err;
+    EXPECT_TRUE(large.out.empty()) << large.out;
+  }
+  EXPECT_FALSE(std::filesystem::exists("big.png"));
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "storm/history.h"
 
 #include "storm/geo.h"
+#include "storm/utc_time.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -95,8 +98,9 @@ TEST(History, FiltersAndOrders) {
     const char *found;
   } cases[] = {
       {[](HistoryQuery &q) { q.withinMiles = 30; }, "FAST YEAREND"},
-      {[](HistoryQuery &q) { q.withinMiles = 15; }, "YEAREND"}, // the limit is included
-      {[](HistoryQuery &q) { q.withinMiles = 14; }, ""},
+      // YEAREND comes 15.3 miles near: listed as 15, kept within 16, not within 15.
+      {[](HistoryQuery &q) { q.withinMiles = 16; }, "YEAREND"},
+      {[](HistoryQuery &q) { q.withinMiles = 15; }, ""},
       {[](HistoryQuery &q) { q.sinceSeason = 1991; }, "ONEFIX"},
       {[](HistoryQuery &q) { q.untilSeason = 1990; }, "FAST YEAREND"},
       {[](HistoryQuery &q) { q.sinceSeason = q.untilSeason = 1990; }, "FAST YEAREND"},
@@ -127,9 +131,61 @@ TEST(History, MalformedArchivesStopWithTheLine) {
        "storm AL041991 (header on line 13) announces 3 rows, only 2 follow"},
       {replaced("ONEFIX,      1,", "ONEFIX,      0,"), 17, "announces 0 rows, this is one more"},
       {replaced("19901231", "19901232"), 6, "date \"19901232\""},
+      // A storm given twice (an archive and a season cut from it, joined) is refused at its
+      // second header, as import-hurdat2 refuses it, not counted twice.
+      {good + good.substr(0, good.find("AL021990")), 18,
+       "storm AL011990 appears twice (first on line 1)"},
   };
   testing::expectEachRefused<ReadError>(
       [](const std::string &text) { return searchArchiveText(text, nearFixturePlace()); }, cases);
+  testing::expectEachRefused<ReadError>(
+      [](const std::string &text) { return seasonOfArchiveText(text, 1995); }, cases);
+}
+
+// Our archive of the edges (tests/fixtures/history_edges.txt): HALFKNOT's closest approach to
+// 30 N 80 W falls at 11:15, three quarters of a leg from 80 to 70 knots, and a hair past it;
+// TIE passes 32.8 N 79.86 W on two legs 45 whole miles away, the second nearer; JUSTOVER is a
+// fix 50.08 miles from 30 N 80 W, JUSTIN one 49.79 miles.
+std::string edgesArchive() {
+  return testing::fileBytes(testing::sourceDir() / "tests/fixtures/history_edges.txt");
+}
+
+TEST(History, HalfKnotsTiesAndTheLimitInExactMiles) {
+  const std::vector<HistoryStorm> near = search(edgesArchive(), nearFixturePlace());
+  ASSERT_EQ(names(near), "HALFKNOT JUSTOVER JUSTIN");
+  const HistoryStorm &half = near[0];
+  EXPECT_GT(half.closest.fraction, 0.75);
+  EXPECT_NEAR(*half.closest.minutes - *half.track[0].minutes, 135, 1e-3) << "11:15";
+  // 72.5 knots at the minute listed, half away from zero: 73 knots, 84 mph.
+  EXPECT_EQ(half.windKnotsAtClosest, 73);
+  EXPECT_EQ(wholeMphFromKnots(*half.windKnotsAtClosest), 84);
+
+  // The limit holds in miles as measured, not as truncated for the listing.
+  struct Case {
+    int withinMiles;
+    const char *found;
+  } limits[] = {{49, "HALFKNOT"}, {50, "HALFKNOT JUSTIN"}, {51, "HALFKNOT JUSTIN JUSTOVER"}};
+  for (const Case &c : limits) {
+    HistoryQuery query = nearFixturePlace();
+    query.withinMiles = c.withinMiles;
+    query.sort = HistorySort::Distance;
+    EXPECT_EQ(names(search(edgesArchive(), query)), c.found) << c.withinMiles;
+  }
+  EXPECT_EQ(near[1].closest.miles, 50);
+  EXPECT_GT(near[1].closest.exactMiles, 50);
+
+  // Two legs 45 whole miles away: the second is nearer by the mile formula (45.96 against
+  // 45.98), though the first is nearer on the flat map the legs are measured on.
+  HistoryQuery tieQuery;
+  tieQuery.latitude = 32.8f;
+  tieQuery.longitude = 79.86f;
+  tieQuery.withinMiles = 50;
+  const std::vector<HistoryStorm> tie = search(edgesArchive(), tieQuery);
+  ASSERT_EQ(names(tie), "TIE");
+  EXPECT_EQ(tie[0].closest.leg, 2);
+  EXPECT_EQ(tie[0].closest.miles, 45);
+  EXPECT_NEAR(tie[0].closest.exactMiles, 45.964, 0.001);
+  EXPECT_EQ(std::lround(*tie[0].closest.minutes - *tie[0].track[0].minutes), 395) << "12:35";
 }
 
 SeasonStorms season(const std::string &archive, int year) {
@@ -175,6 +231,14 @@ TEST(History, SeasonsByTheYearOfTheirIds) {
   EXPECT_EQ(easter.storms[0].peakWindKnots, 70);
   EXPECT_EQ(easter.storms[0].peakHurricaneWindKnots, std::nullopt);
 
+  // Named: a row of status TS, SS or HU. FAST (HU) and YEAREND (TS) are; of 1991 only
+  // FARAWAY (TS) is, then ONEFIX too as a subtropical storm, never EASTER (EX only).
+  EXPECT_EQ(seasonCounts(season(fixtureArchive(), 1990).storms).namedStorms, 2);
+  EXPECT_EQ(seasonCounts(of1991.storms).namedStorms, 1);
+  const std::string subtropical =
+      testing::replacedOnce(fixtureArchive(), "1200,  , TD, 29.5N", "1200,  , SS, 29.5N");
+  EXPECT_EQ(seasonCounts(season(subtropical, 1991).storms).namedStorms, 2);
+
   // Status HU with its wind missing is still a hurricane; 96 knots make a major one.
   std::vector<HistoryStorm> storms;
   for (std::optional<int> peak :
@@ -182,7 +246,7 @@ TEST(History, SeasonsByTheYearOfTheirIds) {
         std::optional<int>(95), std::optional<int>(96)})
     storms.emplace_back().peakHurricaneWindKnots = peak;
   const SeasonCounts counts = seasonCounts(storms);
-  EXPECT_EQ(counts.storms, 5);
+  EXPECT_EQ(counts.tropicalCyclones, 5);
   EXPECT_EQ(counts.hurricanes, 4);
   EXPECT_EQ(counts.majorHurricanes, 1);
 }
@@ -249,6 +313,73 @@ TEST(History, RealArchiveAgreesWithDenseSampling) {
     }
     EXPECT_NEAR(static_cast<double>(found.size()), static_cast<double>(dense), 2) << place.name;
   }
+}
+
+// The figures of NHC's whole archive that the fixtures above stand for.
+TEST(History, RealArchiveFigures) {
+  const fs::path real = testing::sourceDir() / "../shared/data/real/hurdat2";
+  const fs::path whole = real / "hurdat2-1851-2024-040425.txt";
+  const fs::path cut = real / "hurdat2-1970-2018.txt", of2019 = real / "hurdat2-2019.txt";
+  if (!fs::exists(whole) || !fs::exists(cut) || !fs::exists(of2019))
+    GTEST_SKIP() << "no real archives in " << real;
+  auto closestTo = [&](const fs::path &archive, float latitude, float longitude,
+                       const char *id) -> std::optional<HistoryStorm> {
+    HistoryQuery query;
+    query.latitude = latitude;
+    query.longitude = longitude;
+    HistoryResult result = searchArchiveFile(archive.string(), query);
+    for (HistoryStorm &storm : std::get<std::vector<HistoryStorm>>(result))
+      if (storm.id == id)
+        return storm;
+    return std::nullopt;
+  };
+
+  // Panama City, October 1941: 72.5 knots at 11:15, shown as 84 mph.
+  const auto panamaCity = closestTo(whole, 30.2f, 85.66f, "AL051941");
+  ASSERT_TRUE(panamaCity);
+  EXPECT_EQ(panamaCity->windKnotsAtClosest, 73);
+  EXPECT_EQ(wholeMphFromKnots(*panamaCity->windKnotsAtClosest), 84);
+
+  // Two legs 45 whole miles from a place by Charleston in July 1994, and two 39 miles from
+  // Havana in October 1944: the nearer point by the mile formula, 63 and 46 minutes later
+  // than the flat map's.
+  struct Tie {
+    float latitude, longitude;
+    const char *id;
+    const char *time;
+  } ties[] = {{32.8f, 79.86f, "AL021994", "1994-07-20 12:35"},
+              {23.1f, 82.38f, "AL131944", "1944-10-18 12:23"}};
+  for (const Tie &tie : ties) {
+    const auto storm = closestTo(whole, tie.latitude, tie.longitude, tie.id);
+    ASSERT_TRUE(storm) << tie.id;
+    EXPECT_EQ(listingTimeText(utcTimeNearestMinute(*storm->closest.minutes)), tie.time);
+  }
+
+  // Arthur 2002 came 65.3 miles from Wilmington: listed as 65, kept within 66, not within 65.
+  const auto arthur = closestTo(cut, 34.2f, 77.94f, "AL012002");
+  EXPECT_FALSE(arthur) << arthur->closest.exactMiles;
+  HistoryQuery wider;
+  wider.latitude = 34.2f;
+  wider.longitude = 77.94f;
+  wider.withinMiles = 66;
+  const HistoryResult within66 = searchArchiveFile(cut.string(), wider);
+  const auto &found = std::get<std::vector<HistoryStorm>>(within66);
+  const auto it = std::find_if(found.begin(), found.end(),
+                               [](const HistoryStorm &s) { return s.id == "AL012002"; });
+  ASSERT_NE(it, found.end());
+  EXPECT_EQ(it->closest.miles, 65);
+  EXPECT_GT(it->closest.exactMiles, 65);
+
+  // 2005 in NHC's words, and the 2019 season given twice refused rather than counted twice.
+  const SeasonResult of2005 = seasonOfArchiveFile(whole.string(), 2005);
+  const SeasonCounts counts = seasonCounts(std::get<SeasonStorms>(of2005).storms);
+  EXPECT_EQ(counts.tropicalCyclones, 31);
+  EXPECT_EQ(counts.namedStorms, 28);
+  EXPECT_EQ(counts.hurricanes, 15);
+  EXPECT_EQ(counts.majorHurricanes, 7);
+  const std::string season2019 = testing::fileBytes(of2019);
+  testing::expectRefused<ReadError>(seasonOfArchiveText(season2019 + season2019, 2019), 506,
+                                    "storm AL022019 appears twice (first on line 1)");
 }
 
 } // namespace

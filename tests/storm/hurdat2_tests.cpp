@@ -72,6 +72,11 @@ TEST(Hurdat2Import, RowsEntryRefusesAreNamedAndLeftOutOrChanged) {
        "line 10: the row has no wind, left out (entry needs one)", ""},
       {replaced("47.5W, 130,", "47.5W,  15,"),
        "line 10: WIND SPEED (20 - 250): 17 is out of range, the row left out", ""},
+      // Entry compares dates MMDDYY as text: the rows of a storm after the new year are before.
+      {replaced("20990901, 1200", "20990831, 1200"),
+       "line 10: DATE (MODA): 083199 is before the previous observation's 090199, the row left "
+       "out",
+       ""},
       {replaced("130,  925,", "130, 1025,"),
        "line 10: CENTRAL PRESSURE (MB (850 -1020)): 1025 is out of range, written as 0 (not given)",
        "\"090199\",1200,16.1,47.5,150,0,\"400NE058SW\",\"500NE230SW\""},
