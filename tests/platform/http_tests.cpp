@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 
 using namespace std::chrono_literals;
 
@@ -161,6 +162,19 @@ TEST_F(Http, ARedirectIsFollowedOnlyToHttpOrHttps) {
     EXPECT_EQ(std::get<HttpFailure>(refused).fault, HttpFault::Unreachable);
     EXPECT_EQ(std::get<HttpFailure>(refused).attempts, 1);
   }
+}
+
+// The proxy the environment names carries the request (the test server stands in for it and
+// answers the path of the address asked for; .invalid names no host anywhere).
+TEST_F(Http, TheProxyOfTheEnvironmentIsUsed) {
+  server.serve("/feed.xml", feedPath);
+  ::setenv("http_proxy", server.url("").c_str(), 1);
+  auto answer = httpGet(quickRequest("http://feeds.galeplot.invalid/feed.xml"));
+  ::unsetenv("http_proxy");
+  ASSERT_TRUE(std::holds_alternative<HttpResponse>(answer))
+      << httpFailureText(std::get<HttpFailure>(answer), "feed");
+  EXPECT_EQ(std::get<HttpResponse>(answer).body, dir.read("feed.xml"));
+  ASSERT_EQ(server.log().size(), 1u);
 }
 
 TEST(Https, ACertificateTheSystemDoesNotTrustIsRefusedAndATrustedOneTaken) {
