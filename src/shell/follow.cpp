@@ -437,17 +437,20 @@ bool pollFeed(const FollowSettings &settings, FollowState &state, std::ostream &
         tryAgain = true; // neither remembered nor said to be NHC's last: it is not taken yet
         continue;
       }
-      const bool last = isLastAdvisory(item.description);
-      if (last && outcome.change != ProductOutcomeKind::Refused)
+      const bool taken = outcome.change != ProductOutcomeKind::Refused;
+      const bool last = taken && isLastAdvisory(item.description);
+      if (last)
         out << pairStem << ": advisory " << advisory.number << " is NHC's last on "
             << advisory.stormId << " (" << advisory.classification << "); " << pairPath << " and "
             << forecastPathFor(pairPath) << " are kept\n";
-      // A refused product is remembered too, so that it is said once and not at every poll.
-      const FollowedStorm now{advisory.stormId, pairStem, advisory.number, hash, last};
-      if (storm)
-        *storm = now;
+      // A refused product is remembered too, so that it is said once and not at every poll; the
+      // storm keeps the advisory it was last given.
+      if (storm && !taken)
+        storm->product = hash;
+      else if (storm)
+        *storm = {advisory.stormId, pairStem, advisory.number, hash, last};
       else
-        next.storms.push_back(now);
+        next.storms.push_back({advisory.stormId, pairStem, advisory.number, hash, last});
     }
   }
   // Without validators the next poll downloads the feed again, whatever its server says.

@@ -305,6 +305,11 @@ TEST_F(Follow, EachAdvisoryIsLaidOntoThePairByTheRulesOfAppend) {
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(again.err, "");
   EXPECT_EQ(testing::fileBytes("ZEBULO26.STM"), files.at("ZEBULO26.STM"));
+  // The state still names the advisory the pair holds, not the one refused.
+  auto state = readFollowState(testing::fileBytes("FOLLOW.STATE"));
+  ASSERT_TRUE(std::holds_alternative<FollowState>(state));
+  ASSERT_EQ(std::get<FollowState>(state).storms.size(), 1u);
+  EXPECT_EQ(std::get<FollowState>(state).storms[0].advisory, 12);
 }
 
 // A pair that cannot be written now (a folder where a file goes, a storm file that does not read)
