@@ -1,7 +1,8 @@
 # Runs that open no window never load the window library: the subcommands and a headless run,
 # watched through the dynamic loader's own record of every file it maps (LD_DEBUG=files). The
 # window run that does load it is checked under Xvfb by window_xvfb.sh. Likewise the download
-# library, libcurl, is loaded by a download (follow) and by nothing else.
+# library, libcurl, is loaded by a download (follow) and by nothing else, and the maps' Cairo by
+# a map alone.
 set -u
 galeplot=$(realpath "${1:?usage: window_library_unloaded.sh <galeplot binary> <source dir>}")
 source_dir=$(realpath "${2:?usage: window_library_unloaded.sh <galeplot binary> <source dir>}")
@@ -32,6 +33,10 @@ check() { # description, command...
     echo "FAIL: $what loaded the download library:"; grep 'file=libcurl' loader.txt | head -3
     failures=$((failures + 1))
   fi
+  if grep -q 'file=libcairo' loader.txt; then
+    echo "FAIL: $what loaded the map library:"; grep 'file=libcairo' loader.txt | head -3
+    failures=$((failures + 1))
+  fi
 }
 check "report" "$galeplot" report EXAMPLE.STM
 check "plot" "$galeplot" plot EXAMPLE.STM --chart 11 --out chart.png
@@ -42,5 +47,10 @@ LD_DEBUG=files timeout -s TERM 1 "$galeplot" follow --once --feed http://127.0.0
   >out.txt 2>loader.txt
 if ! grep -q 'file=libcurl' loader.txt; then
   echo "FAIL: follow did not load the download library"; failures=$((failures + 1))
+fi
+# A map does load Cairo.
+LD_DEBUG=files "$galeplot" plot EXAMPLE.STM --map --size 400x300 --out map.png >out.txt 2>loader.txt
+if ! grep -q 'file=libcairo' loader.txt; then
+  echo "FAIL: a map did not load the map library"; failures=$((failures + 1))
 fi
 [ "$failures" = 0 ] && echo PASS

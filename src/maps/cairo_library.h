@@ -31,6 +31,7 @@ namespace galeplot {
   X(cairo_font_options_set_hint_metrics)                                                           \
   X(cairo_font_options_set_hint_style)                                                             \
   X(cairo_format_stride_for_width)                                                                 \
+  X(cairo_image_surface_create)                                                                    \
   X(cairo_image_surface_create_for_data)                                                           \
   X(cairo_image_surface_get_data)                                                                  \
   X(cairo_image_surface_get_stride)                                                                \

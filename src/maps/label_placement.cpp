@@ -20,7 +20,9 @@ constexpr Candidate CANDIDATES[] = {
     {0, -0.5, 1, 0},    {-1, -0.5, -1, 0}, {-0.5, -1, 0, -1},    {-0.5, 0, 0, 1},
     {0, -1, 0.7, -0.7}, {0, 0, 0.7, 0.7},  {-1, -1, -0.7, -0.7}, {-1, 0, -0.7, 0.7},
 };
-constexpr double FARTHER = 2.5;
+// How far out each round of candidates stands, in gaps: the first beside the anchor, the others
+// away from it.
+constexpr double DISTANCES_IN_GAPS[] = {1, 2.5, 5, 8};
 
 } // namespace
 
@@ -38,16 +40,17 @@ bool LabelPlacement::isFree(const PixelBox &box) const {
          std::none_of(obstacles_.begin(), obstacles_.end(), overlapping);
 }
 
-std::optional<PixelBox> LabelPlacement::place(MapPoint anchor, double gapPx, double widthPx,
-                                              double heightPx) {
-  for (const double distance : {gapPx, gapPx * FARTHER})
+std::optional<PlacedLabel> LabelPlacement::place(MapPoint anchor, double gapPx, double widthPx,
+                                                 double heightPx) {
+  for (const double gaps : DISTANCES_IN_GAPS)
     for (const Candidate &candidate : CANDIDATES) {
+      const double distance = gapPx * gaps;
       const double left = anchor.x + distance * candidate.across + widthPx * candidate.widthsLeft;
       const double top = anchor.y + distance * candidate.down + heightPx * candidate.heightsUp;
       const PixelBox box{left, top, left + widthPx, top + heightPx};
       if (isFree(box)) {
         labels_.push_back(box);
-        return box;
+        return PlacedLabel{box, gaps > 1};
       }
     }
   return std::nullopt;

@@ -6,7 +6,7 @@
 //
 // Usage: LabelPlacement placement({0, 0, 1600, 1200});
 //        placement.addObstacle(markerBox);
-//        if (auto box = placement.place({400, 300}, 6, 80, 16)) drawLabelAt(*box);
+//        if (auto placed = placement.place({400, 300}, 6, 80, 16)) drawLabelAt(*placed);
 #pragma once
 
 #include "maps/mercator.h"
@@ -31,6 +31,11 @@ struct PixelBox {
   }
 };
 
+// A label's box, and whether it stands away from its anchor (it then takes a leader line).
+struct PlacedLabel : PixelBox {
+  bool away = false;
+};
+
 // The square a round marker of `radiusPx` covers.
 PixelBox markerBox(MapPoint centre, double radiusPx);
 
@@ -42,8 +47,9 @@ public:
   void addObstacle(const PixelBox &box);
   // A label `widthPx` x `heightPx` near `anchor`: the box it takes, `gapPx` away from the
   // anchor, or nothing when every candidate position is taken. Candidates are tried right,
-  // left, above, below and at the four corners, then the same twice as far out.
-  std::optional<PixelBox> place(MapPoint anchor, double gapPx, double widthPx, double heightPx);
+  // left, above, below and at the four corners, then the same farther out (away, for a leader
+  // line back to the anchor).
+  std::optional<PlacedLabel> place(MapPoint anchor, double gapPx, double widthPx, double heightPx);
 
   const std::vector<PixelBox> &labels() const { return labels_; }
   const std::vector<PixelBox> &obstacles() const { return obstacles_; }

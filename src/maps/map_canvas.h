@@ -73,6 +73,7 @@ public:
 
   const CairoLibrary &api;
   cairo_t *context() const { return context_; }
+  MapFormat format() const { return format_; }
   int widthPx() const { return widthPx_; }
   int heightPx() const { return heightPx_; }
 

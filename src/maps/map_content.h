@@ -103,7 +103,8 @@ struct MapReport {
   std::vector<PixelBox> labels;
   std::vector<PixelBox> markers;
   std::vector<PixelBox> panels;
-  std::vector<int> legendClasses; // indices into SAFFIR_SIMPSON_SCALE, weakest first
+  std::vector<PixelBox> degreeLabels; // the graticule's, along the picture's edges
+  std::vector<int> legendClasses;     // indices into SAFFIR_SIMPSON_SCALE, weakest first
   bool legendNotTropical = false;
   bool legendUnknownWind = false;
   int labelsLeftOut = 0;

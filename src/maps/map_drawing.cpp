@@ -26,7 +26,7 @@ namespace {
 
 constexpr double REFERENCE_WIDTH_PX = 1600;
 constexpr double REFERENCE_HEIGHT_PX = 1200;
-constexpr double LEAST_UNIT = 0.5;
+constexpr double LEAST_UNIT = 0.7; // text stays readable on a small map
 constexpr double WEDGE_STEP_DEGREES = 3;
 constexpr double RING_STEP_DEGREES = 2;
 constexpr int CLASS_COUNT = static_cast<int>(std::size(SAFFIR_SIMPSON_SCALE));
@@ -290,11 +290,13 @@ private:
         return;
       block.draw(cr_, box.left, box.top);
       placement_.addObstacle(box);
+      report_.degreeLabels.push_back(box);
     };
     for (const double north : parallels_)
       letter(degreesText(north, 'N', 'S'), px(4), at({north, 0}).y + px(1), false);
     for (const double east : meridians_)
-      letter(degreesText(east, 'E', 'W'), at({0, -east}).x - px(3), picture_.bottom - px(17), true);
+      letter(degreesText(std::remainder(east, 360.0), 'E', 'W'), at({0, -east}).x - px(3),
+             picture_.bottom - px(17), true);
   }
 
   // ---- the place of a history map ------------------------------------------------------------
@@ -322,13 +324,18 @@ private:
   }
 
   // Days 4 and 5 stippled: the area of `rings` (inside an odd number of them) white with dark
-  // dots, a tile repeated from the picture's corner. The tile is drawn as shapes, so that an
-  // SVG or PDF repeats it as shapes too.
+  // dots, a tile repeated from the picture's corner. The tile is drawn as shapes, so that a PDF
+  // repeats it as shapes too; an SVG takes it as a small image, as Cairo 1.16's SVG writer loses
+  // the memory of a tile of shapes.
   void fillStippled(const std::vector<std::vector<MapPoint>> &rings) const {
     const double step = std::max(4.0, std::round(px(7)));
     const double dot = std::max(1.0, std::round(px(2)));
     const cairo_rectangle_t extents{0, 0, step, step};
-    cairo_surface_t *tile = api_.cairo_recording_surface_create(CAIRO_CONTENT_COLOR, &extents);
+    const int tilePx = static_cast<int>(step);
+    cairo_surface_t *tile =
+        canvas_.format() == MapFormat::Svg
+            ? api_.cairo_image_surface_create(CAIRO_FORMAT_RGB24, tilePx, tilePx)
+            : api_.cairo_recording_surface_create(CAIRO_CONTENT_COLOR, &extents);
     cairo_t *paint = api_.cairo_create(tile);
     api_.cairo_rectangle(paint, 0, 0, step, step);
     api_.cairo_set_source_rgba(paint, CONE_FILL_COLOUR.red, CONE_FILL_COLOUR.green,
@@ -646,12 +653,14 @@ private:
       const ForecastMap &forecast = *content_.forecast;
       addBlock(panel, canvas_.text("Forecast", heading), {}, classes ? px(9) : 0);
       addBlock(panel, canvas_.text("Track", entry), {Kind::ForecastTrack}, px(3));
-      for (const auto &[letter, words] : LETTER_WORDS)
+      for (const auto &letterWords : LETTER_WORDS) {
+        const char letter = letterWords.first;
         if (std::any_of(forecast.points.begin(), forecast.points.end(),
                         [&](const ForecastMapPoint &point) {
                           return point.letter == letter && projection_.shows(point.position);
                         }))
-          addBlock(panel, canvas_.text(words, entry), {Kind::Letter, letter}, px(3));
+          addBlock(panel, canvas_.text(letterWords.second, entry), {Kind::Letter, letter}, px(3));
+      }
       if (forecast.days1To3)
         addBlock(panel, canvas_.text("Cone, days 1-3", entry), {Kind::Cone1To3}, px(3));
       if (forecast.days1To5)
@@ -855,13 +864,24 @@ private:
   void placeAndDrawLabels() {
     for (const PendingLabel &label : pending_) {
       const TextBlock block = canvas_.text(label.text, label.style);
-      const auto box =
+      const auto placed =
           placement_.place(label.anchor, label.gapPx, block.widthPx(), block.heightPx());
-      if (!box) {
+      if (!placed) {
         ++report_.labelsLeftOut;
         continue;
       }
-      block.draw(cr_, box->left, box->top);
+      if (placed->away) {
+        // A leader from beside the anchor's marker to the box's nearest point.
+        const MapPoint to{std::clamp(label.anchor.x, placed->left, placed->right),
+                          std::clamp(label.anchor.y, placed->top, placed->bottom)};
+        const double length = std::hypot(to.x - label.anchor.x, to.y - label.anchor.y);
+        const double start = std::min(label.gapPx * 0.6, length);
+        api_.cairo_move_to(cr_, label.anchor.x + (to.x - label.anchor.x) * start / length,
+                           label.anchor.y + (to.y - label.anchor.y) * start / length);
+        api_.cairo_line_to(cr_, to.x, to.y);
+        stroke(LEADER_COLOUR, px(0.9));
+      }
+      block.draw(cr_, placed->left, placed->top);
     }
   }
 

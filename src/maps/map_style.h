@@ -28,6 +28,7 @@ inline constexpr Colour CONE_EDGE_COLOUR = hexColour(0x202020);
 inline constexpr Colour CONE_STIPPLE_COLOUR = hexColour(0x505050);
 inline constexpr Colour FORECAST_TRACK_COLOUR = hexColour(0x000000);
 inline constexpr Colour PLACE_RING_COLOUR = hexColour(0x0b3c6e);
+inline constexpr Colour LEADER_COLOUR = hexColour(0x3c3c3c, 0.8);
 
 // Each class's colour and its legend words, weakest first, as SAFFIR_SIMPSON_SCALE.
 struct ClassStyle {

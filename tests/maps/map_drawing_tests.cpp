@@ -198,7 +198,7 @@ TEST(MapDrawing, LabelsCoverNoLabelMarkerOrPanel) {
   content.extent = {18, 42, -90, -60};
   std::mt19937 random(11);
   std::uniform_real_distribution<double> latitude(18, 42), longitude(60, 90);
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < 60; ++i) {
     MapTrack other;
     GeoPoint at{latitude(random), longitude(random)};
     for (int fix = 0; fix < 12; ++fix) {
@@ -208,7 +208,7 @@ TEST(MapDrawing, LabelsCoverNoLabelMarkerOrPanel) {
     other.name = "STORM" + std::to_string(i);
     content.tracks.push_back(other);
   }
-  for (int i = 0; i < 80; ++i)
+  for (int i = 0; i < 300; ++i)
     content.cities.push_back(
         {"CITY " + std::to_string(i), {latitude(random), longitude(random)}, i % 3 == 0});
   const MapReport report = drawMap(content, MapFormat::Png).report;
@@ -305,17 +305,30 @@ TEST(MapFiles, ThePdfIsOnePageOfThePicturesSizeAndLooksAsThePng) {
 
   commandOutput("pdftoppm -r 72 -png -singlefile map.pdf fromPdf");
   const RgbImage fromPdf = pngOf(fileBytes(dir.path() / "fromPdf.png"));
-  const RgbImage png = pngOf(drawMap(content, MapFormat::Png).bytes);
+  const DrawnMap drawn = drawMap(content, MapFormat::Png);
+  const RgbImage png = pngOf(drawn.bytes);
   ASSERT_EQ(fromPdf.width, png.width);
   ASSERT_EQ(fromPdf.height, png.height);
-  // Compared in blocks of 4 x 4 pixels, so that where the two draw an edge or a glyph's rim a
-  // pixel apart counts for little, and a shape missing, added or moved counts for much (the
-  // whole map moved by a pixel or so fails).
+  // Compared in blocks of 4 x 4 pixels, so that where the two draw an edge a pixel apart counts
+  // for little, and a shape missing, added or moved counts for much (the whole map moved by a
+  // pixel fails). Text is left out: the two set glyphs each their own way (Cairo on whole
+  // pixels, poppler where the PDF puts them).
+  const MapReport &report = drawn.report;
+  auto text = [&](double x, double y) {
+    for (const auto *boxes :
+         {&report.labels, &report.panels, &report.markers, &report.degreeLabels})
+      for (const PixelBox &box : *boxes)
+        if (x >= box.left - 2 && x <= box.right + 2 && y >= box.top - 2 && y <= box.bottom + 2)
+          return true;
+    return false;
+  };
   constexpr int BLOCK = 4;
   double difference = 0;
   long blocks = 0, far = 0;
   for (int top = 0; top + BLOCK <= png.height; top += BLOCK)
     for (int left = 0; left + BLOCK <= png.width; left += BLOCK) {
+      if (text(left + BLOCK / 2.0, top + BLOCK / 2.0))
+        continue;
       int most = 0;
       for (int c = 0; c < 3; ++c) {
         int sum = 0;
@@ -328,8 +341,8 @@ TEST(MapFiles, ThePdfIsOnePageOfThePicturesSizeAndLooksAsThePng) {
       far += most > 24;
       ++blocks;
     }
-  EXPECT_LT(difference / static_cast<double>(blocks), 1.2) << "mean difference of a block";
-  EXPECT_LT(static_cast<double>(far) / static_cast<double>(blocks), 0.005) << "blocks far apart";
+  EXPECT_LT(difference / static_cast<double>(blocks), 0.7) << "mean difference of a block";
+  EXPECT_LT(static_cast<double>(far) / static_cast<double>(blocks), 0.001) << "blocks far apart";
 }
 
 } // namespace
