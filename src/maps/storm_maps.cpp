@@ -232,8 +232,18 @@ GeoBox autoExtent(const MapContent &content) {
         if (polygon)
           points.insert(points.end(), polygon->exterior.begin(), polygon->exterior.end());
   }
-  if (content.forecast)
-    points.insert(points.end(), content.forecast->track.begin(), content.forecast->track.end());
+  if (content.forecast) {
+    const ForecastMap &forecast = *content.forecast;
+    points.insert(points.end(), forecast.track.begin(), forecast.track.end());
+    // The wind field now, round the current position.
+    if (!forecast.track.empty())
+      for (const WindRadiiMiles &radii : forecast.windRadii)
+        for (int quadrant = 0; quadrant < 4; ++quadrant)
+          if (const int miles = radii.quadrants[static_cast<std::size_t>(quadrant)]; miles > 0)
+            for (const GeoPoint &point :
+                 quadrantWedge(forecast.track.front(), miles, quadrant, RING_POINT_STEP_DEGREES))
+              points.push_back(point);
+  }
   return boxAround(points, AUTO_MARGIN, AUTO_LEAST_SPAN_DEGREES).value_or(GeoBox{0, 50, -100, -40});
 }
 

@@ -37,8 +37,8 @@ MapContent historyMapContent(const std::vector<HistoryStorm> &storms, const MapP
 // fix on the map, and the caption.
 MapContent seasonMapContent(const std::vector<HistoryStorm> &storms, const std::string &caption);
 
-// --auto: the storm's track and its forecast with the cone, the place and its ring with room
-// round them, or a season's tracks, and a margin.
+// --auto: the storm's track and its forecast with the cone and the current wind radii, the place
+// and its ring with room round them, or a season's tracks, and a margin.
 GeoBox autoExtent(const MapContent &content);
 
 // The coasts, lakes and borders of the whole picture from the data folder's coast file of the

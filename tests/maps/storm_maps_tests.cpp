@@ -121,16 +121,33 @@ TEST(StormMaps, WithoutAForecastTheLatestObservationIsTheBox) {
   EXPECT_EQ(content.latest->latitude, 26.0f);
 }
 
-// --auto holds the track, the forecast's points and the whole cone.
+// --auto holds the track, the forecast's points, the whole cone and the wind radii now, which
+// reach farther south than the cone of a storm racing north (Isaias at advisory 27).
 TEST(StormMaps, TheAutoExtentHoldsTheForecast) {
-  const Forecast forecast = michaelForecast();
-  MapContent content = stormMapContent(michaelTrack(), &forecast, defaultConeRadii(), {});
+  Forecast forecast = forecastOf({{0, 32.0f, 79.4f, 69, ""},
+                                  {12, 35.9f, 77.3f, 69, ""},
+                                  {24, 41.5f, 73.9f, 63, ""},
+                                  {36, 45.5f, 71.0f, 52, "POST-TROP/EXTRATROP"},
+                                  {48, 48.0f, 67.5f, 46, "POST-TROP/EXTRATROP"}},
+                                 {2020, 8, 3, 21, 0}, "AL092020");
+  forecast.points[0].radii34Miles = {230, 250, 150, 100};
+  MapContent content =
+      stormMapContent(trackOf({observationOf("080320", 2100, 32.0f, 79.4f, 69, 993)}), &forecast,
+                      defaultConeRadii(), {});
   content.extent = autoExtent(content);
   const MapProjection map = MapProjection::fitting(content.extent, 1600, 1200);
   for (const auto &polygon : {content.forecast->days1To3, content.forecast->days1To5})
-    for (const GeoPoint &point : polygon->exterior)
-      EXPECT_TRUE(map.shows(point)) << point.latitude << " " << point.longitudeWest;
-  EXPECT_TRUE(map.shows({24.5, 85.9}));
+    if (polygon) {
+      for (const GeoPoint &point : polygon->exterior)
+        EXPECT_TRUE(map.shows(point)) << point.latitude << " " << point.longitudeWest;
+    }
+  ASSERT_EQ(content.forecast->windRadii.size(), 1u);
+  for (int quadrant = 0; quadrant < 4; ++quadrant)
+    for (const GeoPoint &point :
+         quadrantWedge(content.forecast->track.front(),
+                       content.forecast->windRadii[0].quadrants[static_cast<std::size_t>(quadrant)],
+                       quadrant, 1))
+      EXPECT_TRUE(map.shows(point)) << "34-kt wedge " << quadrant;
   EXPECT_TRUE(isStormOnMap(content));
 }
 
