@@ -707,7 +707,7 @@ private:
     return panel;
   }
 
-  // The storm's points that a panel should not hide.
+  // The storm's points that a panel should not hide, its wind radii now among them.
   std::vector<MapPoint> importantPoints() const {
     std::vector<MapPoint> points;
     for (const MapTrack &track : content_.tracks)
@@ -720,6 +720,13 @@ private:
         if (polygon)
           for (std::size_t i = 0; i < polygon->exterior.size(); i += 4)
             points.push_back(at(polygon->exterior[i]));
+      if (!content_.forecast->track.empty())
+        for (const WindRadiiMiles &radii : content_.forecast->windRadii)
+          for (int quadrant = 0; quadrant < 4; ++quadrant)
+            if (const int miles = radii.quadrants[static_cast<std::size_t>(quadrant)]; miles > 0)
+              for (const GeoPoint &point :
+                   quadrantWedge(content_.forecast->track.front(), miles, quadrant, 10))
+                points.push_back(at(point));
     }
     if (content_.place)
       for (const GeoPoint &point :

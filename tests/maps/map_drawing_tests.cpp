@@ -328,6 +328,35 @@ TEST(MapDrawing, TheNearestFiveAreNamedAndThePlaceOnce) {
   }
 }
 
+// The panels take the corners with the least of the storm under them, its wind field counted:
+// Lorenzo's advisory 40, its wide 34-knot radii in the map's lower left.
+TEST(MapDrawing, ThePanelsKeepOffTheStormAndItsWinds) {
+  Forecast forecast = forecastOf({{0, 42.3f, 29.4f, 92, ""},
+                                  {12, 46.4f, 24.1f, 86, "POST-TROP/EXTRATROP"},
+                                  {24, 51.6f, 16.9f, 81, "POST-TROP/EXTRATROP"},
+                                  {36, 54.3f, 11.1f, 75, "POST-TROP/EXTRATROP"},
+                                  {48, 53.5f, 6.5f, 63, "POST-TROP/EXTRATROP"},
+                                  {72, 51.5f, -3.5f, 35, "POST-TROP/EXTRATROP"}},
+                                 {2019, 10, 2, 9, 0}, "AL132019");
+  forecast.points[0].radii34Miles = {345, 391, 345, 311};
+  forecast.points[0].radii64Miles = {115, 150, 138, 92};
+  MapContent content =
+      stormMapContent(trackOf({observationOf("100219", 900, 42.3f, 29.4f, 92, 960)}, "lorenzo"),
+                      &forecast, defaultConeRadii(), {});
+  content.size = {640, 480};
+  content.extent = autoExtent(content);
+  const MapReport report = drawMap(content, MapFormat::Png).report;
+  ASSERT_EQ(report.panels.size(), 3u) << "information, legend and scale";
+  const GeoPoint now = content.forecast->track.front();
+  for (int quadrant = 0; quadrant < 4; ++quadrant)
+    for (const GeoPoint &point : quadrantWedge(
+             now, forecast.points[0].radii34Miles[static_cast<std::size_t>(quadrant)].value_or(0),
+             quadrant, 2)) {
+      const MapPoint at = report.projection.project(point);
+      EXPECT_FALSE(insidePanel(report, at.x, at.y)) << "34-kt wedge " << quadrant;
+    }
+}
+
 // ---- the files, read by the tools that read them --------------------------------------------
 
 bool haveTool(const char *probe) {
