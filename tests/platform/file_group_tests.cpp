@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <random>
 #include <sys/wait.h>
@@ -68,7 +69,8 @@ TEST(FileGroup, AFailureBeforeTheRecordLeavesEveryFileAsItWas) {
 }
 
 // A writer killed at random moments of its changes: whoever comes next, a writer taking the lock
-// or a reader, finds both files of the same change.
+// or a reader, finds both files of the same change. The kill waits for the writer's first change
+// of the round, so that a slow machine delays the rounds rather than making them empty.
 TEST(FileGroup, AKillLeavesTheOldFilesOrTheNew) {
   testing::TempWorkDir dir;
   {
@@ -79,14 +81,27 @@ TEST(FileGroup, AKillLeavesTheOldFilesOrTheNew) {
   int generation = 0;
   int finished = 0;
   for (int round = 0; round < 120; ++round) {
+    int done[2];
+    ASSERT_EQ(::pipe(done), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      for (int next = generation + 1;; ++next) {
-        FileGroup pair({"A.STM", "A.FCT"});
-        pair.commit({{"A.STM", std::to_string(next)}, {"A.FCT", std::to_string(next)}});
+      ::close(done[0]);
+      ::fcntl(done[1], F_SETFL, O_NONBLOCK); // a full pipe never holds the writer up
+      try {
+        for (int next = generation + 1;; ++next) {
+          FileGroup pair({"A.STM", "A.FCT"});
+          pair.commit({{"A.STM", std::to_string(next)}, {"A.FCT", std::to_string(next)}});
+          [[maybe_unused]] const ssize_t told = ::write(done[1], "c", 1);
+        }
+      } catch (...) {
+        _exit(1); // the parent reads no change and fails the round
       }
     }
+    ::close(done[1]);
+    char change = 0;
+    ASSERT_EQ(::read(done[0], &change, 1), 1) << "round " << round << ": the writer ended";
+    ::close(done[0]);
     ::usleep(std::uniform_int_distribution<unsigned>(0, 4000)(random));
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
@@ -98,12 +113,13 @@ TEST(FileGroup, AKillLeavesTheOldFilesOrTheNew) {
     }
     const std::string storm = dir.read("A.STM");
     ASSERT_EQ(storm, dir.read("A.FCT")) << "round " << round;
-    generation = std::stoi(storm);
+    const int reached = std::stoi(storm);
+    ASSERT_GT(reached, generation) << "round " << round << ": a change the writer made is lost";
+    generation = reached;
     if (round % 2 == 0) { // a writer also removes what a killed one staged
       EXPECT_TRUE(stagedAndRecords(".").empty()) << "round " << round;
     }
   }
-  EXPECT_GT(generation, 0) << "the writer never got a change through between the kills";
   RecordProperty("interrupted changes carried out", finished);
 }
 
