@@ -253,6 +253,8 @@ void drawForecastLayer(Graphics &screen, const ChartProjection &projection,
   const ForecastPoint &current = layer.forecast.points.front();
   drawWindRadii(screen, projection, layer.track.front().position, current.radii34Miles,
                 WIND_34_KT_COLOUR);
+  drawWindRadii(screen, projection, layer.track.front().position, current.radii50Miles,
+                WIND_50_KT_COLOUR);
   drawWindRadii(screen, projection, layer.track.front().position, current.radii64Miles,
                 WIND_64_KT_COLOUR);
   drawDashedTrack(screen, projection, layer.track);

@@ -1,7 +1,7 @@
 // The forecast over a chart: the cone of uncertainty outlined (days 1 to 3 apart from days 4 and
-// 5), the current 34- and 64-knot wind radii as quarter-circle wedges, the forecast track dashed
-// from the current position and a letter at each forecast point for its intensity (D, S, H, M,
-// L). A layer of the chart scene, drawn on the screen it is handed through that chart's
+// 5), the current 34-, 50- and 64-knot wind radii as quarter-circle wedges, the forecast track
+// dashed from the current position and a letter at each forecast point for its intensity (D, S, H,
+// M, L). A layer of the chart scene, drawn on the screen it is handed through that chart's
 // projection.
 //
 // Usage: drawForecastLayer(screen, projection, ForecastLayer::of(forecast, defaultConeRadii()));
@@ -24,6 +24,7 @@ inline constexpr int CONE_DAYS_4_AND_5_COLOUR = 2; // dark grey
 inline constexpr int FORECAST_TRACK_COLOUR = 10;   // black
 inline constexpr int LETTER_DISC_COLOUR = 14;      // white, the letter black on it
 inline constexpr int WIND_34_KT_COLOUR = 3;        // yellow, as the storm-force field
+inline constexpr int WIND_50_KT_COLOUR = 8;        // bright red, between the two fields
 inline constexpr int WIND_64_KT_COLOUR = 6;        // red, as the hurricane-force field
 
 inline constexpr int LETTER_DISC_RADIUS_PX = 7;

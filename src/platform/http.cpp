@@ -53,7 +53,9 @@ std::optional<std::string> loadCurl() {
   static void *handle = nullptr;
   if (handle)
     return std::nullopt;
-  void *opened = ::dlopen(CURL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  // Bound lazily, as the maps open Cairo: a download calls few of the functions of the thirty
+  // libraries libcurl brings, and binding them all first cost a poll's process 0.4 ms of CPU.
+  void *opened = ::dlopen(CURL_LIBRARY, RTLD_LAZY | RTLD_LOCAL);
   if (!opened)
     return std::string("cannot load ") + CURL_LIBRARY + " (" + ::dlerror() +
            "); on Debian it comes with the package libcurl4";

@@ -352,16 +352,19 @@ int plot(const Command &command) {
     return chosen != 0 ? chosen : chooseChartAutomatically(catalogue, track);
   };
   picture.noChart = "no chart holds the storm's latest position";
-  // The storm is where the forecast puts it now, else at its latest observation before the end
-  // of its plotted track.
-  std::optional<GeoPoint> storm;
+  // A chart shows the storm when a position of its plotted track (up to the end of the track)
+  // or of its forecast lies on it: the chart of a track that has moved on past its edge is drawn
+  // as the viewer draws it, and only a chart with nothing of the storm on it is refused.
+  std::vector<GeoPoint> positions;
+  for (int i = 1; i <= track.count && track.slot(i).latitude != END_OF_TRACK_LATITUDE; ++i)
+    positions.push_back({track.slot(i).latitude, track.slot(i).longitude});
   if (request.layer)
-    storm = request.layer->track.front().position;
-  for (int i = 1;
-       !request.layer && i <= track.count && track.slot(i).latitude != END_OF_TRACK_LATITUDE; ++i)
-    storm = GeoPoint{track.slot(i).latitude, track.slot(i).longitude};
+    for (const ForecastTrackPoint &point : request.layer->track)
+      positions.push_back(point.position);
   picture.shows = [&](const ChartEntry &entry) {
-    return storm && chartHolds(entry, storm->latitude, storm->longitudeWest);
+    return std::any_of(positions.begin(), positions.end(), [&](const GeoPoint &position) {
+      return chartHolds(entry, position.latitude, position.longitudeWest);
+    });
   };
   picture.offChart = STORM_OFF_MAP;
   // The chart as the viewing loop shows it, the forecast a layer over it; --names as C.
@@ -593,8 +596,8 @@ const std::vector<Subcommand> &subcommands() {
        "white, days 4 and 5 stippled, the track black, each point lettered with its day and\n"
        "time (UTC, or in the zone --tz names: America/New_York), the current 34-, 50- and\n"
        "64-knot wind radii, and the advisory's box with NHC's note. --auto shows the track and\n"
-       "the forecast to 120 hours with its cone. A storm whose position is off the chart or\n"
-       "the map is said, with status 1.\n",
+       "the forecast to 120 hours with its cone. A chart with nothing of the storm or its\n"
+       "forecast on it, or a map without the storm's position, is said, with status 1.\n",
        {{"--map", false},
         {"--size", true},
         {"--region", true},

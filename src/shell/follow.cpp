@@ -35,6 +35,7 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t FEED_MAX_BYTES = 4 * MIB; // NHC's Atlantic feed: 15 to 60 KB
 constexpr std::size_t FOLLOW_STATE_MAX_BYTES = 1 * MIB;
+constexpr std::size_t MOST_FEED_DATE_CHARACTERS = 100; // "Thu, 29 Oct 2020 20:35:32 GMT" is 29
 
 // ---- the command line ----------------------------------------------------------------------
 
@@ -66,7 +67,10 @@ std::string minutesText(double minutes) {
   return std::string(text, end);
 }
 
-bool isNhcHost(const std::string &host) {
+// A host name may end in the root's dot ("www.nhc.noaa.gov."): the same host.
+bool isNhcHost(std::string host) {
+  if (host.ends_with('.'))
+    host.pop_back();
   return host == "nhc.noaa.gov" || host.ends_with(".nhc.noaa.gov");
 }
 
@@ -101,6 +105,9 @@ std::string oneLine(std::string text) {
 
 struct PairOutcome {
   ProductOutcomeKind change = ProductOutcomeKind::Refused;
+  // Refused by the rules of --append (its own fault, the same at every poll), not because the
+  // pair could not be locked, read or written just now.
+  bool productRefused = false;
   std::string message;            // why it was refused, or what became of it
   std::string stormPath;          // the pair's storm file, once known
   std::vector<std::string> notes; // what the user should know besides
@@ -121,6 +128,10 @@ PairOutcome applyToPair(const std::string &productText, const std::string &itemT
   outcome.notes = done.notes;
   if (done.failure) {
     outcome.message = *done.failure;
+    outcome.productRefused =
+        std::any_of(done.outcomes.begin(), done.outcomes.end(), [](const ProductOutcome &product) {
+          return product.kind == ProductOutcomeKind::Refused;
+        });
     return outcome;
   }
   if (done.outcomes.empty()) {
@@ -178,7 +189,7 @@ std::vector<std::string> outputWords(const char *option, const std::vector<std::
 }
 
 // Draws each output asked for again; false when one could not be written (its subcommand's
-// message then on `err`).
+// message then on `err`, after the storm's name: "galeplot follow: ZETA20: plot: ...").
 bool redraw(const FollowSettings &settings, const std::string &stormPath, const std::string &stem,
             std::ostream &out, std::ostream &err) {
   bool written = true;
@@ -186,13 +197,17 @@ bool redraw(const FollowSettings &settings, const std::string &stormPath, const 
                                Output{"--export", &settings.exportGis}}) {
     if (!*output.words)
       continue;
-    std::ostringstream said;
+    std::ostringstream said, complaint;
     const int status =
-        runSubcommand(outputWords(output.option, **output.words, stormPath), said, err);
+        runSubcommand(outputWords(output.option, **output.words, stormPath), said, complaint);
     written = written && status == EXIT_SUCCESS;
     std::istringstream lines(said.str());
     for (std::string line; std::getline(lines, line);)
       out << stem << ": " << line << "\n";
+    std::istringstream complaints(complaint.str());
+    for (std::string line; std::getline(complaints, line);)
+      err << "galeplot follow: " << stem << ": "
+          << (line.starts_with("galeplot ") ? line.substr(9) : line) << "\n";
   }
   return written;
 }
@@ -304,9 +319,8 @@ std::variant<FollowSettings, std::string> followSettings(const ParsedArguments &
   }
   settings.once = arguments.has("--once");
   settings.verbose = arguments.has("--verbose");
-  for (std::string id : arguments.values("--storm")) {
-    std::transform(id.begin(), id.end(), id.begin(),
-                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
+  for (const std::string &given : arguments.values("--storm")) {
+    const std::string id = upperCase(given);
     if (id.size() != 8 ||
         id.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") != std::string::npos)
       return "--storm wants NHC's identifier of a storm, AL282020, not " + id;
@@ -368,10 +382,12 @@ bool pollFeed(const FollowSettings &settings, FollowState &state, std::ostream &
     next = FollowState{settings.feedUrl, {}, {}, {}, state.storms};
   next.validators = {oneLine(response.validators.entityTag),
                      oneLine(response.validators.lastModified)};
-  next.feedDate = oneLine(feed.pubDate);
+  // A date, so short; cut, a feed's odd one cannot make the state too large to read back.
+  next.feedDate = oneLine(feed.pubDate.substr(0, MOST_FEED_DATE_CHARACTERS));
   next.changed = utcNow("%Y-%m-%dT%H:%MZ");
 
   bool complete = true;
+  bool tryAgain = false; // a product the pair could not take now: the next poll reads it again
   int fresh = 0;
   std::vector<std::pair<std::string, std::string>> changed; // storm files and their stems
   const std::vector<FeedItem> items = forecastAdvisoryItems(feed);
@@ -417,20 +433,30 @@ bool pollFeed(const FollowSettings &settings, FollowState &state, std::ostream &
                                  " not taken: " + outcome.message);
         break;
       }
-      const bool last = isLastAdvisory(item.description);
-      if (last && outcome.change != ProductOutcomeKind::Refused)
+      if (outcome.change == ProductOutcomeKind::Refused && !outcome.productRefused) {
+        tryAgain = true; // neither remembered nor said to be NHC's last: it is not taken yet
+        continue;
+      }
+      const bool taken = outcome.change != ProductOutcomeKind::Refused;
+      const bool last = taken && isLastAdvisory(item.description);
+      if (last)
         out << pairStem << ": advisory " << advisory.number << " is NHC's last on "
             << advisory.stormId << " (" << advisory.classification << "); " << pairPath << " and "
             << forecastPathFor(pairPath) << " are kept\n";
-      // A refused product is remembered too, so that it is said once and not at every poll.
-      const FollowedStorm now{advisory.stormId, pairStem, advisory.number, hash, last};
-      if (storm)
-        *storm = now;
+      // A refused product is remembered too, so that it is said once and not at every poll; the
+      // storm keeps the advisory it was last given.
+      if (storm && !taken)
+        storm->product = hash;
+      else if (storm)
+        *storm = {advisory.stormId, pairStem, advisory.number, hash, last};
       else
-        next.storms.push_back(now);
+        next.storms.push_back({advisory.stormId, pairStem, advisory.number, hash, last});
     }
   }
-  report.progress("feed read (" + (feed.pubDate.empty() ? "undated" : oneLine(feed.pubDate)) +
+  // Without validators the next poll downloads the feed again, whatever its server says.
+  if (tryAgain)
+    next.validators = {};
+  report.progress("feed read (" + (next.feedDate.empty() ? "undated" : next.feedDate) +
                   "): " + std::to_string(items.size()) +
                   (items.size() == 1 ? " forecast/advisory" : " forecast/advisories") + ", " +
                   std::to_string(fresh) + " new");

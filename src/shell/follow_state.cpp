@@ -1,5 +1,6 @@
 #include "shell/follow_state.h"
 
+#include "platform/text.h"
 #include "storm/file.h"
 #include "storm/product_text.h"
 
@@ -28,31 +29,21 @@ bool isHash(std::string_view text) {
   return text.size() == 16 && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
-// The words of a line split at blanks.
-std::vector<std::string_view> wordsOf(std::string_view line) {
-  std::vector<std::string_view> words;
-  std::size_t start = 0;
-  while ((start = line.find_first_not_of(' ', start)) != std::string_view::npos) {
-    const std::size_t end = line.find(' ', start);
-    words.push_back(line.substr(start, end - start));
-    start = end;
-  }
-  return words;
-}
-
 std::optional<FollowedStorm> stormOf(std::string_view value) {
-  const std::vector<std::string_view> words = wordsOf(value);
+  const std::vector<std::string_view> words = galeplot::words(value);
   if (words.size() != 5)
     return std::nullopt;
   FollowedStorm storm;
   storm.id = words[0];
   storm.stem = words[1];
+  // Any number a product gives (the writer writes what the product said).
   const std::string_view number = words[2];
   if (!isStormId(storm.id) || !isValidStormName(storm.stem) ||
-      storm.stem.find_first_of(" .") != std::string::npos || number.size() > 3 ||
-      std::from_chars(number.data(), number.data() + number.size(), storm.advisory).ptr !=
-          number.data() + number.size() ||
-      storm.advisory < 1 || !isHash(words[3]))
+      storm.stem.find_first_of(" .") != std::string::npos || number.empty() ||
+      number.find_first_not_of("0123456789") != std::string_view::npos ||
+      std::from_chars(number.data(), number.data() + number.size(), storm.advisory).ec !=
+          std::errc() ||
+      !isHash(words[3]))
     return std::nullopt;
   storm.product = std::string(words[3]);
   if (words[4] != "following" && words[4] != "ended")

@@ -68,6 +68,15 @@ std::optional<std::string> writeHistoryPicture(ChartPicture picture, ChartLayer 
   return std::nullopt;
 }
 
+// Whether a fix of any of the storms lies on the chart.
+bool anyFixOnChart(const ChartEntry &entry, const std::vector<HistoryStorm> &storms) {
+  return std::any_of(storms.begin(), storms.end(), [&](const HistoryStorm &storm) {
+    return std::any_of(storm.track.begin(), storm.track.end(), [&](const TrackPoint &fix) {
+      return chartHolds(entry, fix.latitude, fix.longitude);
+    });
+  });
+}
+
 } // namespace
 
 std::variant<PlotHistoryRequest, std::string> plotHistoryRequest(const std::string &archivePath,
@@ -129,8 +138,9 @@ std::optional<std::string> runPlotHistory(PlotHistoryRequest request, std::ostre
   };
   picture.noChart = "no chart of MAPS.DAT holds the place with its " +
                     std::to_string(place.radiusMiles) + "-mile ring; --chart N draws one anyway";
+  // Refused only when nothing would be drawn: neither the place nor a fix of a storm found.
   picture.shows = [&](const ChartEntry &entry) {
-    return chartHolds(entry, place.latitude, place.longitude);
+    return chartHolds(entry, place.latitude, place.longitude) || anyFixOnChart(entry, storms);
   };
   picture.offChart = PLACE_OFF_MAP;
   picture.outPath = request.outPath;
@@ -165,13 +175,7 @@ std::optional<std::string> runSeason(const SeasonRequest &request, std::ostream 
 
   ChartPicture picture;
   picture.chart = request.chart;
-  picture.shows = [&](const ChartEntry &entry) {
-    return std::any_of(season.storms.begin(), season.storms.end(), [&](const HistoryStorm &storm) {
-      return std::any_of(storm.track.begin(), storm.track.end(), [&](const TrackPoint &fix) {
-        return chartHolds(entry, fix.latitude, fix.longitude);
-      });
-    });
-  };
+  picture.shows = [&](const ChartEntry &entry) { return anyFixOnChart(entry, season.storms); };
   picture.offChart = SEASON_OFF_MAP;
   picture.outPath = request.outPath;
   return writeHistoryPicture(

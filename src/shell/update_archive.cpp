@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/number_text.h"
+#include "platform/text.h"
 #include "shell/cli.h"
 #include "storm/hurdat2_archive.h"
 
@@ -22,10 +23,6 @@ namespace fs = std::filesystem;
 constexpr std::string_view ATLANTIC_PREFIX = "hurdat2-1851-";
 constexpr std::size_t DATA_PAGE_MAX_BYTES = 4 * MIB;
 constexpr long ARCHIVE_TIMEOUT_MS = 600'000; // 7 MB over a slow line
-
-bool allDigits(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 // What a whole read of an archive found.
 struct ArchiveSummary {
@@ -68,6 +65,47 @@ std::string urlFolder(const std::string &url) {
   if (host == std::string::npos || slash == std::string::npos || slash < host + 3)
     return plain + "/";
   return plain.substr(0, slash + 1);
+}
+
+// "https://host:port" of a URL.
+std::string urlOrigin(const std::string &url) {
+  const std::size_t host = url.find("://");
+  return url.substr(0, url.find_first_of("/?#", host == std::string::npos ? 0 : host + 3));
+}
+
+bool hasScheme(std::string_view url, std::string_view scheme) {
+  return url.size() >= scheme.size() && sameIgnoringCase(url.substr(0, scheme.size()), scheme);
+}
+
+// Where a page's link to the archive `name` leads: the link's address as the page writes it
+// (href="hurdat/NAME", "/data/hurdat/NAME" or a whole address) taken from the page's own;
+// the name beside the page where no link gives more. A page fetched over HTTPS leads nowhere
+// over plain HTTP.
+std::string archiveAddress(const std::string &pageUrl, std::string_view page,
+                           const std::string &name) {
+  const bool secure = hasScheme(pageUrl, "https://");
+  for (std::size_t at = page.find(name); at != std::string_view::npos;
+       at = page.find(name, at + 1)) {
+    // An attribute's value in quotes that ends with the name: ="LINK".
+    const std::size_t quote = page.find_last_of("\"'", at);
+    const std::size_t end = at + name.size();
+    if (quote == std::string_view::npos || end >= page.size() || page[end] != page[quote] ||
+        !trimmed(page.substr(0, quote)).ends_with('='))
+      continue;
+    const std::string link(page.substr(quote + 1, end - quote - 1));
+    std::string address;
+    if (hasScheme(link, "http://") || hasScheme(link, "https://"))
+      address = link;
+    else if (link.starts_with("//"))
+      address = pageUrl.substr(0, pageUrl.find(':') + 1) + link;
+    else if (link.starts_with("/"))
+      address = urlOrigin(pageUrl) + link;
+    else
+      address = urlFolder(pageUrl) + link;
+    if (isHttpUrl(address) && (!secure || hasScheme(address, "https://")))
+      return address;
+  }
+  return urlFolder(pageUrl) + name;
 }
 
 std::string lastPart(const std::string &url) {
@@ -136,7 +174,7 @@ int updateArchiveCommand(const std::optional<std::string> &url, std::ostream &ou
                     std::string(ATLANTIC_PREFIX) + "YYYY-MMDDYY.txt)");
     if (response.body.size() > DATA_PAGE_MAX_BYTES)
       return failed(response.url + " is a web page too large to be NHC's data page");
-    archiveUrl = urlFolder(response.url) + *name;
+    archiveUrl = archiveAddress(response.url, response.body, *name);
     answer = download(archiveUrl);
     if (auto *failure = std::get_if<HttpFailure>(&answer))
       return failed(httpFailureText(*failure, "archive"));

@@ -1,5 +1,7 @@
 #include "storm/feed.h"
 
+#include "platform/text.h"
+
 #include <expat.h>
 
 #include <algorithm>
@@ -12,8 +14,6 @@ namespace {
 
 constexpr std::string_view NOT_RSS = "the feed is not RSS: ";
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // Upper case, every run of blanks and line ends one blank: a phrase NHC breaks over lines is
 // found whole.
 std::string foldedText(std::string_view text) {
@@ -22,7 +22,7 @@ std::string foldedText(std::string_view text) {
   for (char c : text) {
     const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
     if (!blank)
-      folded += upper(c);
+      folded += upperChar(c);
     else if (!folded.empty() && folded.back() != ' ')
       folded += ' ';
   }

@@ -190,6 +190,7 @@ TEST_F(ForecastLayerTest, TheDashedTrackGoesThroughEveryPoint) {
 TEST_F(ForecastLayerTest, ACurrentPositionAloneShowsItsWindRadii) {
   Forecast forecast = forecastOf({pointAt(0, 30, 70, 100)});
   forecast.points[0].radii34Miles = {200, 0, 0, std::nullopt};
+  forecast.points[0].radii50Miles = {0, 120, 0, 0};
   forecast.points[0].radii64Miles = {0, 0, 60, 0};
   draw(forecast);
   EXPECT_EQ(countColour(screen, CONE_DAYS_1_TO_3_COLOUR, 0, 0, 639, 479), 0);
@@ -205,6 +206,13 @@ TEST_F(ForecastLayerTest, ACurrentPositionAloneShowsItsWindRadii) {
   EXPECT_EQ(wedge34.bottom, cy);
   EXPECT_NEAR(wedge34.top, cy - north34Px, 1.5);
   EXPECT_NEAR(wedge34.right, cx + east34Px, 1.5);
+  const testing::Box wedge50 = testing::boundsOfColour(screen, WIND_50_KT_COLOUR);
+  EXPECT_EQ(wedge50.left, cx);
+  EXPECT_EQ(wedge50.top, cy);
+  EXPECT_NEAR(wedge50.right,
+              cx + 120 / double{MILES_PER_DEGREE} / std::cos(30 * PI / 180) *
+                       projection.pixelsPerDegree,
+              1.5);
   const testing::Box wedge64 = testing::boundsOfColour(screen, WIND_64_KT_COLOUR);
   EXPECT_EQ(wedge64.right, cx);
   EXPECT_EQ(wedge64.top, cy);

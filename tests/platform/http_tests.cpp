@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 
 using namespace std::chrono_literals;
 
@@ -144,6 +145,38 @@ TEST_F(Http, ABodyPastItsBoundIsRefusedAndACancelledRequestEndsAtOnce) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
 }
 
+TEST_F(Http, ARedirectIsFollowedOnlyToHttpOrHttps) {
+  server.serve("/feed.xml", feedPath);
+  server.set("/moved.xml", "mode=redirect&to=" + FeedServer::encoded(server.url("/feed.xml")));
+  auto moved = httpGet(quickRequest(server.url("/moved.xml")));
+  ASSERT_TRUE(std::holds_alternative<HttpResponse>(moved));
+  EXPECT_EQ(std::get<HttpResponse>(moved).body, dir.read("feed.xml"));
+  EXPECT_EQ(std::get<HttpResponse>(moved).url, server.url("/feed.xml"));
+
+  for (const std::string &to :
+       std::vector<std::string>{"file://" + feedPath, "ftp://127.0.0.1/feed.xml"}) {
+    SCOPED_TRACE(to);
+    server.set("/moved.xml", "mode=redirect&to=" + FeedServer::encoded(to));
+    auto refused = httpGet(quickRequest(server.url("/moved.xml")));
+    ASSERT_TRUE(std::holds_alternative<HttpFailure>(refused));
+    EXPECT_EQ(std::get<HttpFailure>(refused).fault, HttpFault::Unreachable);
+    EXPECT_EQ(std::get<HttpFailure>(refused).attempts, 1);
+  }
+}
+
+// The proxy the environment names carries the request (the test server stands in for it and
+// answers the path of the address asked for; .invalid names no host anywhere).
+TEST_F(Http, TheProxyOfTheEnvironmentIsUsed) {
+  server.serve("/feed.xml", feedPath);
+  ::setenv("http_proxy", server.url("").c_str(), 1);
+  auto answer = httpGet(quickRequest("http://feeds.galeplot.invalid/feed.xml"));
+  ::unsetenv("http_proxy");
+  ASSERT_TRUE(std::holds_alternative<HttpResponse>(answer))
+      << httpFailureText(std::get<HttpFailure>(answer), "feed");
+  EXPECT_EQ(std::get<HttpResponse>(answer).body, dir.read("feed.xml"));
+  ASSERT_EQ(server.log().size(), 1u);
+}
+
 TEST(Https, ACertificateTheSystemDoesNotTrustIsRefusedAndATrustedOneTaken) {
   testing::TempWorkDir dir;
   ASSERT_EQ(std::system("openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 "
@@ -168,6 +201,29 @@ TEST(Https, ACertificateTheSystemDoesNotTrustIsRefusedAndATrustedOneTaken) {
   ASSERT_TRUE(std::holds_alternative<HttpFailure>(trusted));
   EXPECT_EQ(httpFailureText(std::get<HttpFailure>(trusted), "feed"),
             "HTTP 404 from " + request.url);
+}
+
+// A download asked for over HTTPS never goes on in the clear.
+TEST(Https, ARedirectFromHttpsToPlainHttpIsRefused) {
+  testing::TempWorkDir dir;
+  ASSERT_EQ(std::system("openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 "
+                        "-addext subjectAltName=IP:127.0.0.1 -days 1 -keyout key.pem "
+                        "-out cert.pem 2>/dev/null"),
+            0);
+  dir.write("feed.xml", "<rss/>");
+  FeedServer plain;
+  ASSERT_TRUE(plain.started());
+  plain.serve("/feed.xml", (dir.path() / "feed.xml").string());
+  FeedServer secure({"--tls", (dir.path() / "cert.pem").string(), (dir.path() / "key.pem").string(),
+                     "--redirect", "/moved.xml", plain.url("/feed.xml")});
+  ASSERT_TRUE(secure.started());
+  HttpRequest request =
+      quickRequest("https://127.0.0.1:" + std::to_string(secure.port()) + "/moved.xml");
+  request.certificates = (dir.path() / "cert.pem").string();
+  auto result = httpGet(request);
+  ASSERT_TRUE(std::holds_alternative<HttpFailure>(result));
+  EXPECT_EQ(std::get<HttpFailure>(result).fault, HttpFault::Unreachable);
+  EXPECT_TRUE(plain.log().empty());
 }
 
 TEST(HttpUrl, OnlyHttpAndHttpsAreFetchedAndTheirHostIsRead) {

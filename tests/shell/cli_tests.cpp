@@ -315,6 +315,12 @@ TEST(Subcommands, PlotIsTheHeadlessShotOfTheSameChart) {
   // Different settings make a different picture: the comparison sees the switches.
   EXPECT_NE(fromPlot.rgb, autoShot.rgb);
 
+  // The eastern Caribbean holds Hugo's track up to Puerto Rico but not its latest position off
+  // Charleston: the picture is the chart the viewer shows, not a refusal.
+  plot = run({"plot", "EXAMPLE.STM", "--chart", "5", "--out", "chart5.png"});
+  ASSERT_EQ(plot.status, 0) << plot.err;
+  EXPECT_EQ(decodedFile("chart5.png").rgb, headlessShot(5, "", [] {}).rgb);
+
   // A picture that cannot be written, and a chart that cannot be drawn without its data files,
   // leave no picture behind.
   plot = run({"plot", "EXAMPLE.STM", "--chart", "11", "--out", "no/such/dir/none.png"});

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -140,9 +141,10 @@ TEST_F(Follow, ReplaysZeta2020CycleByCycleAsImportAdvisoryWouldTakeEachProduct) 
     server.serve("/index-at.xml", (feeds / (std::string(prefix) + "index-at.xml")).string());
     const auto run = followOnce();
     // Epsilon, in the same feed, goes east of every chart: its picture then says that the storm
-    // is outside the map, and the run ends with status 1; nothing else may fail.
+    // is outside the map, naming which storm's picture, and the run ends with status 1; nothing
+    // else may fail.
     if (run.status != 0) {
-      EXPECT_EQ(run.err, "galeplot plot: the storm is outside the map\n");
+      EXPECT_EQ(run.err, "galeplot follow: EPSILO20: plot: the storm is outside the map\n");
       EXPECT_NE(run.out.find("EPSILO20"), std::string::npos) << run.out;
     }
     log += run.out;
@@ -303,6 +305,67 @@ TEST_F(Follow, EachAdvisoryIsLaidOntoThePairByTheRulesOfAppend) {
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(again.err, "");
   EXPECT_EQ(testing::fileBytes("ZEBULO26.STM"), files.at("ZEBULO26.STM"));
+  // The state still names the advisory the pair holds, not the one refused.
+  auto state = readFollowState(testing::fileBytes("FOLLOW.STATE"));
+  ASSERT_TRUE(std::holds_alternative<FollowState>(state));
+  ASSERT_EQ(std::get<FollowState>(state).storms.size(), 1u);
+  EXPECT_EQ(std::get<FollowState>(state).storms[0].advisory, 12);
+}
+
+// A pair that cannot be written now (a folder where a file goes, a storm file that does not read)
+// is the folder's fault, not the product's: the advisory is taken at the next poll once the
+// fault is mended, though the feed has not changed since.
+TEST_F(Follow, AnAdvisoryThePairCouldNotTakeIsTakenAtTheNextPoll) {
+  server.serve("/index-at.xml",
+               (testing::sourceDir() / "tests/fixtures/feeds/zebulon-12.xml").string());
+  struct Case {
+    std::function<void()> spoil;
+    std::string words;
+  };
+  for (const Case &c : std::vector<Case>{
+           {[] { fs::create_directory("ZEBULO26.FCT"); }, "ZEBULO26.FCT is a folder"},
+           {[&] { dir.write("ZEBULO26.STM", "not a storm file\n"); }, "ZEBULO26.STM"},
+       }) {
+    SCOPED_TRACE(c.words);
+    for (const char *name : {"ZEBULO26.STM", "ZEBULO26.FCT", "FOLLOW.STATE"})
+      fs::remove(name);
+    c.spoil();
+    const auto failed = followOnce();
+    EXPECT_EQ(failed.status, EXIT_FAILED);
+    EXPECT_EQ(failed.err.rfind("galeplot follow: ZEBULO26: advisory 12 not taken: ", 0), 0u)
+        << failed.err;
+    EXPECT_NE(failed.err.find(c.words), std::string::npos) << failed.err;
+    fs::remove_all("ZEBULO26.FCT");
+    fs::remove("ZEBULO26.STM");
+    const auto mended = followOnce();
+    EXPECT_EQ(mended.status, 0) << mended.err;
+    EXPECT_EQ(mended.out, "ZEBULO26: advisory 12 added, 34.6N 36.9W, 81 mph\n");
+    EXPECT_EQ(lineList(dir.read("ZEBULO26.STM")).size(), 1u);
+  }
+}
+
+// Whatever a feed holds, the FOLLOW.STATE a poll writes is one the next poll reads.
+TEST_F(Follow, TheStateAPollWritesIsReadByTheNext) {
+  const std::string feed =
+      testing::fileBytes(testing::sourceDir() / "tests/fixtures/feeds/zebulon-12.xml");
+  const auto changed = testing::replacingIn(feed);
+  for (const auto &[name, text] : std::vector<std::pair<std::string, std::string>>{
+           {"number.xml", changed("ADVISORY NUMBER  12\n", "ADVISORY NUMBER 1000\n")},
+           {"date.xml", changed("<pubDate>Mon, 28 Sep 2026 20:58:00 GMT",
+                                "<pubDate>" + std::string(1'500'000, 'x'))},
+       }) {
+    SCOPED_TRACE(name);
+    for (const char *file : {"ZEBULO26.STM", "ZEBULO26.FCT", "FOLLOW.STATE"})
+      fs::remove(file);
+    dir.write(name, text);
+    server.serve("/index-at.xml", (dir.path() / name).string());
+    const auto first = followOnce();
+    EXPECT_EQ(first.status, 0) << first.err;
+    const auto again = followOnce();
+    EXPECT_EQ(again.status, 0) << again.err;
+    const auto status = testing::runSubcommandWords({"follow", "--status"});
+    EXPECT_EQ(status.status, 0) << status.err;
+  }
 }
 
 TEST_F(Follow, AServerThatFailsChangesNoFileAndSaysWhatWentWrong) {
@@ -493,6 +556,24 @@ TEST(FollowCommandLine, WrongOptionsAreRefusedBeforeAnyDownload) {
                         "this folder\n");
 }
 
+// NHC's host however the address spells it is asked at most every 5 minutes; another as often as
+// the user says.
+TEST(FollowCommandLine, NhcsHostIsKnownInEverySpellingOfItsAddress) {
+  for (const auto &[feed, nhc] : std::vector<std::pair<std::string, bool>>{
+           {"https://www.nhc.noaa.gov/index-at.xml", true},
+           {"HTTPS://NHC.NOAA.GOV/index-at.xml", true},
+           {"https://www.nhc.noaa.gov./index-at.xml", true},
+           {"https://me@www.nhc.noaa.gov:443/index-at.xml", true},
+           {"https://nhc.noaa.gov.example.com/index-at.xml", false},
+           {"http://127.0.0.1:8000/index-at.xml", false},
+       }) {
+    ParsedArguments arguments;
+    arguments.options = {{"--feed", feed}, {"--every", "1"}};
+    const auto settings = followSettings(arguments);
+    EXPECT_EQ(std::holds_alternative<std::string>(settings), nhc) << feed;
+  }
+}
+
 TEST(FollowState, ReadsWhatItWritesAndRefusesADamagedFile) {
   FollowState state;
   state.feedUrl = "https://www.nhc.noaa.gov/index-at.xml";
@@ -521,7 +602,7 @@ TEST(FollowState, ReadsWhatItWritesAndRefusesADamagedFile) {
            {damaged("feed https", "feeds https"), "line 2: unknown entry \"feeds\""},
            {damaged("etag \"", "feed-date x\netag \""), "line 6: feed-date given twice"},
            {damaged("ZETA20 21", "../ZETA20 21"), "line 7: not \"storm ID NAME ADVISORY HASH"},
-           {damaged("ZETA20 21 af63", "ZETA20 0 af63"), "line 7: not \"storm"},
+           {damaged("ZETA20 21 af63", "ZETA20 2x af63"), "line 7: not \"storm"},
            {damaged("ended", "over"), "line 7: not \"storm"},
            {damaged("AL272020", "AL282020"), "line 8: AL282020 is given twice"},
            {damaged("feed https://www.nhc.noaa.gov/index-at.xml\n", ""), "no feed line"},

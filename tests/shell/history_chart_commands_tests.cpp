@@ -151,6 +151,33 @@ TEST_F(HistoryChartsTest, PlotHistoryDrawsThePlaceTheRingAndTheNames) {
                       "seasons 1991-\n");
 }
 
+// FARAWAY passes 15 N 50 W; the central Atlantic chart stops a quarter of a degree north of the
+// place but holds the storm's second fix: the chart is drawn with the track. Puerto Rico's chart
+// holds neither, and nothing is written.
+TEST_F(HistoryChartsTest, AChartOfTheTracksIsDrawnWithoutThePlaceAndAnEmptyOneIsRefused) {
+  const Outcome drawn =
+      run({"plot-history", fixture(), "--near", "15,-50", "--chart", "6", "--out", "p.png"});
+  ASSERT_EQ(drawn.status, 0) << drawn.err;
+  HistoryQuery query;
+  query.latitude = 15;
+  query.longitude = 50;
+  const auto found = std::get<std::vector<HistoryStorm>>(searchArchiveFile(fixture(), query));
+  ASSERT_EQ(found.size(), 1u);
+  const Drawn expected = headlessDrawing(
+      6,
+      [&](Screen &screen, const ChartProjection &projection) {
+        drawPlaceHistory(screen, projection, found, {15, 50, 65});
+      },
+      "1 storm within 65 miles of 15.00N 50.00W");
+  EXPECT_EQ(decodedFile("p.png").rgb, expected.picture.rgb);
+
+  const Outcome empty =
+      run({"plot-history", fixture(), "--near", "15,-50", "--chart", "9", "--out", "e.png"});
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(empty.err, "galeplot plot-history: the place is outside the map\n");
+  EXPECT_FALSE(fs::exists("e.png"));
+}
+
 TEST_F(HistoryChartsTest, BadInputsWriteNothing) {
   dir.write("bad.txt", testing::replacedOnce(testing::fileBytes(fixture()), "15.5N", "15.5X"));
   fs::create_hard_link("bad.txt", "bad.png");

@@ -36,6 +36,7 @@ Forecast carolinaForecast(float latitude72 = 37.5f, float longitude72 = 79) {
                                           {1989, 9, 22, 4, 0}, "AL111989");
   forecast.points[0].radii34Miles = {250, 200, 150, 200};
   forecast.points[0].radii64Miles = {140, 100, 60, 100};
+  forecast.points[0].radii50Miles = {190, 150, 100, 150};
   return forecast;
 }
 
@@ -76,7 +77,7 @@ TEST_F(PlotForecastTest, TheChartIsUnchangedUnderTheForecast) {
     screen.selectGraphicsScreen();
     setChartPalette(screen);
     for (int colour : {CONE_DAYS_1_TO_3_COLOUR, CONE_DAYS_4_AND_5_COLOUR, FORECAST_TRACK_COLOUR,
-                       WIND_34_KT_COLOUR, WIND_64_KT_COLOUR}) {
+                       WIND_34_KT_COLOUR, WIND_50_KT_COLOUR, WIND_64_KT_COLOUR}) {
       screen.setPixel(0, 0, colour);
       layerColours.insert(colourAt(renderScreen(screen), 0));
     }

@@ -126,6 +126,26 @@ TEST_F(UpdateArchiveFromServer, InstallsTheWholeArchiveAndKeepsItAgainstEveryBad
   EXPECT_EQ(std::distance(fs::directory_iterator(installed.parent_path()), {}), 1);
 }
 
+// A page's link to the archive is followed as the page writes it: beside the page, in a folder
+// below it, from the host's root, or a whole address.
+TEST_F(UpdateArchiveFromServer, APageLinksTheArchiveAsItLikes) {
+  const std::string name = "hurdat2-1851-2024-040425.txt";
+  for (const auto &[path, link] : std::vector<std::pair<std::string, std::string>>{
+           {"/data/", "hurdat/" + name},
+           {"/elsewhere/index.html", "/data/hurdat/" + name},
+           {"/other/", server.url("/data/hurdat/" + name)},
+       }) {
+    SCOPED_TRACE(link);
+    fs::remove(installed);
+    dir.write("linking.html", "<html><p>The archive, <a href=\"" + link + "\">" + name +
+                                  "</a> (7 MB)</p></html>\n");
+    server.serve(path, (dir.path() / "linking.html").string());
+    const auto run = update(server.url(path));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind(name + ": 1991 storms", 0), 0u) << run.out;
+  }
+}
+
 TEST_F(UpdateArchiveFromServer, ACutCopyIsNeverInstalledWhereThereWasNone) {
   const std::string real = testing::fileBytes(archive);
   dir.write("cut.txt", real.substr(0, real.size() / 3));

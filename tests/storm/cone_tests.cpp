@@ -398,11 +398,11 @@ TEST(ConesOfRealForecasts, AreValidUnderGeosAndThereWhateverTheLastHour) {
     const std::string name = entry.path().filename().string();
     const std::string text = testing::fileBytes(entry.path());
     if (name.rfind("tcm-", 0) == 0 || name.find(".fstadv.") != std::string::npos) {
-      // Products the reader refuses (Katrina 2005's older issue line) have no forecast here;
-      // the reader's own tests answer for them.
+      // Every one is read (Katrina 2005's older issue line too): a product the reader came to
+      // refuse would leave its cone unchecked.
       auto read = readAdvisories(text);
-      if (!std::holds_alternative<std::vector<Advisory>>(read))
-        continue;
+      ASSERT_TRUE(std::holds_alternative<std::vector<Advisory>>(read))
+          << name << ": " << std::get<ReadError>(read).message;
       for (const Advisory &advisory : std::get<std::vector<Advisory>>(read))
         forecasts[name + " " + advisoryTitle(advisory)] = forecastOfAdvisory(advisory);
     } else if (entry.path().extension() == ".fst") {

@@ -14,6 +14,7 @@ each path answers with requests to /_control (never passed to the program under 
                                                       then the connection closed
   ...&mode=html                                       a web page (200, text/html)
   ...&mode=slow&seconds=S&file=FILE                   the file after S seconds
+  ...&mode=redirect&to=URL                            a 302 to URL
   /_control?path=*&...                                the same for every path not set
   /_log                                               the requests so far, one a line: the path,
                                                       If-None-Match, If-Modified-Since, User-Agent
@@ -23,7 +24,8 @@ A connection that is refused is a port with no server: the test stops this one, 
 port that nothing listens on. With the arguments --tls CERT KEY it speaks HTTPS with that
 certificate (one the system does not trust, to see that the client refuses it); --serve PATH
 FILE sets a path's answer from the start (the only way to set one for a server speaking TLS);
---close ends the connection after every answer, as a server does after minutes between polls.
+--close ends the connection after every answer, as a server does after minutes between polls;
+--redirect PATH URL makes PATH answer with a 302 to URL from the start.
 """
 import hashlib
 import http.server
@@ -98,6 +100,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.send_bytes(int(route["code"]), b"the server failed\n", "text/plain")
         if mode == "html":
             return self.send_bytes(200, HTML_PAGE, "text/html")
+        if mode == "redirect":
+            return self.send_bytes(302, b"moved\n", "text/plain", [("Location", route["to"])])
         if mode == "slow":
             time.sleep(float(route["seconds"]))
         if mode == "replay":
@@ -149,6 +153,9 @@ def main():
             global close_each
             close_each = True
             arguments = arguments[1:]
+        elif arguments[0] == "--redirect":
+            routes[arguments[1]] = {"mode": "redirect", "to": arguments[2], "position": 0}
+            arguments = arguments[3:]
         elif arguments[0] == "--serve":
             routes[arguments[1]] = {"mode": "serve", "file": arguments[2], "position": 0}
             arguments = arguments[3:]
