@@ -101,6 +101,7 @@ struct MapContent {
 struct MapReport {
   MapProjection projection;
   std::vector<PixelBox> labels;
+  std::vector<std::string> labelTexts; // what each of `labels` says
   std::vector<PixelBox> markers;
   std::vector<PixelBox> panels;
   std::vector<PixelBox> degreeLabels; // the graticule's, along the picture's edges
@@ -115,6 +116,13 @@ struct DrawnMap {
   std::string bytes; // the file
   MapReport report;
 };
+
+// A projected ring or line without the points a map cannot show: of each run of points that lie
+// beyond one edge of `within`, only the first and the last are kept. The chord between them lies
+// beyond that edge as the run did, so a ring fills `within` exactly as before and every segment
+// that meets `within` is kept; with `within` the picture widened by more than half a stroke's
+// width, nothing drawn changes.
+std::vector<MapPoint> trimmedToBox(const std::vector<MapPoint> &points, const PixelBox &within);
 
 // Draws the map. Raises RuntimeError when the map libraries or the font are missing, or Cairo
 // fails (out of memory for the picture).

@@ -7,6 +7,7 @@
 
 #include "maps/map_canvas.h"
 #include "maps/map_style.h"
+#include "platform/text.h"
 #include "storm/geo.h"
 #include "storm/intensity.h"
 
@@ -36,6 +37,8 @@ constexpr double TEXT_PX = 12.5;
 constexpr double SMALL_TEXT_PX = 11;
 // Lakes, and islands in them, smaller than this across are left out.
 constexpr double LEAST_LAKE_PX = 3;
+// The ground is drawn to this far beyond the picture's edges, more than half its widest line.
+constexpr double GROUND_MARGIN = 4;
 // Cities other than the marked ones are lettered on maps narrower than this.
 constexpr double ALL_CITIES_WITHIN_DEGREES = 25;
 
@@ -56,29 +59,6 @@ std::string classLegendText(int windClass) {
     return text + ", " + std::to_string(least) + " mph and more";
   return text + ", " + std::to_string(least) + "-" +
          std::to_string(SAFFIR_SIMPSON_SCALE[index + 1].leastWindMph - 1) + " mph";
-}
-
-// Whether the segment from a to b crosses the box (Liang-Barsky).
-bool segmentMeetsBox(MapPoint a, MapPoint b, const PixelBox &box) {
-  double enter = 0, leave = 1;
-  const double delta[2] = {b.x - a.x, b.y - a.y};
-  const double start[2] = {a.x, a.y};
-  const double low[2] = {box.left, box.top};
-  const double high[2] = {box.right, box.bottom};
-  for (int axis = 0; axis < 2; ++axis) {
-    if (delta[axis] == 0) {
-      if (start[axis] < low[axis] || start[axis] > high[axis])
-        return false;
-      continue;
-    }
-    double t1 = (low[axis] - start[axis]) / delta[axis];
-    double t2 = (high[axis] - start[axis]) / delta[axis];
-    if (t1 > t2)
-      std::swap(t1, t2);
-    enter = std::max(enter, t1);
-    leave = std::min(leave, t2);
-  }
-  return enter <= leave;
 }
 
 bool boxHolds(const PixelBox &box, MapPoint point) {
@@ -134,6 +114,7 @@ struct PendingLabel {
   MapPoint anchor;
   double gapPx;
   TextStyle style;
+  LabelReach reach = LabelReach::Near;
 };
 
 class MapPainter {
@@ -159,6 +140,7 @@ public:
     drawForecastAreas();
     drawTracks();
     drawForecastTrack();
+    keepLabelsOffTheForecast();
     drawMarkers();
     choosePanels();
     drawGraticuleLabels();
@@ -197,9 +179,13 @@ private:
 
   // ---- ground --------------------------------------------------------------------------------
 
-  // Rings projected; with `leastPx`, those smaller than that across left out.
+  // Rings or lines of the ground projected, without their runs of points beyond the picture's
+  // edges (a coast file gives the whole of a shape that reaches the picture); with `leastPx`,
+  // those smaller than that across left out.
   std::vector<std::vector<MapPoint>> projectedRings(const std::vector<std::vector<GeoPoint>> &rings,
                                                     double leastPx = 0) const {
+    const double margin = px(GROUND_MARGIN);
+    const PixelBox within{-margin, -margin, picture_.right + margin, picture_.bottom + margin};
     std::vector<std::vector<MapPoint>> out;
     out.reserve(rings.size());
     for (const auto &ring : rings) {
@@ -215,7 +201,7 @@ private:
         if (right - left < leastPx && bottom - top < leastPx)
           continue;
       }
-      out.push_back(std::move(points));
+      out.push_back(trimmedToBox(points, within));
     }
     return out;
   }
@@ -409,6 +395,19 @@ private:
     stroke(FORECAST_TRACK_COLOUR, px(2.4));
   }
 
+  // The cone's edges and the forecast track: a label that crosses them is harder to read and
+  // hides where the cone ends, so labels stand clear of them where they can.
+  void keepLabelsOffTheForecast() {
+    if (!content_.forecast)
+      return;
+    const ForecastMap &forecast = *content_.forecast;
+    for (const auto &polygon : {forecast.days1To5, forecast.days1To3})
+      if (polygon)
+        for (const auto &ring : polygonRings(*polygon))
+          placement_.addLine(ring);
+    placement_.addLine(projected(forecast.track));
+  }
+
   // ---- tracks --------------------------------------------------------------------------------
 
   // Notes what a drawn leg or mark puts in the legend.
@@ -534,7 +533,8 @@ private:
     queueCities();
   }
 
-  // Each named track's name, at its point or at its strongest fix on the map, with a dot there.
+  // Each named track's name, at its point or at its strongest fix on the map, with a dot there;
+  // every one is to be shown, with a leader line out of a crowd if need be.
   void queueStormNames() {
     std::vector<const MapTrack *> named;
     for (const bool emphasised : {true, false})
@@ -560,17 +560,20 @@ private:
       canvas_.setColour(INK_COLOUR);
       api_.cairo_fill(cr_);
       marker(*anchor, px(3.6));
-      pending_.push_back(
-          {track->name, *anchor, px(6), TextStyle{px(TEXT_PX), true, INK_COLOUR, px(2.4)}});
+      pending_.push_back({track->name, *anchor, px(6),
+                          TextStyle{px(TEXT_PX), true, INK_COLOUR, px(2.4)}, LabelReach::Far});
     }
   }
 
+  // The cities, but the one that is the place of a history map: the place's label names it.
   void queueCities() {
     const GeoBox shown = projection_.shown();
     const bool allCities = shown.east - shown.west <= ALL_CITIES_WITHIN_DEGREES;
     for (const bool marked : {true, false})
       for (const MapCity &city : content_.cities) {
         if (city.marked != marked || (!marked && !allCities) || !projection_.shows(city.position))
+          continue;
+        if (content_.place && sameIgnoringCase(city.name, content_.place->name))
           continue;
         const MapPoint centre = at(city.position);
         const double radius = px(marked ? 3.2 : 2.4);
@@ -864,12 +867,13 @@ private:
   void placeAndDrawLabels() {
     for (const PendingLabel &label : pending_) {
       const TextBlock block = canvas_.text(label.text, label.style);
-      const auto placed =
-          placement_.place(label.anchor, label.gapPx, block.widthPx(), block.heightPx());
+      const auto placed = placement_.place(label.anchor, label.gapPx, block.widthPx(),
+                                           block.heightPx(), label.reach);
       if (!placed) {
         ++report_.labelsLeftOut;
         continue;
       }
+      report_.labelTexts.push_back(label.text);
       if (placed->away) {
         // A leader from beside the anchor's marker to the box's nearest point.
         const MapPoint to{std::clamp(label.anchor.x, placed->left, placed->right),
@@ -905,6 +909,27 @@ private:
 };
 
 } // namespace
+
+std::vector<MapPoint> trimmedToBox(const std::vector<MapPoint> &points, const PixelBox &within) {
+  // The edges a point lies beyond, one bit each.
+  auto beyond = [&](MapPoint point) {
+    return (point.x < within.left ? 1 : 0) | (point.x > within.right ? 2 : 0) |
+           (point.y < within.top ? 4 : 0) | (point.y > within.bottom ? 8 : 0);
+  };
+  std::vector<MapPoint> kept;
+  kept.reserve(points.size());
+  for (std::size_t first = 0; first < points.size();) {
+    int edges = beyond(points[first]);
+    std::size_t last = first;
+    while (edges != 0 && last + 1 < points.size() && (edges & beyond(points[last + 1])) != 0)
+      edges &= beyond(points[++last]);
+    kept.push_back(points[first]);
+    if (last > first)
+      kept.push_back(points[last]);
+    first = last + 1;
+  }
+  return kept;
+}
 
 DrawnMap drawMap(const MapContent &content, MapFormat format) {
   return MapPainter(content, format).draw();

@@ -1,7 +1,7 @@
 #include "maps/map_format.h"
 
-#include <algorithm>
-#include <cctype>
+#include "platform/text.h"
+
 #include <charconv>
 
 namespace galeplot {
@@ -18,8 +18,7 @@ constexpr FormatExtension FORMAT_EXTENSIONS[] = {
 std::optional<int> sideOf(std::string_view digits) {
   int value = 0;
   const char *end = digits.data() + digits.size();
-  if (digits.empty() || digits.size() > 5 ||
-      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+  if (digits.empty() || digits.size() > 5 || !allDigits(digits))
     return std::nullopt;
   std::from_chars(digits.data(), end, value);
   if (value < LEAST_MAP_SIDE_PX || value > MOST_MAP_SIDE_PX)
@@ -35,11 +34,9 @@ std::optional<MapFormat> mapFormatOfPath(std::string_view path) {
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos)
     return std::nullopt;
-  std::string extension(name.substr(dot));
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string_view extension = name.substr(dot);
   for (const FormatExtension &known : FORMAT_EXTENSIONS)
-    if (known.extension == extension)
+    if (sameIgnoringCase(known.extension, extension))
       return known.format;
   return std::nullopt;
 }

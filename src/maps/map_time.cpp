@@ -1,5 +1,7 @@
 #include "maps/map_time.h"
 
+#include "platform/text.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -27,8 +29,7 @@ bool isZoneName(std::string_view name) {
     const std::string_view word = name.substr(start, slash - start);
     if (word.empty() || word == "." || word == ".." ||
         !std::all_of(word.begin(), word.end(), [](char c) {
-          return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                 c == '_' || c == '-' || c == '+' || c == '.';
+          return isLetter(c) || isDigit(c) || c == '_' || c == '-' || c == '+' || c == '.';
         }))
       return false;
     start = slash + 1;
@@ -50,13 +51,15 @@ bool isZoneFile(const std::string &path) {
   return zone;
 }
 
-// TZ set for the scope and put back after it, for the C library's local time.
+// TZ set for the scope and put back after it, for the C library's local time. The zone is named
+// by the path of the file that named() checked, so that TZDIR cannot send the C library to
+// another file (or to UTC, when that folder lacks it).
 class ZoneScope {
 public:
   explicit ZoneScope(const std::string &name) {
     if (const char *previous = std::getenv("TZ"))
       previous_ = previous;
-    ::setenv("TZ", (":" + name).c_str(), 1);
+    ::setenv("TZ", (":" + std::string(ZONE_FOLDER) + "/" + name).c_str(), 1);
     ::tzset();
   }
   ~ZoneScope() {

@@ -1,5 +1,6 @@
 #include "maps/storm_maps.h"
 
+#include "platform/text.h"
 #include "storm/geo.h"
 #include "storm/intensity.h"
 #include "storm/motion.h"
@@ -46,12 +47,6 @@ std::string windText(double windMph) {
                      " mph (" + std::to_string(wholeKnotsFromMph(windMph)) + " kt)";
   if (windClass >= 2)
     text += ", category " + std::to_string(windClass - 1);
-  return text;
-}
-
-std::string upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return text;
 }
 
@@ -137,7 +132,7 @@ MapTrack historyTrack(const HistoryStorm &storm) {
 MapContent stormMapContent(const StormTrack &track, const Forecast *forecast,
                            const ConeRadii &radii, const MapTimeZone &zone) {
   MapContent content;
-  const std::string name = upper(track.name);
+  const std::string name = upperCase(track.name);
   content.title = name;
   MapTrack stormTrack;
   stormTrack.fixMarks = true;
@@ -252,13 +247,16 @@ CoastShapes readMapCoasts(const MapContent &content) {
 bool isStormOnMap(const MapContent &content) {
   const MapProjection projection =
       MapProjection::fitting(content.extent, content.size.widthPx, content.size.heightPx);
-  if (content.place)
-    return projection.shows(content.place->position);
-  if (content.latest)
-    return projection.shows(*content.latest);
+  auto shown = [&](GeoPoint point) { return projection.shows(point); };
+  if ((content.place && shown(content.place->position)) ||
+      (content.latest && shown(*content.latest)))
+    return true;
+  if (content.forecast &&
+      std::any_of(content.forecast->track.begin(), content.forecast->track.end(), shown))
+    return true;
   return std::any_of(content.tracks.begin(), content.tracks.end(), [&](const MapTrack &track) {
     return std::any_of(track.fixes.begin(), track.fixes.end(),
-                       [&](const MapFix &fix) { return projection.shows(fix.position); });
+                       [&](const MapFix &fix) { return shown(fix.position); });
   });
 }
 

@@ -47,8 +47,9 @@ GeoBox autoExtent(const MapContent &content);
 // coast reader's RuntimeError.
 CoastShapes readMapCoasts(const MapContent &content);
 
-// What must be on the map for it to say anything: the storm's latest position (the forecast's
-// current position when there is one), the place, or for a season any fix.
+// Whether the map shows anything of what it is for, as a chart picture decides it: the place,
+// the storm's latest position, a fix of a track or a point of the forecast track. A storm that
+// has moved on past the map's edge is still drawn; only a map with none of them is refused.
 bool isStormOnMap(const MapContent &content);
 
 } // namespace galeplot

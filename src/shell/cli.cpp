@@ -596,8 +596,8 @@ const std::vector<Subcommand> &subcommands() {
        "white, days 4 and 5 stippled, the track black, each point lettered with its day and\n"
        "time (UTC, or in the zone --tz names: America/New_York), the current 34-, 50- and\n"
        "64-knot wind radii, and the advisory's box with NHC's note. --auto shows the track and\n"
-       "the forecast to 120 hours with its cone. A chart with nothing of the storm or its\n"
-       "forecast on it, or a map without the storm's position, is said, with status 1.\n",
+       "the forecast to 120 hours with its cone. A chart or a map with nothing of the storm\n"
+       "or its forecast on it is said, with status 1.\n",
        {{"--map", false},
         {"--size", true},
         {"--region", true},

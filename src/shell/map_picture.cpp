@@ -147,7 +147,9 @@ std::optional<std::string> writeMapPicture(MapPicture picture, std::ostream &out
   }
   if (request.outPath) {
     try {
-      writeFileReplacing(*request.outPath, drawn.bytes);
+      // A map is made again from its inputs: written whole, but not flushed to disk.
+      writeFileReplacing(*request.outPath, drawn.bytes, Overwrite::RegularFile,
+                         Durability::Unflushed);
     } catch (const RuntimeError &error) {
       return failureText(*request.outPath, error) +
              (request.print ? " (the map was sent to the printer)" : "");

@@ -67,5 +67,54 @@ TEST(LabelPlacement, CandidatesInTurnThenLeftOut) {
   EXPECT_EQ(placement.labels().size(), 3u);
 }
 
+// Lines (a cone's edge, the forecast track) only order the candidates of one distance: a free
+// box clear of them first, else the first free box, before any farther box. A label that must
+// be shown goes farther out than the others, away from its anchor with its leader line.
+TEST(LabelPlacement, LinesAreAvoidedWhereTheyCanBeAndFarLabelsReachOut) {
+  const MapPoint anchor{200, 200};
+  struct Case {
+    const char *what;
+    std::vector<std::vector<MapPoint>> lines;
+    std::vector<PixelBox> obstacles;
+    LabelReach reach;
+    std::optional<double> left; // of the box placed; nothing when left out
+    bool away;
+  };
+  const PixelBox crowd{164, 164, 236, 236}; // covers every box out to 8 gaps
+  const Case cases[] = {
+      {"no line", {}, {}, LabelReach::Near, 204, false},
+      {"a line through the right-hand box: left",
+       {{{220, 100}, {220, 300}}},
+       {},
+       LabelReach::Near,
+       156,
+       false},
+      {"lines through every box beside it: still beside it, right",
+       {{{100, 200}, {300, 200}},
+        {{200, 100}, {200, 300}},
+        {{100, 100}, {300, 300}},
+        {{100, 300}, {300, 100}}},
+       {},
+       LabelReach::Near,
+       204,
+       false},
+      {"a crowd round it", {}, {crowd}, LabelReach::Near, std::nullopt, false},
+      {"a crowd round a label that must be shown", {}, {crowd}, LabelReach::Far, 248, true},
+  };
+  for (const Case &c : cases) {
+    LabelPlacement placement({0, 0, 400, 400});
+    for (const auto &line : c.lines)
+      placement.addLine(line);
+    for (const PixelBox &obstacle : c.obstacles)
+      placement.addObstacle(obstacle);
+    const auto placed = placement.place(anchor, 4, 40, 10, c.reach);
+    ASSERT_EQ(placed.has_value(), c.left.has_value()) << c.what;
+    if (!placed)
+      continue;
+    EXPECT_DOUBLE_EQ(placed->left, *c.left) << c.what;
+    EXPECT_EQ(placed->away, c.away) << c.what;
+  }
+}
+
 } // namespace
 } // namespace galeplot

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +50,49 @@ bool ringHolds(const std::vector<MapPoint> &ring, double x, double y) {
         x < ring[j].x + (ring[i].x - ring[j].x) * (y - ring[j].y) / (ring[i].y - ring[j].y))
       inside = !inside;
   return inside;
+}
+
+// The ground's rings lose their runs of points beyond the picture and nothing the picture
+// shows: random rings wandering in and out of a box fill every point of it as before, and every
+// segment that meets it is kept.
+TEST(MapDrawing, TheGroundLosesOnlyWhatLiesBeyondThePicture) {
+  const PixelBox within{0, 0, 400, 300};
+  std::mt19937 random(17);
+  std::normal_distribution<double> step(0, 25);
+  std::size_t before = 0, after = 0;
+  for (int ring = 0; ring < 50; ++ring) {
+    std::vector<MapPoint> points{{200, 150}};
+    for (int i = 0; i < 400; ++i)
+      points.push_back({std::clamp(points.back().x + step(random), -400.0, 800.0),
+                        std::clamp(points.back().y + step(random), -300.0, 600.0)});
+    points.push_back(points.front());
+    const std::vector<MapPoint> trimmed = trimmedToBox(points, within);
+    before += points.size();
+    after += trimmed.size();
+    // Kept in order, the ends among them.
+    std::size_t at = 0;
+    for (const MapPoint &point : trimmed) {
+      while (at < points.size() && (points[at].x != point.x || points[at].y != point.y))
+        ++at;
+      ASSERT_LT(at, points.size())
+          << "ring " << ring << ": a point not of the ring, or out of order";
+    }
+    ASSERT_EQ(trimmed.back().x, points.back().x);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      if (!segmentMeetsBox(points[i - 1], points[i], within))
+        continue;
+      bool kept = false;
+      for (std::size_t j = 1; j < trimmed.size() && !kept; ++j)
+        kept = trimmed[j - 1].x == points[i - 1].x && trimmed[j - 1].y == points[i - 1].y &&
+               trimmed[j].x == points[i].x && trimmed[j].y == points[i].y;
+      EXPECT_TRUE(kept) << "ring " << ring << ": segment " << i << " meets the box";
+    }
+    for (double y = 2.5; y < within.bottom; y += 5)
+      for (double x = 2.5; x < within.right; x += 5)
+        ASSERT_EQ(ringHolds(trimmed, x, y), ringHolds(points, x, y))
+            << "ring " << ring << " at " << x << ", " << y;
+  }
+  EXPECT_LT(after, before / 2) << "most of the points lie beyond the box";
 }
 
 // A hurricane moving north-west, then north and north-east.
@@ -228,6 +272,60 @@ TEST(MapDrawing, LabelsCoverNoLabelMarkerOrPanel) {
   for (std::size_t i = 0; i < report.panels.size(); ++i)
     for (std::size_t j = i + 1; j < report.panels.size(); ++j)
       EXPECT_FALSE(report.panels[i].overlaps(report.panels[j])) << "panels " << i << ", " << j;
+}
+
+// A history map as crowded as Wilmington's: the five nearest storms all pass within a mile or
+// two of the place, among many other tracks with hollow marks and the cities round it. Each of
+// the five is named, small map or large (a leader line may take a name out of the crowd), and
+// the place's own city is named once, by the place's label.
+TEST(MapDrawing, TheNearestFiveAreNamedAndThePlaceOnce) {
+  const GeoPoint wilmington{34.23, 77.94};
+  std::vector<HistoryStorm> storms;
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> heading(0, 360), offset(-0.4, 0.4);
+  for (int i = 0; i < 40; ++i) {
+    HistoryStorm storm;
+    storm.name = "STORM" + std::to_string(i);
+    storm.season = 1970 + i;
+    const double course = heading(random);
+    const GeoPoint through =
+        i < 5 ? GeoPoint{wilmington.latitude + 0.01 * i, wilmington.longitudeWest - 0.01 * i}
+              : GeoPoint{wilmington.latitude + offset(random),
+                         wilmington.longitudeWest + offset(random)};
+    for (int fix = -12; fix <= 12; ++fix) {
+      const GeoPoint at =
+          destinationPoint(through, fix < 0 ? course + 180 : course, std::abs(fix) * 70.0);
+      storm.track.push_back(
+          {static_cast<float>(at.latitude), static_cast<float>(at.longitudeWest), {}});
+      storm.windsKnots.push_back(30 + 5 * (fix + 12));
+      storm.notTropical.push_back(fix % 3 == 0);
+    }
+    storm.closest.miles = i;
+    storm.closest.latitude = static_cast<float>(through.latitude);
+    storm.closest.longitude = static_cast<float>(through.longitudeWest);
+    storms.push_back(storm);
+  }
+  MapContent content =
+      historyMapContent(storms, {wilmington, 65, "WILMINGTON"}, "40 storms within 65 miles");
+  content.cities = {{"WILMINGTON", wilmington, true},
+                    {"MYRTLE BEACH", {33.69, 78.89}, true},
+                    {"MOREHEAD CITY", {34.72, 76.73}, true}};
+  for (const MapSize size : {MapSize{640, 480}, MapSize{720, 540}, MapSize{1600, 1200}}) {
+    content.size = size;
+    content.extent = autoExtent(content);
+    const MapReport report = drawMap(content, MapFormat::Png).report;
+    const auto &texts = report.labelTexts;
+    ASSERT_EQ(texts.size(), report.labels.size());
+    for (int i = 0; i < 5; ++i) {
+      const std::string name = "STORM" + std::to_string(i) + " " + std::to_string(1970 + i);
+      EXPECT_EQ(std::count(texts.begin(), texts.end(), name), 1) << name << " at " << size.widthPx;
+    }
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "WILMINGTON"), 1) << size.widthPx;
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "MYRTLE BEACH"), 1) << size.widthPx;
+    for (std::size_t i = 0; i < report.labels.size(); ++i)
+      for (std::size_t j = i + 1; j < report.labels.size(); ++j)
+        EXPECT_FALSE(report.labels[i].overlaps(report.labels[j])) << texts[i] << ", " << texts[j];
+  }
 }
 
 // ---- the files, read by the tools that read them --------------------------------------------

@@ -17,12 +17,14 @@ TEST(MapTime, UtcTimesWithTheirDays) {
   EXPECT_EQ(MapTimeZone::named("UTC")->pointTime({2024, 2, 29, 0, 0}), "Thu 00Z");
 }
 
-// Each zone's own offset and abbreviation, summer and winter, across the date line of midnight;
-// and the TZ of the process is left as it was.
+// Each zone's own offset and abbreviation, summer and winter, across the date line of midnight,
+// read from the file that was checked whatever TZDIR says; and the TZ of the process is left as
+// it was.
 TEST(MapTime, ZonesGiveTheirLocalTimes) {
   if (!std::filesystem::exists(std::string(ZONE_FOLDER) + "/America/New_York"))
     GTEST_SKIP() << ZONE_FOLDER << " has no America/New_York (Debian's tzdata)";
   ::setenv("TZ", "Europe/Paris", 1);
+  ::setenv("TZDIR", "/nonexistent", 1);
   struct Case {
     const char *zone;
     UtcTime time;
@@ -47,6 +49,7 @@ TEST(MapTime, ZonesGiveTheirLocalTimes) {
   }
   EXPECT_STREQ(std::getenv("TZ"), "Europe/Paris");
   ::unsetenv("TZ");
+  ::unsetenv("TZDIR");
 }
 
 // A name that is no zone, or a path out of the zone folder, is none.

@@ -121,9 +121,8 @@ TEST(StormMaps, WithoutAForecastTheLatestObservationIsTheBox) {
   EXPECT_EQ(content.latest->latitude, 26.0f);
 }
 
-// --auto holds the track, the forecast's points and the whole cone; a storm whose current
-// position lies off the map (Lorenzo's advisory 40, east of every chart) is not on it.
-TEST(StormMaps, TheAutoExtentAndAStormOffTheMap) {
+// --auto holds the track, the forecast's points and the whole cone.
+TEST(StormMaps, TheAutoExtentHoldsTheForecast) {
   const Forecast forecast = michaelForecast();
   MapContent content = stormMapContent(michaelTrack(), &forecast, defaultConeRadii(), {});
   content.extent = autoExtent(content);
@@ -133,15 +132,48 @@ TEST(StormMaps, TheAutoExtentAndAStormOffTheMap) {
       EXPECT_TRUE(map.shows(point)) << point.latitude << " " << point.longitudeWest;
   EXPECT_TRUE(map.shows({24.5, 85.9}));
   EXPECT_TRUE(isStormOnMap(content));
+}
 
+// A map is refused only when nothing of the storm is on it, as a chart picture is: Lorenzo's
+// advisory 40 (east of every chart) with its track, its forecast or the place of a history map
+// on chart 1 or not; --auto always shows it.
+TEST(StormMaps, AStormIsOffTheMapOnlyWhenNothingOfItIs) {
   const Forecast lorenzo =
       forecastOf({{0, 42.3f, 29.4f, 92, ""}, {9, 46.4f, 24.1f, 86, "POST-TROP/EXTRATROP"}});
-  MapContent off = stormMapContent(trackOf({observationOf("093019", 900, 35.0f, 45.0f, 104, 960)}),
-                                   &lorenzo, defaultConeRadii(), {});
-  off.extent = {0.5, 50, -100, -40}; // chart 1
-  EXPECT_FALSE(isStormOnMap(off)) << "its old track is on the map, but the storm is not";
-  off.extent = autoExtent(off);
-  EXPECT_TRUE(isStormOnMap(off));
+  const Forecast westward = forecastOf({{0, 42.3f, 29.4f, 92, ""}, {24, 40.0f, 45.0f, 80, ""}});
+  struct Case {
+    const char *what;
+    StormTrack track;
+    const Forecast *forecast;
+    bool onMap;
+  };
+  const Case cases[] = {
+      {"track and forecast east of the map",
+       trackOf({observationOf("092919", 900, 38.0f, 30.0f, 115, 950)}), &lorenzo, false},
+      {"moved on past the map's edge",
+       trackOf({observationOf("092919", 900, 35.0f, 45.0f, 115, 950),
+                observationOf("100219", 900, 42.3f, 29.4f, 104, 955)}),
+       &lorenzo, true},
+      {"its forecast comes onto the map",
+       trackOf({observationOf("100219", 900, 42.3f, 29.4f, 104, 955)}), &westward, true},
+      {"no forecast, the track off",
+       trackOf({observationOf("100219", 900, 42.3f, 29.4f, 104, 955)}), nullptr, false},
+  };
+  for (const Case &c : cases) {
+    MapContent content = stormMapContent(c.track, c.forecast, defaultConeRadii(), {});
+    content.extent = {0.5, 50, -100, -40}; // chart 1
+    EXPECT_EQ(isStormOnMap(content), c.onMap) << c.what;
+    content.extent = autoExtent(content);
+    EXPECT_TRUE(isStormOnMap(content)) << c.what << ", --auto";
+  }
+
+  HistoryStorm passing;
+  passing.track = {{30.0f, 70.0f, {}}, {38.0f, 27.0f, {}}};
+  MapContent history = historyMapContent({passing}, {{38.5, 28.7}, 65, "HORTA"}, "");
+  history.extent = {0.5, 50, -100, -40};
+  EXPECT_TRUE(isStormOnMap(history)) << "the place off the map, a storm's track on it";
+  history.tracks.front().fixes.front().position = {38.0, 27.0};
+  EXPECT_FALSE(isStormOnMap(history)) << "neither on the map";
 }
 
 HistoryStorm historyStorm(const char *name, int season, int miles, std::vector<TrackPoint> track,

@@ -1,6 +1,7 @@
 // --map on plot, plot-history and season through the subcommands: the options a map takes and
 // refuses, the files by --out's extension, --print through lp, and a storm off the map or the
 // chart said with status 1 and nothing written.
+#include "platform/files.h"
 #include "shell/map_picture.h"
 #include "test_support.h"
 
@@ -49,7 +50,8 @@ protected:
   testing::TempWorkDir dir;
 };
 
-// Each format by --out's extension, whole: the PNG of the asked size, an SVG, a one-page PDF.
+// Each format by --out's extension, whole: the PNG of the asked size, an SVG, a one-page PDF;
+// like the chart pictures, made again from their inputs and so not flushed to disk.
 TEST_F(MapPictureTest, TheMapIsWrittenAsItsExtensionSays) {
   struct Case {
     const char *out;
@@ -57,9 +59,11 @@ TEST_F(MapPictureTest, TheMapIsWrittenAsItsExtensionSays) {
   };
   for (const Case &c :
        {Case{"m.png", "\x89PNG\r\n"}, Case{"m.SVG", "<?xml"}, Case{"m.pdf", "%PDF-"}}) {
+    const std::size_t flushes = diskFlushCount();
     const auto ran = plot({"--forecast", "MICHAEL.FCT", "--map", "--auto", "--size", "800x600",
                            "--tz", "America/New_York", "--out", c.out});
     ASSERT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(diskFlushCount(), flushes) << c.out;
     EXPECT_EQ(ran.out, std::string("map written to ") + c.out + "\n");
     const std::string bytes = testing::fileBytes(dir.path() / c.out);
     EXPECT_EQ(std::string_view(bytes).substr(0, c.magic.size()), c.magic) << c.out;
