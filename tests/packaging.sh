@@ -75,7 +75,7 @@ got=$(cd "$work/blank" && bash -c 'source "$1"; COMP_WORDS=(galeplot plot "*"); 
 # ---- the desktop entry and the icons
 desktop=$source_dir/packaging/galeplot.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate"
-grep -qx 'Exec=galeplot' "$desktop" && grep -qx 'Icon=galeplot' "$desktop" ||
+grep -qx 'Exec=galeplot %F' "$desktop" && grep -qx 'Icon=galeplot' "$desktop" ||
   fail "the desktop entry starts another program or shows another icon"
 for size in 48 64 128 256; do
   icon=$out/galeplot-$size.png
