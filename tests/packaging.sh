@@ -58,11 +58,24 @@ check_completion "charts storm.stm " galeplot plot ""
 check_completion "--headless --help " galeplot --he
 check_completion "charts storm.stm " galeplot --headless --keys ""
 check_completion "--archive " galeplot season --arc
+# A file or folder name with a blank, or a character the shell expands, is one answer as it is.
+mkdir "$work/blank" "$work/blank/My Storms"
+touch "$work/blank/my storm.stm" "$work/blank/*"
+for words in "plot my" "plot --out my" "plot --data My" "--headless --keys my"; do
+  read -ra typed <<< "$words"
+  got=$(cd "$work/blank" && bash -c 'source "$1"; shift; COMP_WORDS=(galeplot "$@"); COMP_CWORD=$#
+          _galeplot; printf "%s|" "${COMPREPLY[@]}"' _ "$out/galeplot.bash-completion" "${typed[@]}")
+  case ${typed[-1]} in my) want="my storm.stm|" ;; *) want="My Storms|" ;; esac
+  [ "$got" = "$want" ] || fail "completing 'galeplot $words' gave '$got', not '$want'"
+done
+got=$(cd "$work/blank" && bash -c 'source "$1"; COMP_WORDS=(galeplot plot "*"); COMP_CWORD=2
+        _galeplot; printf "%s|" "${COMPREPLY[@]}"' _ "$out/galeplot.bash-completion")
+[ "$got" = "*|" ] || fail "completing 'galeplot plot *' gave '$got', not '*|'"
 
 # ---- the desktop entry and the icons
 desktop=$source_dir/packaging/galeplot.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate"
-grep -qx 'Exec=galeplot' "$desktop" && grep -qx 'Icon=galeplot' "$desktop" ||
+grep -qx 'Exec=galeplot %F' "$desktop" && grep -qx 'Icon=galeplot' "$desktop" ||
   fail "the desktop entry starts another program or shows another icon"
 for size in 48 64 128 256; do
   icon=$out/galeplot-$size.png

@@ -141,7 +141,8 @@ void writeManual(std::ostream &out, const std::string &version, const std::strin
 
 // What an option's value is completed with, read from the synopsis beside it: its words
 // (--format geojson|kml), folders (DIR), files (FILE, NAME.STM, FILE.png), or nothing (a
-// number, a place, a time).
+// number, a place, a time). Names are read a line each (mapfile), so that one with a blank or a
+// character the shell would expand stays one answer.
 std::string valueCompletion(std::string_view synopsis, std::string_view option) {
   std::size_t at = 0;
   while ((at = synopsis.find(option, at)) != std::string_view::npos) {
@@ -158,18 +159,18 @@ std::string valueCompletion(std::string_view synopsis, std::string_view option) 
         return "COMPREPLY=($(compgen -W \"" + words + "\" -- \"$cur\"))";
       }
       if (value == "DIR")
-        return "COMPREPLY=($(compgen -d -- \"$cur\"))";
+        return "mapfile -t COMPREPLY < <(compgen -d -- \"$cur\")";
       // FILE, FILE.png, NAME.STM: a file; a number, a range (3..7), a place: nothing.
       const std::size_t dot = value.find('.');
       if (value.find("FILE") != std::string_view::npos ||
           (dot != std::string_view::npos && dot + 1 < value.size() &&
            std::isalpha(static_cast<unsigned char>(value[dot + 1]))))
-        return "COMPREPLY=($(compgen -f -- \"$cur\"))";
+        return "mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")";
       return "COMPREPLY=()";
     }
     at = end;
   }
-  return "COMPREPLY=($(compgen -f -- \"$cur\"))";
+  return "mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")";
 }
 
 // The program's own options and their synopsis, as the tables give them.
@@ -227,7 +228,7 @@ void writeCompletion(std::ostream &out, const std::vector<SubcommandHelp> &subco
       << "  elif [ \"$COMP_CWORD\" -eq 1 ]; then\n"
       << "    COMPREPLY=($(compgen -W \"" << commands << "\" -- \"$cur\"))\n"
       << "  else\n"
-      << "    COMPREPLY=($(compgen -f -- \"$cur\"))\n"
+      << "    mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")\n"
       << "  fi\n"
       << "}\n"
       << "complete -o filenames -F _galeplot galeplot\n";

@@ -64,8 +64,27 @@ std::string recordText(const std::vector<Step> &steps) {
   return text;
 }
 
-// The steps of a record; a record that is not one of ours raises error 54 naming it.
-std::vector<Step> recordSteps(const fs::path &record, const std::string &text) {
+bool sameFolder(const fs::path &one, const fs::path &other) {
+  std::error_code error;
+  return fs::equivalent(folderOf(one), folderOf(other), error) && !error;
+}
+
+// Whether a step changes only one of the group's files, from that file's own staged name: a
+// record is a file like any other of the folder, and whoever made it may not name other files.
+bool isStepOfGroup(const Step &step, const fs::path &record, const std::vector<fs::path> &members) {
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (step.target.filename() != members[i].filename() || !sameFolder(step.target, record))
+      continue;
+    return !step.put || (step.staged.filename() == stagedPath(members[i], i).filename() &&
+                         sameFolder(step.staged, record));
+  }
+  return false;
+}
+
+// The steps of a record of a change of `members`; a record that is not one of ours, or that
+// changes another file, raises error 54 naming it.
+std::vector<Step> recordSteps(const fs::path &record, const std::string &text,
+                              const std::vector<fs::path> &members) {
   auto notOurs = [&]() -> RuntimeError {
     return RuntimeError(ERR_BAD_FILE_MODE, record.string() + " is not a record of a change");
   };
@@ -92,7 +111,8 @@ std::vector<Step> recordSteps(const fs::path &record, const std::string &text) {
     if (step.put)
       step.staged = fields[i + 1];
     step.target = fields[i + paths];
-    if (step.target.empty() || (step.put && step.staged.empty()))
+    if (step.target.empty() || (step.put && step.staged.empty()) ||
+        !isStepOfGroup(step, record, members))
       throw notOurs();
     steps.push_back(std::move(step));
     i += paths + 1;
@@ -114,11 +134,12 @@ void carryOut(const std::vector<Step> &steps) {
     flushFolderToDisk(folderOf(step.target));
 }
 
-// Carries out the change a record describes, and removes the record. False when there is none.
-bool finishRecordedChange(const fs::path &record) {
+// Carries out the change of `members` a record describes, and removes the record. False when
+// there is none.
+bool finishRecordedChange(const fs::path &record, const std::vector<fs::path> &members) {
   if (!isThere(record))
     return false;
-  carryOut(recordSteps(record, readFileBytes(record.string(), 1 * MIB)));
+  carryOut(recordSteps(record, readFileBytes(record.string(), 1 * MIB), members));
   if (::unlink(record.c_str()) != 0 && errno != ENOENT)
     raiseFromErrno(record.string());
   return true;
@@ -152,7 +173,7 @@ FileGroup::FileGroup(std::vector<std::string> members, std::chrono::milliseconds
     members_.push_back(fs::absolute(member));
   record_ = besideWithDot(members_.front(), ".change");
   lock_ = takeLock(members_.front(), wait);
-  finished_ = finishRecordedChange(record_);
+  finished_ = finishRecordedChange(record_, members_);
   // Staged files without a record are a change that never happened.
   for (std::size_t i = 0; i < members_.size(); ++i)
     ::unlink(stagedPath(members_[i], i).c_str());
@@ -191,13 +212,16 @@ void FileGroup::commit(const std::vector<FileChange> &changes) {
     raiseFromErrno(record_.string());
 }
 
-bool finishInterruptedChange(const std::string &firstMember, std::chrono::milliseconds wait) {
-  const fs::path member = fs::absolute(firstMember);
-  const fs::path record = besideWithDot(member, ".change");
+bool finishInterruptedChange(const std::vector<std::string> &members,
+                             std::chrono::milliseconds wait) {
+  std::vector<fs::path> paths;
+  for (const std::string &member : members)
+    paths.push_back(fs::absolute(member));
+  const fs::path record = besideWithDot(paths.front(), ".change");
   if (!isThere(record))
     return false;
-  const FileDescriptor lock = takeLock(member, wait);
-  return finishRecordedChange(record);
+  const FileDescriptor lock = takeLock(paths.front(), wait);
+  return finishRecordedChange(record, paths);
 }
 
 } // namespace galeplot

@@ -58,9 +58,10 @@ private:
   bool finished_ = false;
 };
 
-// For a reader of the group's files: carries out a change that a run killed part-way left
-// beside `firstMember`, taking the lock only when there is one. True when it did.
-bool finishInterruptedChange(const std::string &firstMember,
+// For a reader of the group's files (`members` as a FileGroup of them is given them): carries out
+// a change that a run killed part-way left beside the first, taking the lock only when there is
+// one. True when it did.
+bool finishInterruptedChange(const std::vector<std::string> &members,
                              std::chrono::milliseconds wait = FILE_GROUP_WAIT);
 
 } // namespace galeplot

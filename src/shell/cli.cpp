@@ -514,14 +514,14 @@ const std::vector<Subcommand> &subcommands() {
        "names another): date MMDDYY, time HHMM, latitude, longitude west positive, wind in\n"
        "miles per hour rounded (knots with --knots), pressure (0 when missing). Where the best\n"
        "track gives 64-knot and 34-knot radii, they become the hurricane and storm wind fields\n"
-       "in statute miles: the northern quadrant (NE or NW) with the larger radius and its\n"
-       "opposite quadrant, e.g. 140NE060SW, capped at 400 and 500 miles; a hurricane field only\n"
-       "for a wind of 74 or more. Every row is held to the checks of observation entry: a\n"
-       "pressure entry refuses is written as not given (0), a storm field it refuses is left\n"
-       "out, and a row it cannot take (a missing wind or one below 20, an east longitude, a\n"
-       "date before the last) is left out; standard error names each such row. A storm of more\n"
-       "than 150 rows keeps the last 150. A malformed file or an unknown ID is reported with its\n"
-       "line and nothing is written.\n",
+       "in statute miles: the quadrant with the largest radius and its opposite, the northern\n"
+       "one written first (140NE060SW; winds only to the SE give 000NW092SE), capped at 400 and\n"
+       "500 miles; a hurricane field only for a wind of 74 or more. Every row is held to the\n"
+       "checks of observation entry: a pressure entry refuses is written as not given (0), a\n"
+       "storm field it refuses is left out, and a row it cannot take (a missing wind or one\n"
+       "below 20, an east longitude, a date before the last) is left out; standard error names\n"
+       "each such row. A storm of more than 150 rows keeps the last 150. A malformed file or an\n"
+       "unknown ID is reported with its line and nothing is written.\n",
        {{"--out", true}, {"--knots", false}},
        2},
       {"import-advisory",

@@ -34,7 +34,7 @@ std::optional<std::string> readInputFile(const std::string &path, std::size_t ma
 std::optional<std::string> loadStormPath(const std::string &path, StormTrack &track) {
   // A storm and forecast change that a killed import left part-way is finished first.
   try {
-    finishInterruptedChange(path);
+    finishInterruptedChange({path, forecastPathFor(path)});
   } catch (const RuntimeError &error) {
     return failureText(path, error);
   }

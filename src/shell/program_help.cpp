@@ -68,7 +68,7 @@ constexpr HelpEntry FILES[] = {
     {"COASTC.DAT ... COASTF.DAT", "the maps' shorelines, lakes and borders, five resolutions"},
     {"STATION.DAT", "the cities of the charts; a marked city gets its distance"},
     {"EXAMPLE.STM", "Hurricane Hugo of 1989, the storm of the chart tutorial"},
-    {"CONE.DAT", "NHC's cone radii of 2023 (built in; --cone-radii reads another table)"},
+    {"CONE.DAT", "NHC's cone radii by season, 2008 to 2023 (built in, or --cone-radii FILE)"},
 };
 
 constexpr HelpEntry EXIT_STATUSES[] = {

@@ -196,13 +196,18 @@ std::variant<AtcfDeck, ReadError> readAtcfDeck(std::string_view text) {
           return (static_cast<unsigned char>(c) < ' ' && c != '\t') || c == '\x7f';
         }))
       return fail("the row holds a control character: " + quotedExcerpt(line));
-    const std::vector<std::string_view> fields = commaFields(line);
+    std::vector<std::string_view> fields = commaFields(line);
     // A row is whole once its line ends; the last may lack its end only when its record (BASIN
-    // to RAD4) is whole, each field closed by the comma after it, or followed by more.
-    if (static_cast<std::size_t>(lineNumber) == lines.size() && !endsWithLineEnd(text) &&
-        fields.size() <= RECORD_FIELDS && !(fields.size() == RECORD_FIELDS && line.back() == ','))
-      return fail("the last row ends without its line end inside its first " +
-                  std::to_string(RECORD_FIELDS) + " fields (BASIN to RAD4): the deck is cut short");
+    // to RAD4) is whole, each field closed by the comma after it, or followed by more. What
+    // follows its last comma may then be cut (a storm name) and is not read.
+    if (static_cast<std::size_t>(lineNumber) == lines.size() && !endsWithLineEnd(text)) {
+      if (fields.size() <= RECORD_FIELDS && !(fields.size() == RECORD_FIELDS && line.back() == ','))
+        return fail("the last row ends without its line end inside its first " +
+                    std::to_string(RECORD_FIELDS) +
+                    " fields (BASIN to RAD4): the deck is cut short");
+      if (line.back() != ',')
+        fields.pop_back();
+    }
     if (fields.size() <= TECHNIQUE)
       return fail("an ATCF row begins BASIN, CY, YYYYMMDDHH, TECHNUM/MIN, TECH; this line has " +
                   std::to_string(fields.size()) + " fields");

@@ -2,10 +2,12 @@
 
 #include "platform/console.h"
 #include "platform/errors.h"
+#include "platform/file_group.h"
 #include "platform/files.h"
 #include "platform/item_reader.h"
 #include "platform/number_text.h"
 #include "platform/page_text.h"
+#include "storm/storm_pair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -139,6 +141,7 @@ void readStormFile(const std::string &name) {
 }
 
 void readStormFile(const std::string &name, const std::string &path) {
+  finishInterruptedChange({path, forecastPathFor(path)});
   std::string contents = readFileBytes(path, STORM_FILE_MAX_BYTES);
   auto loaded = std::make_unique<StormTrack>();
   if (std::optional<StormFileError> error = parseStormFile(std::move(contents), *loaded))
@@ -184,6 +187,8 @@ void writeStormFile(StormTrack &track) {
     throw RuntimeError(ERR_BAD_FILE_NAME, track.name);
   std::string path = findStormFile(track.name).value_or(track.name + std::string(STORM_EXTENSION));
   // A storm file that is a link stays one: the file it names is replaced.
+  // A change of the pair that a killed import left would otherwise come over this save later.
+  finishInterruptedChange({path, forecastPathFor(path)});
   AtomicFile file(path, Overwrite::ThroughLink);
   const std::filesystem::path target = file.target();
   removeStaleTemporaryFiles(target.has_parent_path() ? target.parent_path() : ".");

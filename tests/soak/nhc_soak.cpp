@@ -489,7 +489,7 @@ void Soak::checkPairs(bool finalCheck) {
     const fs::path stormPath = work_ / pair;
     const fs::path forecastPath = work_ / forecastPathFor(pair);
     // As a reader finds the pair: a change a killed run left is finished first.
-    finishInterruptedChange(stormPath.string());
+    finishInterruptedChange({stormPath.string(), forecastPath.string()});
     if (!fs::exists(stormPath)) {
       if (fs::exists(forecastPath))
         figures.fault("a forecast file without its storm file", pair);

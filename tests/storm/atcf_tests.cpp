@@ -83,6 +83,10 @@ TEST(AtcfDeck, ARowCutShortIsRefused) {
     testing::expectRefused<ReadError>(readAtcfDeck(before + last.substr(0, cut)), 12,
                                       "the deck is cut short");
   EXPECT_EQ(deckOf(before + last.substr(0, recordEnd)).bestTrack.size(), deck.bestTrack.size());
+  // Cut after its record, the row is taken, but not what stands after its last comma: a name
+  // cut to "ZEB" would name the storm file.
+  for (std::size_t cut = recordEnd; cut < last.size(); ++cut)
+    EXPECT_EQ(deckOf(before + last.substr(0, cut)).stormName, "ZEBULON") << last.substr(0, cut);
   testing::expectRefused<ReadError>(
       readAtcfDeck(
           testing::replacedOnce(good, "BEST,   0, 322N", std::string("BE\0ST,   0, 322N", 17))),

@@ -235,6 +235,49 @@ TEST(LoadStorm, EmptyNameShowsTheListing) {
   }
 }
 
+// What an import killed between the record of its change and the renames leaves beside HUGO.STM
+// (platform/file_group.h): the new storm and forecast staged, and the record naming them.
+void leaveAKilledImportsChange(const TempWorkDir &dir, const std::string &newStorm) {
+  const std::string here = dir.path().string() + "/";
+  dir.write(".HUGO.STM.0.staged", newStorm);
+  dir.write(".HUGO.FCT.1.staged", "new forecast");
+  std::string record = "galeplot change of files 1\n";
+  for (const std::string &field :
+       {std::string("put"), here + ".HUGO.STM.0.staged", here + "HUGO.STM", std::string("put"),
+        here + ".HUGO.FCT.1.staged", here + "HUGO.FCT"})
+    record += field + '\0';
+  dir.write(".HUGO.STM.change", record);
+}
+
+// Menu 3 and menu 2 find the storm and its forecast as one pair: a change a killed import left
+// is carried out before the storm is read, and before it is written, so that it never comes
+// back over a save later.
+TEST(LoadStorm, AChangeAKilledImportLeftIsCarriedOutFirst) {
+  TempWorkDir dir;
+  dir.write("HUGO.STM", "\"090289\",0,25.3,80,40,0,\"\",\"\"\r\n");
+  dir.write("HUGO.FCT", "old forecast");
+  leaveAKilledImportsChange(dir, std::string(HUGO_1800_LINE) + "\r\n");
+  {
+    ScriptedConsole sc("HUGO{ENTER}");
+    ASSERT_EQ(sc.run(loadStorm), "done");
+  }
+  StormTrack expected;
+  setTrack(expected, {HUGO_1800}, "HUGO");
+  expectSameStorm(stormTrack(), expected);
+  EXPECT_EQ(dir.read("HUGO.FCT"), "new forecast");
+  EXPECT_EQ(directoryNames(dir),
+            (std::vector<std::string>{".HUGO.STM.lock", "HUGO.FCT", "HUGO.STM"}));
+
+  leaveAKilledImportsChange(dir, "an import's storm\r\n");
+  ScriptedConsole sc;
+  setTrack(stormTrack(), {HUGO_1800, HUGO_WEAK}, "HUGO");
+  ASSERT_EQ(sc.run(saveStorm), "done");
+  EXPECT_EQ(dir.read("HUGO.STM"),
+            std::string(HUGO_1800_LINE) + "\r\n\"090289\",0,25.3,80,40,0,\"\",\"\"\r\n");
+  EXPECT_EQ(directoryNames(dir),
+            (std::vector<std::string>{".HUGO.STM.lock", "HUGO.FCT", "HUGO.STM"}));
+}
+
 TEST(SaveStorm, SaveThenLoadGivesTheSameStorm) {
   TempWorkDir dir;
   StormTrack saved;

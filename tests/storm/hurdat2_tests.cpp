@@ -258,16 +258,21 @@ void expectImportedAsEntryWouldTakeIt(const BestTrackStorm &storm) {
     const auto refusal = entryRefusal(kept[i], i ? &kept[i - 1] : nullptr);
     EXPECT_FALSE(refusal) << storm.id << " " << refusal->words;
   }
+  // Every row with radii keeps its field: the 64-knot one at hurricane strength, the 34-knot one
+  // always.
+  auto given = [](const QuadrantRadii &r) {
+    return std::all_of(r.begin(), r.end(), [](int x) { return x >= 0; }) &&
+           std::any_of(r.begin(), r.end(), [](int x) { return x > 0; });
+  };
   for (const BestTrackRow &row : storm.rows) {
-    const QuadrantRadii &r = row.radii64;
-    const bool given = std::all_of(r.begin(), r.end(), [](int x) { return x >= 0; }) &&
-                       std::any_of(r.begin(), r.end(), [](int x) { return x > 0; });
-    if (!given || wholeMphFromKnots(row.windKnots) < 74)
-      continue;
+    const bool hurricane = given(row.radii64) && wholeMphFromKnots(row.windKnots) >= 74;
     const std::string date = row.date.substr(4, 4) + row.date.substr(2, 2);
     for (const Observation &o : kept) {
       if (o.date == date && o.time == static_cast<float>(row.time)) {
-        EXPECT_FALSE(o.hurricaneField.empty()) << storm.id << " line " << row.lineNumber;
+        EXPECT_TRUE(!hurricane || !o.hurricaneField.empty())
+            << storm.id << " line " << row.lineNumber;
+        EXPECT_TRUE(!given(row.radii34) || !o.stormField.empty())
+            << storm.id << " line " << row.lineNumber << ": the storm field is lost";
       }
     }
   }
