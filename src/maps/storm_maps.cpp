@@ -4,12 +4,14 @@
 #include "storm/geo.h"
 #include "storm/intensity.h"
 #include "storm/motion.h"
+#include "storm/sphere.h"
 #include "storm/track_distances.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numeric>
+#include <optional>
 
 namespace galeplot {
 
@@ -62,14 +64,41 @@ GeoPoint positionOf(const Observation &observation) {
   return {observation.latitude, observation.longitude};
 }
 
-// Movement and pressure of the latest observation, where the storm file gives them.
-void addMotionAndPressure(const StormTrack &track, std::size_t plotted, MapInfo &info) {
+std::string movingText(double courseDegrees, double speedMph) {
+  return "Moving " + std::string(compassPoint(courseDegrees)) + " at " +
+         std::to_string(static_cast<long>(std::lround(speedMph))) + " mph";
+}
+
+// The movement the forecast gives from its current position to its first forecast point: the
+// storm's own when the storm file holds a single observation (a storm imported from one
+// advisory), said as the forecast's.
+std::optional<std::string> forecastMovingText(const Forecast &forecast) {
+  const std::vector<ForecastTrackPoint> track = forecastTrack(forecast);
+  if (track.size() < 2 || track[1].hour <= track[0].hour)
+    return std::nullopt;
+  const double miles = greatCircleMiles(track[0].position, track[1].position);
+  const double hours = track[1].hour - track[0].hour;
+  if (miles < 0.5)
+    return "Stationary (forecast, next " + std::to_string(track[1].hour - track[0].hour) + " h)";
+  return movingText(initialBearingDegrees(track[0].position, track[1].position), miles / hours) +
+         " (forecast, next " + std::to_string(track[1].hour - track[0].hour) + " h)";
+}
+
+// Movement and pressure of the latest observation, where the storm file gives them; without a
+// leg into the latest observation, the forecast's movement.
+void addMotionAndPressure(const StormTrack &track, std::size_t plotted, const Forecast *forecast,
+                          MapInfo &info) {
+  bool moved = false;
   if (plotted >= 2) {
     const Motion motion = motionBetween(track, static_cast<int>(plotted));
-    if (motion.course != NO_MOTION && motion.speed != NO_MOTION)
-      info.lines.push_back("Moving " + std::string(compassPoint(motion.course)) + " at " +
-                           std::to_string(static_cast<long>(std::lround(motion.speed))) + " mph");
+    if (motion.course != NO_MOTION && motion.speed != NO_MOTION) {
+      info.lines.push_back(movingText(motion.course, motion.speed));
+      moved = true;
+    }
   }
+  if (!moved && forecast)
+    if (auto text = forecastMovingText(*forecast))
+      info.lines.push_back(*text);
   if (plotted >= 1 && track.slot(static_cast<int>(plotted)).pressure > 0)
     info.lines.push_back("Pressure " +
                          std::to_string(static_cast<long>(
@@ -174,7 +203,7 @@ MapContent stormMapContent(const StormTrack &track, const Forecast *forecast,
     info.lines.push_back(positionText(positionOf(latest)));
     info.lines.push_back(windText(latest.windSpeed));
   }
-  addMotionAndPressure(track, plotted.size(), info);
+  addMotionAndPressure(track, plotted.size(), forecast, info);
   if (!info.title.empty())
     content.info = std::move(info);
   return content;

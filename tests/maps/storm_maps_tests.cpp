@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace galeplot {
 namespace {
 
@@ -79,6 +81,28 @@ TEST(StormMaps, TheForecastMapAsNhcDrawsIt) {
   ASSERT_EQ(content.tracks.size(), 1u);
   EXPECT_TRUE(content.tracks[0].fixMarks);
   EXPECT_EQ(content.tracks[0].fixes[1].windClass, 4) << "121 mph is category 3";
+}
+
+// A storm imported from one advisory has no leg into its latest observation: the box gives the
+// forecast's movement to its first point, and says it is the forecast's (Michael 13: 1.6 degrees
+// north and 0.2 west in 12 hours).
+TEST(StormMaps, OneObservationTakesItsMovementFromTheForecast) {
+  const Forecast forecast = michaelForecast();
+  const StormTrack one =
+      trackOf({observationOf("100918", 2100, 26.0f, 86.4f, 121, 957)}, "michael");
+  const MapContent content = stormMapContent(one, &forecast, defaultConeRadii(), {});
+  ASSERT_TRUE(content.info);
+  const std::vector<std::string> &lines = content.info->lines;
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Moving N at 9 mph (forecast, next 12 h)"),
+            lines.end())
+      << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines.back(), "Pressure 957 mb");
+
+  Forecast stationary = forecastOf({{0, 26.0f, 86.4f, 121, ""}, {12, 26.0f, 86.4f, 121, ""}});
+  const MapContent still = stormMapContent(one, &stationary, defaultConeRadii(), {});
+  EXPECT_NE(std::find(still.info->lines.begin(), still.info->lines.end(),
+                      "Stationary (forecast, next 12 h)"),
+            still.info->lines.end());
 }
 
 // A forecast that ends early: at the first point without a position the track ends, and a point
