@@ -1,5 +1,6 @@
 #include "maps/cairo_library.h"
 
+#include "platform/data_folders.h"
 #include "platform/errors.h"
 
 #include <dlfcn.h>
@@ -14,7 +15,19 @@ namespace {
 // and dlsym finds their functions through it.
 constexpr const char *PANGO_CAIRO_LIBRARY = "libpangocairo-1.0.so.0";
 
+// The module that has Cairo's PDF streams deflated at zlib's fastest level
+// (src/maps/pdf_deflate.cpp). It must be in the global scope before Cairo binds zlib. Without
+// it (a build that left it out, or a zlib already in the global scope) a PDF is the same, only
+// slower to write, so a module that does not open is passed over.
+constexpr const char *PDF_DEFLATE_MODULE = "galeplot-pdf-deflate.so";
+
+void openPdfDeflateModule() {
+  const auto module = programModuleFolder(processDataEnvironment().executable) / PDF_DEFLATE_MODULE;
+  ::dlopen(module.c_str(), RTLD_NOW | RTLD_GLOBAL);
+}
+
 CairoLibrary openLibraries() {
+  openPdfDeflateModule();
   // Bound lazily: a map calls a few hundred of the many thousand functions these libraries
   // hold, and each one it needs is looked up below anyway.
   void *opened = ::dlopen(PANGO_CAIRO_LIBRARY, RTLD_LAZY | RTLD_LOCAL);

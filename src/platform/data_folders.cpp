@@ -13,6 +13,7 @@ namespace galeplot {
 extern const std::string_view INSTALLED_DATA_FOLDER;
 extern const std::string_view BUILD_TREE_FOLDER;
 extern const std::string_view BUILD_TREE_DATA_FOLDER;
+extern const std::string_view INSTALLED_MODULE_FOLDER;
 
 namespace {
 
@@ -60,6 +61,13 @@ fs::path shippedDataFolder(const fs::path &executable) {
 }
 
 fs::path installedDataFolder() { return fs::path(INSTALLED_DATA_FOLDER); }
+
+fs::path programModuleFolder(const fs::path &executable) {
+  if (!BUILD_TREE_FOLDER.empty() && !executable.empty() &&
+      liesInside(executable, fs::path(BUILD_TREE_FOLDER)))
+    return fs::path(BUILD_TREE_FOLDER);
+  return fs::path(INSTALLED_MODULE_FOLDER);
+}
 
 DataSearch standardDataSearch(const DataEnvironment &environment) {
   DataSearch search;

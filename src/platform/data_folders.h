@@ -55,6 +55,10 @@ DataSearch standardDataSearch(const DataEnvironment &environment);
 std::filesystem::path shippedDataFolder(const std::filesystem::path &executable);
 // The folder the build installs the data to (/usr/share/galeplot for the package).
 std::filesystem::path installedDataFolder();
+// Where the program's own modules are (galeplot-pdf-deflate.so): the build tree, when
+// `executable` lies in it, else the folder they were installed to (CMake's LIBDIR/galeplot,
+// /usr/lib/x86_64-linux-gnu/galeplot for the package).
+std::filesystem::path programModuleFolder(const std::filesystem::path &executable);
 
 // The run's search. Until main sets it, the working directory alone: so the program's parts run
 // in tests as they always did.

@@ -74,6 +74,28 @@ TEST_F(MapPictureTest, TheMapIsWrittenAsItsExtensionSays) {
   EXPECT_NE(svg.find("width=\"800px\" height=\"600px\""), std::string::npos);
 }
 
+// The program's PDF has every stream deflated at zlib's fastest level: the module that sees to
+// it (galeplot-pdf-deflate.so) is found beside the program and bound before Cairo's zlib. A
+// stream's zlib header says its level: 78 01 for the fastest, 78 9C for zlib's default.
+TEST_F(MapPictureTest, ThePdfIsDeflatedAtZlibsFastestLevel) {
+  if (!GALEPLOT_ZLIB_INSIDE)
+    GTEST_SKIP() << "zlib is a shared library of this build, bound before the module";
+  const std::string command = std::string("'") + GALEPLOT_BINARY +
+                              "' plot MICHAEL.STM --forecast MICHAEL.FCT --map --auto --size "
+                              "800x600 --out m.pdf --data '" +
+                              shippedData() + "' >out.txt 2>err.txt";
+  ASSERT_EQ(std::system(command.c_str()), 0) << dir.read("err.txt");
+  const std::string pdf = testing::fileBytes(dir.path() / "m.pdf");
+  int streams = 0;
+  for (std::size_t at = pdf.find("/FlateDecode"); at != std::string::npos;
+       at = pdf.find("/FlateDecode", at + 1)) {
+    const std::size_t data = pdf.find("stream\n", at) + 7;
+    EXPECT_EQ(pdf.substr(data, 2), "\x78\x01") << "the stream at byte " << data;
+    ++streams;
+  }
+  EXPECT_GE(streams, 2) << "the page and its font";
+}
+
 // What a map refuses, as a usage error, and what a chart picture refuses that a map takes.
 TEST_F(MapPictureTest, OptionsAMapRefuses) {
   struct Case {
