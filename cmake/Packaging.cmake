@@ -1,6 +1,6 @@
 # What the program installs, and its Debian package (make deb: cpack -G DEB in build-deb).
 #   /usr/bin/galeplot                              the program
-#   /usr/lib/x86_64-linux-gnu/galeplot/            its module galeplot-pdf-deflate.so (the maps)
+#   LIBDIR/galeplot/galeplot-pdf-deflate.so        the maps' module, in a build with zlib inside
 #   /usr/share/galeplot/                           the shipped data (charts, STATION.DAT, ...)
 #   /usr/share/man/man1/galeplot.1.gz              the manual page, written from the program's
 #   /usr/share/bash-completion/completions/galeplot  help and the completion, by make_manual
@@ -43,7 +43,9 @@ add_custom_target(galeplot_packaging_files ALL DEPENDS ${GALEPLOT_MANUAL}.gz ${G
   ${GALEPLOT_ICONS} ${GALEPLOT_PACKAGING_OUT}/changelog.gz)
 
 install(TARGETS galeplot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS galeplot_pdf_deflate LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/galeplot)
+if(TARGET galeplot_pdf_deflate)
+  install(TARGETS galeplot_pdf_deflate LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/galeplot)
+endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/galeplot
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(FILES ${GALEPLOT_MANUAL}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

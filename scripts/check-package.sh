@@ -40,13 +40,13 @@ as_user() { runuser -u tracker -- env -i HOME=/home/tracker PATH=/usr/bin:/bin L
 [ "$(as_user 'command -v galeplot')" = /usr/bin/galeplot ] || fail "galeplot is not /usr/bin/galeplot"
 as_user "galeplot plot /usr/share/galeplot/EXAMPLE.STM --out x.png" || fail "plot from the home folder"
 cmp -s /home/tracker/x.png "$shared/tree.png" || fail "the installed plot differs from the build tree's"
-# The maps' module is where the installed program looks for it: a PDF map has its streams
-# deflated at zlib's fastest level (each stream's zlib header 78 01, not the default's 78 9c).
+# A PDF map has its streams deflated at zlib's fastest level (each stream's zlib header 78 01,
+# not the default's 78 9c): Cairo binds the program's own deflateInit_ before zlib's.
 as_user "galeplot plot /usr/share/galeplot/EXAMPLE.STM --map --size 800x600 --out x.pdf" > /dev/null ||
   fail "a PDF map from the home folder"
 levels=$(od -An -tx1 -v /home/tracker/x.pdf | tr -d ' \n' | grep -o '73747265616d0a....' | cut -c15-)
 grep -q 7801 <<<"$levels" && ! grep -q 789c <<<"$levels" ||
-  fail "the installed PDF map is not deflated at zlib's fastest level (galeplot-pdf-deflate.so)"
+  fail "the installed PDF map is not deflated at zlib's fastest level"
 # The tutorial reads the example from the installed data; chart_plot loads a storm of the user's
 # own, a copy of the example in the home folder (storms are loaded from the working directory).
 for script in tutorial chart_plot; do

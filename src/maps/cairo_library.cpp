@@ -15,15 +15,16 @@ namespace {
 // and dlsym finds their functions through it.
 constexpr const char *PANGO_CAIRO_LIBRARY = "libpangocairo-1.0.so.0";
 
-// The module that has Cairo's PDF streams deflated at zlib's fastest level
-// (src/maps/pdf_deflate.cpp). It must be in the global scope before Cairo binds zlib. Without
-// it (a build that left it out, or a zlib already in the global scope) a PDF is the same, only
-// slower to write, so a module that does not open is passed over.
-constexpr const char *PDF_DEFLATE_MODULE = "galeplot-pdf-deflate.so";
-
+// Where zlib is inside the program, the module that has Cairo's PDF streams deflated at zlib's
+// fastest level (src/maps/pdf_deflate.cpp; a program with a shared zlib holds it itself). It must
+// be in the global scope before Cairo binds zlib. Without it a PDF is the same, only slower to
+// write, so a module that does not open is passed over.
 void openPdfDeflateModule() {
-  const auto module = programModuleFolder(processDataEnvironment().executable) / PDF_DEFLATE_MODULE;
+#ifdef GALEPLOT_PDF_DEFLATE_MODULE
+  const auto module =
+      programModuleFolder(processDataEnvironment().executable) / "galeplot-pdf-deflate.so";
   ::dlopen(module.c_str(), RTLD_NOW | RTLD_GLOBAL);
+#endif
 }
 
 CairoLibrary openLibraries() {

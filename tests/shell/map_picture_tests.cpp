@@ -74,12 +74,11 @@ TEST_F(MapPictureTest, TheMapIsWrittenAsItsExtensionSays) {
   EXPECT_NE(svg.find("width=\"800px\" height=\"600px\""), std::string::npos);
 }
 
-// The program's PDF has every stream deflated at zlib's fastest level: the module that sees to
-// it (galeplot-pdf-deflate.so) is found beside the program and bound before Cairo's zlib. A
-// stream's zlib header says its level: 78 01 for the fastest, 78 9C for zlib's default.
+// The program's PDF has every stream deflated at zlib's fastest level: Cairo binds the
+// program's deflateInit_ (exported by the program, or in galeplot-pdf-deflate.so beside it where
+// zlib is inside the program) before zlib's. A stream's zlib header says its level: 78 01 for the
+// fastest, 78 9C for zlib's default.
 TEST_F(MapPictureTest, ThePdfIsDeflatedAtZlibsFastestLevel) {
-  if (!GALEPLOT_ZLIB_INSIDE)
-    GTEST_SKIP() << "zlib is a shared library of this build, bound before the module";
   const std::string command = std::string("'") + GALEPLOT_BINARY +
                               "' plot MICHAEL.STM --forecast MICHAEL.FCT --map --auto --size "
                               "800x600 --out m.pdf --data '" +
