@@ -41,6 +41,12 @@ bool liesInside(const fs::path &path, const fs::path &folder) {
   return !relative.empty() && *relative.begin() != "..";
 }
 
+// Whether `executable` runs from the tree it was built in (a packaged build names none).
+bool runsFromBuildTree(const fs::path &executable) {
+  return !BUILD_TREE_FOLDER.empty() && !executable.empty() &&
+         liesInside(executable, fs::path(BUILD_TREE_FOLDER));
+}
+
 } // namespace
 
 DataEnvironment processDataEnvironment() {
@@ -54,8 +60,7 @@ DataEnvironment processDataEnvironment() {
 }
 
 fs::path shippedDataFolder(const fs::path &executable) {
-  if (!BUILD_TREE_FOLDER.empty() && !executable.empty() &&
-      liesInside(executable, fs::path(BUILD_TREE_FOLDER)))
+  if (runsFromBuildTree(executable))
     return fs::path(BUILD_TREE_DATA_FOLDER);
   return installedDataFolder();
 }
@@ -63,8 +68,7 @@ fs::path shippedDataFolder(const fs::path &executable) {
 fs::path installedDataFolder() { return fs::path(INSTALLED_DATA_FOLDER); }
 
 fs::path programModuleFolder(const fs::path &executable) {
-  if (!BUILD_TREE_FOLDER.empty() && !executable.empty() &&
-      liesInside(executable, fs::path(BUILD_TREE_FOLDER)))
+  if (runsFromBuildTree(executable))
     return fs::path(BUILD_TREE_FOLDER);
   return fs::path(INSTALLED_MODULE_FOLDER);
 }
