@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -96,6 +97,18 @@ std::string replacedOnce(std::string text, const std::string &from, const std::s
   if (at != std::string::npos)
     text.replace(at, from.size(), to);
   return text;
+}
+
+std::string commandOutput(const std::string &command) {
+  std::string output;
+  FILE *pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (!pipe)
+    return output;
+  char buffer[4096];
+  while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
+    output.append(buffer, got);
+  ::pclose(pipe);
+  return output;
 }
 
 std::string fileBytes(const std::filesystem::path &path) {

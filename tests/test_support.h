@@ -112,6 +112,8 @@ SubcommandRun runSubcommandWords(const std::vector<std::string> &words);
 
 // The bytes of a file (empty when it cannot be read).
 std::string fileBytes(const std::filesystem::path &path);
+// What a shell command prints, its standard error with its output (empty when it cannot run).
+std::string commandOutput(const std::string &command);
 // The real NHC products kept beside the repository (../shared/data/real/nhc), or nothing when
 // they are not there.
 std::optional<std::filesystem::path> realNhcProducts();

@@ -363,17 +363,7 @@ bool haveTool(const char *probe) {
   return std::system((std::string(probe) + " > /dev/null 2>&1").c_str()) == 0;
 }
 
-std::string commandOutput(const std::string &command) {
-  std::string output;
-  FILE *pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (!pipe)
-    return output;
-  char buffer[4096];
-  while (std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
-    output.append(buffer, got);
-  ::pclose(pipe);
-  return output;
-}
+using testing::commandOutput;
 
 std::string fileBytes(const std::filesystem::path &path) {
   std::ifstream in(path, std::ios::binary);

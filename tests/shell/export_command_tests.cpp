@@ -238,15 +238,7 @@ std::map<std::string, int> checkGeoJson(const std::string &text) {
 bool haveOgrinfo() { return std::system("ogrinfo --version > /dev/null 2>&1") == 0; }
 
 std::string ogrinfo(const std::string &path) {
-  std::string output;
-  FILE *pipe = ::popen(("ogrinfo -ro -al -q '" + path + "' 2>&1").c_str(), "r");
-  if (!pipe)
-    return output;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-    output.append(buffer, n);
-  ::pclose(pipe);
-  return output;
+  return testing::commandOutput("ogrinfo -ro -al -q '" + path + "'");
 }
 
 struct OgrFeature {
